@@ -1,0 +1,9 @@
+#include "algorithms/quick_sort.h"
+
+#include "algorithms/sorts.h"
+
+void quickSortRange(std::int32_t* a, std::int32_t first, std::int32_t last) {
+    generic::quickSortRange(a, first, last);
+}
+
+void quickSort(std::int32_t* a, std::int32_t n) { generic::quickSort(a, n); }

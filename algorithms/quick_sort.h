@@ -1,0 +1,58 @@
+#pragma once
+
+// Quick sort around the first element of each range. O(n log n) comparisons on average,
+// quadratic on ordered input. Not stable. Both scans stop on keys equal to the pivot and
+// those keys are exchanged, so runs of equal keys split evenly instead of degrading into
+// one-element partitions. Only the smaller side is recursed into and the larger side is
+// looped on, so the stack depth stays at most log2(n) + 1 even on ordered input.
+
+#include <cstdint>
+#include <utility>
+
+namespace generic {
+
+// Sorts a[first..last], both inclusive. Reads and writes only that range; a range of
+// fewer than two elements is left unread. Requires T to be copyable, swappable, and to
+// have operator< and operator>.
+template <typename T>
+void quickSortRange(T* a, std::int32_t first, std::int32_t last) {
+    while (first < last) {
+        const T pivot = a[first];
+        std::int32_t i = first;
+        std::int32_t j = last + 1;
+        do {
+            // Stops on a key not less than the pivot, or at last + 1 when every key
+            // after the pivot is smaller, so it never reads past the range.
+            do {
+                ++i;
+            } while (i <= last && a[i] < pivot);
+            // Needs no bound: a[first] holds the pivot, and after an exchange a[i]
+            // is not greater than it.
+            do {
+                --j;
+            } while (a[j] > pivot);
+            if (i < j) {
+                std::swap(a[i], a[j]);
+            }
+        } while (i < j);
+        // Keys in a[first + 1..j] are <= pivot and keys in a[j + 1..last] are >= pivot.
+        a[first] = a[j];
+        a[j] = pivot;
+        // The pivot is in its final place at j.
+        if (j - first < last - j) {
+            quickSortRange(a, first, j - 1);
+            first = j + 1;
+        } else {
+            quickSortRange(a, j + 1, last);
+            last = j - 1;
+        }
+    }
+}
+
+// Requires what quickSortRange requires.
+template <typename T>
+void quickSort(T* a, std::int32_t n) {
+    quickSortRange(a, 0, n - 1);
+}
+
+}  // namespace generic

@@ -1,0 +1,9 @@
+#include "algorithms/shell_sort.h"
+
+#include "algorithms/sorts.h"
+
+void gapInsertSort(std::int32_t offset, std::int32_t gap, std::int32_t* a, std::int32_t n) {
+    generic::gapInsertSort(offset, gap, a, n);
+}
+
+void shellSort(std::int32_t* a, std::int32_t n) { generic::shellSort(a, n); }

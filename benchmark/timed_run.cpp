@@ -1,0 +1,65 @@
+#include "benchmark/timed_run.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <iterator>
+
+#include "algorithms/sorts.h"
+#include "benchmark/data_set.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Taken during static initialisation, before main runs. Counting from here keeps tick
+// counts small, so the signed 32-bit difference of two of them cannot overflow.
+const Clock::time_point processStart = Clock::now();
+
+constexpr double TICKS_PER_SECOND = 1000.0;
+
+using SortEntry = void (*)(std::int32_t*, std::int32_t);
+
+// Indexed by algorithm code.
+constexpr std::array<SortEntry, 5> SORTS = {bubbleSort, selectSort, insertSort, shellSort,
+                                            quickSort};
+
+// Tells the optimiser that unknown code may read and write everything reachable from p,
+// and any memory besides: stores to *p cannot be dropped, and no load or store can move
+// across this point.
+inline void escape(void* p) { asm volatile("" : : "r"(p) : "memory"); }
+
+}  // namespace
+
+std::int32_t clockTicks() {
+    const auto elapsed = Clock::now() - processStart;
+    return static_cast<std::int32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+std::int32_t runTimedSort(std::int32_t code, std::int32_t* work, std::int32_t n) {
+    // The range test is unsigned, so negative codes fall outside it too.
+    const auto index = static_cast<std::uint32_t>(code);
+    escape(work);
+    const std::int32_t start = clockTicks();
+    escape(work);
+    if (index < SORTS.size()) {
+        SORTS[index](work, n);
+    }
+    escape(work);
+    const std::int32_t end = clockTicks();
+    escape(work);
+    return end - start;
+}
+
+void printReport(std::FILE* out, const char* label, std::int32_t elapsedTicks) {
+    const double seconds = static_cast<double>(elapsedTicks) / TICKS_PER_SECOND;
+    std::fprintf(out, "%s sort took %2.1f seconds\n", label, seconds);
+}
+
+void timeSort(const char* label, std::int32_t code, const std::int32_t* data, std::FILE* out) {
+    std::array<std::int32_t, DATA_SIZE> work;
+    std::copy(data, data + DATA_SIZE, work.begin());
+    const std::int32_t elapsed = runTimedSort(code, work.data(), DATA_SIZE);
+    printReport(out, label, elapsed);
+}
