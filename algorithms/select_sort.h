@@ -15,9 +15,13 @@ void selectSort(T* a, std::int32_t n) {
     for (std::int32_t i = 0; i < n - 1; ++i) {
         std::int32_t minIndex = i;
         T minValue = a[i];
-        // minValue is the first occurrence of the smallest value in a[i..j - 1].
+        // minValue is the first occurrence of the smallest value in a[i..j - 1]. A new
+        // minimum is rare (about ln(n - i) per pass on random input), so the update is a
+        // well-predicted branch rather than a conditional move whose latency would chain
+        // every comparison to the one before; unrolling then lets comparisons overlap.
+#pragma GCC unroll 8
         for (std::int32_t j = i + 1; j < n; ++j) {
-            if (a[j] < minValue) {
+            if (a[j] < minValue) [[unlikely]] {
                 minIndex = j;
                 minValue = a[j];
             }

@@ -7,12 +7,29 @@
 
 #include <cstdint>
 
-#include "algorithms/insert_sort.h"
-
 namespace generic {
 
 // Divisor of the gap sequence h = h / GAP_DIVISOR + 1.
 inline constexpr std::int32_t GAP_DIVISOR = 3;
+
+// Insertion sort of the chain a[offset], a[offset + gap], ... below n. Assumes
+// 0 <= offset < gap. Only chain elements are read or written; equal keys keep their order
+// within the chain. The chain's first element is already a sorted chain of one, so the
+// passes start at its second. Requires T to be copyable and to have operator>.
+template <typename T>
+void gapInsertSort(std::int32_t offset, std::int32_t gap, T* a, std::int32_t n) {
+    for (std::int32_t i = offset + gap; i < n; i += gap) {
+        const T v = a[i];
+        std::int32_t j = i - gap;
+        // The index test comes first, so nothing before the array's start is read.
+        while (j >= 0 && a[j] > v) {
+            a[j + gap] = a[j];
+            j -= gap;
+        }
+        // The chain up to i is sorted.
+        a[j + gap] = v;
+    }
+}
 
 // The gap driver: calls chainPass(offset, h, a, n) for every offset 0 to h - 1, gap by
 // gap. Counts of 0 to 2 make exactly one call, with gap 1 and offset 0.
