@@ -123,6 +123,14 @@ std::vector<CountedKey> counted(const Values& keys, std::int64_t* comparisons) {
     return elements;
 }
 
+Values keysOf(const std::vector<CountedKey>& elements) {
+    Values keys;
+    for (const auto& element : elements) {
+        keys.push_back(element.key);
+    }
+    return keys;
+}
+
 std::vector<std::int32_t> tagsOf(const std::vector<CountedKey>& elements) {
     std::vector<std::int32_t> tags;
     for (const auto& element : elements) {
@@ -158,11 +166,7 @@ TEST_P(EverySort, CountedInstantiationSortsLikeTheEntry) {
     std::int64_t comparisons = 0;
     auto elements = counted(keys, &comparisons);
     GetParam().sortCounted(elements.data(), static_cast<std::int32_t>(elements.size()));
-    Values actual;
-    for (const auto& element : elements) {
-        actual.push_back(element.key);
-    }
-    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(keysOf(elements), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sorts, EverySort, testing::ValuesIn(SORTS),
@@ -273,38 +277,64 @@ TEST(ShellGaps, FollowFromTheCountAlone) {
               (std::vector<std::int32_t>{371, 124, 42, 15, 6, 3, 2, 1}));
 }
 
-TEST(RangeSorts, QuickSortRangeTouchesOnlyItsRange) {
-    // The range's first element is its largest and everything after the range is
-    // smaller still: an upward scan without a bound would run on past index last.
-    Values values = {90, 91, 92, 50, 10, 40, 20, 30, 49, 1, 2, 3, 0};
+// Elements inside [first, last] count their comparisons in one counter and elements
+// outside it in another, so any read of an outside element shows as a comparison there.
+struct SplitCounts {
+    std::int64_t inside = 0;
+    std::int64_t outside = 0;
+};
+
+std::vector<CountedKey> splitCounted(const Values& keys, SplitCounts& counts,
+                                     const std::function<bool(std::int32_t)>& isInside) {
+    std::vector<CountedKey> elements;
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(keys.size()); ++i) {
+        elements.push_back({keys[static_cast<std::size_t>(i)], i, isInside(i) ? &counts.inside : &counts.outside});
+    }
+    return elements;
+}
+
+TEST(RangeSorts, QuickSortRangeReadsAndWritesOnlyItsRange) {
+    // The range's first element is its largest and everything after the range is smaller
+    // still: an upward scan without a bound would read on past index last.
+    const Values keys = {90, 91, 92, 50, 10, 40, 20, 30, 49, 1, 2, 3, 0};
     constexpr std::int32_t first = 3;
     constexpr std::int32_t last = 8;
-    Values expected = values;
+    SplitCounts counts;
+    auto elements = splitCounted(keys, counts, [](std::int32_t i) { return i >= first && i <= last; });
+    generic::quickSortRange(elements.data(), first, last);
+
+    Values expected = keys;
     std::sort(expected.begin() + first, expected.begin() + last + 1);
-    quickSortRange(values.data(), first, last);
-    EXPECT_EQ(values, expected);
+    EXPECT_EQ(keysOf(elements), expected);
+    EXPECT_EQ(counts.outside, 0);
+    EXPECT_GT(counts.inside, 0);
 
     // An empty and a one-element range read nothing.
     quickSortRange(nullptr, 0, -1);
-    quickSortRange(values.data(), 4, 4);
-    EXPECT_EQ(values, expected);
+    generic::quickSortRange(elements.data(), 4, 4);
+    EXPECT_EQ(counts.outside, 0);
 }
 
-TEST(RangeSorts, GapInsertSortTouchesOnlyItsChain) {
-    Values values = descending(20);
-    Values expected = values;
+TEST(RangeSorts, GapInsertSortReadsAndWritesOnlyItsChain) {
+    constexpr std::int32_t n = 20;
     constexpr std::int32_t offset = 2;
     constexpr std::int32_t gap = 3;
+    const Values keys = descending(n);
+    SplitCounts counts;
+    auto elements = splitCounted(keys, counts, [](std::int32_t i) { return i % gap == offset; });
+    generic::gapInsertSort(offset, gap, elements.data(), n);
+
     Values chain;
-    for (std::int32_t i = offset; i < 20; i += gap) {
-        chain.push_back(values[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = offset; i < n; i += gap) {
+        chain.push_back(keys[static_cast<std::size_t>(i)]);
     }
     std::sort(chain.begin(), chain.end());
+    Values expected = keys;
     for (std::size_t k = 0; k < chain.size(); ++k) {
         expected[static_cast<std::size_t>(offset) + k * gap] = chain[k];
     }
-    gapInsertSort(offset, gap, values.data(), 20);
-    EXPECT_EQ(values, expected);
+    EXPECT_EQ(keysOf(elements), expected);
+    EXPECT_EQ(counts.outside, 0);
 }
 
 // Runs body on a thread whose stack holds stackBytes; a deeper recursion crashes the test.
