@@ -18,7 +18,7 @@
 #include "algorithms/select_sort.h"
 #include "algorithms/shell_sort.h"
 #include "algorithms/sorts.h"
-#include "tests/counted_key.h"
+#include "instrumentation/counted_key.h"
 
 namespace {
 

@@ -1,0 +1,177 @@
+// sortbench-scaling: how each sort's time grows with n, on five shapes of input, next to
+// std::sort. Benchmarks are named <algorithm>/<shape>/<n>; every Google Benchmark flag
+// applies (--benchmark_filter, --benchmark_repetitions, --benchmark_out, ...).
+//
+// Each iteration sorts a fresh input drawn from a pool of different inputs per (shape, n),
+// shared by every algorithm, so neither a sorted array nor a branch history learnt on one
+// array is reused. Inputs are copied in batches while the timer is paused, so the cost of
+// pausing is spread over many sorts at small n.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "algorithms/bubble_sort.h"
+#include "algorithms/insert_sort.h"
+#include "algorithms/quick_sort.h"
+#include "algorithms/select_sort.h"
+#include "algorithms/shell_sort.h"
+#include "algorithms/sorts.h"
+#include "benchmark/data_set.h"
+#include "instrumentation/counted_key.h"
+#include "scaling/inputs.h"
+
+namespace {
+
+constexpr std::int32_t SMALLEST_N = 256;
+// Where one sort of a quadratic case takes roughly a second on a current machine.
+constexpr std::int32_t QUADRATIC_LARGEST_N = 1 << 15;
+// Where one n log n sort takes roughly a second's share of a series.
+constexpr std::int32_t FAST_LARGEST_N = 1 << 20;
+
+struct Algorithm {
+    const char* name;
+    void (*sort)(std::int32_t*, std::int32_t);
+    void (*sortCounted)(CountedKey*, std::int32_t);
+    // Largest n for a shape: the quadratic cases stop earlier.
+    std::int32_t (*largestN)(Shape);
+};
+
+std::int32_t alwaysQuadratic(Shape) { return QUADRATIC_LARGEST_N; }
+
+std::int32_t insertionLargestN(Shape shape) {
+    // Sorted and constant inputs take one comparison per element.
+    return shape == Shape::ascending || shape == Shape::allEqual ? FAST_LARGEST_N : QUADRATIC_LARGEST_N;
+}
+
+std::int32_t neverQuadratic(Shape) { return FAST_LARGEST_N; }
+
+std::int32_t quickLargestN(Shape shape) {
+    // A first-element pivot splits ordered input one element at a time.
+    return shape == Shape::ascending || shape == Shape::descending ? QUADRATIC_LARGEST_N : FAST_LARGEST_N;
+}
+
+const Algorithm ALGORITHMS[] = {
+    {"bubble", bubbleSort, generic::bubbleSort<CountedKey>, alwaysQuadratic},
+    {"select", selectSort, generic::selectSort<CountedKey>, alwaysQuadratic},
+    {"insert", insertSort, generic::insertSort<CountedKey>, insertionLargestN},
+    {"shell", shellSort, generic::shellSort<CountedKey>, neverQuadratic},
+    {"quick", quickSort, generic::quickSort<CountedKey>, quickLargestN},
+    {"std_sort", [](std::int32_t* a, std::int32_t n) { std::sort(a, a + n); },
+     [](CountedKey* a, std::int32_t n) { std::sort(a, a + n); }, neverQuadratic},
+};
+
+// The pool of the (shape, n) being run. Benchmarks are registered shape by shape and size
+// by size, so every algorithm of one (shape, n) shares one pool, built once.
+const InputPool& poolFor(Shape shape, std::int32_t n) {
+    static Shape cachedShape = Shape::random;
+    static std::unique_ptr<InputPool> cached;
+    if (!cached || cachedShape != shape || cached->n != n) {
+        cached.reset();
+        cached = std::make_unique<InputPool>(makePool(shape, n, poolInputs(n)));
+        cachedShape = shape;
+    }
+    return *cached;
+}
+
+// Comparisons made by one sort of the pool's first input, counted once, untimed, by the
+// counting instantiation of the same sort.
+double comparisonsFor(const Algorithm& algorithm, Shape shape, const InputPool& pool) {
+    static std::map<std::tuple<std::string, Shape, std::int32_t>, double> counted;
+    const auto key = std::make_tuple(std::string(algorithm.name), shape, pool.n);
+    if (const auto found = counted.find(key); found != counted.end()) {
+        return found->second;
+    }
+    std::int64_t comparisons = 0;
+    std::vector<CountedKey> elements;
+    elements.reserve(static_cast<std::size_t>(pool.n));
+    for (std::int32_t i = 0; i < pool.n; ++i) {
+        elements.push_back({pool.input(0)[i], i, &comparisons});
+    }
+    algorithm.sortCounted(elements.data(), pool.n);
+    return counted[key] = static_cast<double>(comparisons);
+}
+
+void timeSorts(benchmark::State& state, const Algorithm& algorithm, Shape shape, std::int32_t n) {
+    const InputPool& pool = poolFor(shape, n);
+    const std::int32_t batch = batchInputs(n);
+    const auto size = static_cast<std::size_t>(n);
+    std::vector<std::int32_t> work(size * static_cast<std::size_t>(batch));
+
+    std::int32_t nextInBatch = batch;  // forces a copy before the first sort
+    std::int32_t batchStart = 0;       // pool index of the batch's first input
+    std::int32_t lastSortedPoolIndex = -1;
+    for (auto _ : state) {
+        if (nextInBatch == batch) {
+            state.PauseTiming();
+            batchStart = (lastSortedPoolIndex + 1) % pool.count;
+            for (std::int32_t b = 0; b < batch; ++b) {
+                const std::int32_t* input = pool.input((batchStart + b) % pool.count);
+                std::copy(input, input + n, work.begin() + static_cast<std::ptrdiff_t>(b) * n);
+            }
+            nextInBatch = 0;
+            state.ResumeTiming();
+        }
+        std::int32_t* a = work.data() + static_cast<std::ptrdiff_t>(nextInBatch) * n;
+        benchmark::DoNotOptimize(a);
+        algorithm.sort(a, n);
+        benchmark::ClobberMemory();
+        lastSortedPoolIndex = (batchStart + nextInBatch) % pool.count;
+        ++nextInBatch;
+    }
+
+    if (lastSortedPoolIndex >= 0) {
+        const std::int32_t* input = pool.input(lastSortedPoolIndex);
+        std::vector<std::int32_t> expected(input, input + n);
+        std::sort(expected.begin(), expected.end());
+        const std::int32_t* sorted = work.data() + static_cast<std::ptrdiff_t>(nextInBatch - 1) * n;
+        if (!std::equal(expected.begin(), expected.end(), sorted)) {
+            state.SkipWithError("the output differs from std::sort");
+            return;
+        }
+    }
+    state.counters["comparisons"] = comparisonsFor(algorithm, shape, pool);
+}
+
+std::vector<std::int32_t> sizesFor(Shape shape) {
+    std::vector<std::int32_t> sizes;
+    for (std::int32_t n = SMALLEST_N; n <= FAST_LARGEST_N; n *= 2) {
+        sizes.push_back(n);
+    }
+    if (shape == Shape::random) {
+        // The fixed data set's own size, between 2^14 and 2^15.
+        sizes.insert(std::upper_bound(sizes.begin(), sizes.end(), DATA_SIZE), DATA_SIZE);
+    }
+    return sizes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const Shape shape : ALL_SHAPES) {
+        for (const std::int32_t n : sizesFor(shape)) {
+            for (const Algorithm& algorithm : ALGORITHMS) {
+                if (n > algorithm.largestN(shape)) {
+                    continue;
+                }
+                const std::string name =
+                    std::string(algorithm.name) + "/" + std::string(shapeName(shape)) + "/" + std::to_string(n);
+                benchmark::RegisterBenchmark(name.c_str(), timeSorts, algorithm, shape, n)
+                    ->Unit(benchmark::kMicrosecond);
+            }
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,36 @@
+# Reads Google Benchmark JSON from sortbench-scaling and fits, for each algorithm and
+# shape, the exponent k of time ~ n^k: the least-squares slope of log(time) on log(n),
+# over the median of the repetitions where the run has them (each run's own time where
+# it has not). Also gives the last doubling ratio log2(T(n) / T(n / 2)) at the largest n.
+# Output: [{algorithm, shape, points, exponent, last_doubling, series: [{n, ns}]}].
+
+def nanoseconds_per_unit: {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[.];
+
+def mean: add / length;
+
+# Least-squares slope of ys on xs.
+def slope($xs; $ys):
+  ($xs | mean) as $mx | ($ys | mean) as $my
+  | ([range(0; $xs | length) | ($xs[.] - $mx) * ($ys[.] - $my)] | add) as $sxy
+  | ([$xs[] | (. - $mx) * (. - $mx)] | add) as $sxx
+  | if $sxx > 0 then $sxy / $sxx else null end;
+
+def log2: log / (2 | log);
+
+[.benchmarks[] | select(.error_occurred | not)] as $runs
+| ($runs | any(.run_type == "aggregate" and .aggregate_name == "median")) as $has_medians
+| [$runs[]
+   | select(if $has_medians then .run_type == "aggregate" and .aggregate_name == "median"
+            else .run_type == "iteration" end)
+   | (.run_name | split("/")) as $name
+   | {algorithm: $name[0], shape: $name[1], n: ($name[2] | tonumber),
+      ns: (.real_time * (.time_unit | nanoseconds_per_unit))}]
+| group_by([.algorithm, .shape])
+| map(sort_by(.n)
+      | . as $series
+      | ($series | last) as $last
+      | ($series | map(select(.n == $last.n / 2)) | first) as $half
+      | {algorithm: $last.algorithm, shape: $last.shape, points: length,
+         exponent: (if length > 1 then slope(map(.n | log); map(.ns | log)) else null end),
+         last_doubling: (if $half then ($last.ns / $half.ns | log2) else null end),
+         series: map({n, ns})})
