@@ -30,10 +30,17 @@
 namespace {
 
 constexpr std::int32_t SMALLEST_N = 256;
-// Where one sort of a quadratic case takes roughly a second on a current machine.
-constexpr std::int32_t QUADRATIC_LARGEST_N = 1 << 15;
-// Where one n log n sort takes roughly a second's share of a series.
-constexpr std::int32_t FAST_LARGEST_N = 1 << 20;
+
+// Each series stops at the largest doubling where one sort of the input takes at most
+// about a second on a 2-core 2.6 GHz Xeon (measured: bubble sort of 2^15 values 0.33 s,
+// selection of 2^16 0.36 s on random and 1.05 s on descending input, insertion of 2^17
+// random values 0.93 s, quick sort of 2^16 ordered values 0.62 s, std::sort of 2^20
+// values 0.06 s).
+constexpr std::int32_t N_2_15 = 1 << 15;
+constexpr std::int32_t N_2_16 = 1 << 16;
+constexpr std::int32_t N_2_17 = 1 << 17;
+constexpr std::int32_t N_2_20 = 1 << 20;
+constexpr std::int32_t LARGEST_N = N_2_20;
 
 struct Algorithm {
     const char* name;
@@ -43,23 +50,34 @@ struct Algorithm {
     std::int32_t (*largestN)(Shape);
 };
 
-std::int32_t alwaysQuadratic(Shape) { return QUADRATIC_LARGEST_N; }
+std::int32_t bubbleLargestN(Shape) { return N_2_15; }
+
+std::int32_t selectionLargestN(Shape) { return N_2_16; }
 
 std::int32_t insertionLargestN(Shape shape) {
-    // Sorted and constant inputs take one comparison per element.
-    return shape == Shape::ascending || shape == Shape::allEqual ? FAST_LARGEST_N : QUADRATIC_LARGEST_N;
+    switch (shape) {
+        case Shape::ascending:
+        case Shape::allEqual:
+            // One comparison per element.
+            return N_2_20;
+        case Shape::descending:
+            // Every element shifts past all before it: twice the work of random input.
+            return N_2_16;
+        default:
+            return N_2_17;
+    }
 }
 
-std::int32_t neverQuadratic(Shape) { return FAST_LARGEST_N; }
+std::int32_t neverQuadratic(Shape) { return N_2_20; }
 
 std::int32_t quickLargestN(Shape shape) {
     // A first-element pivot splits ordered input one element at a time.
-    return shape == Shape::ascending || shape == Shape::descending ? QUADRATIC_LARGEST_N : FAST_LARGEST_N;
+    return shape == Shape::ascending || shape == Shape::descending ? N_2_16 : N_2_20;
 }
 
 const Algorithm ALGORITHMS[] = {
-    {"bubble", bubbleSort, generic::bubbleSort<CountedKey>, alwaysQuadratic},
-    {"select", selectSort, generic::selectSort<CountedKey>, alwaysQuadratic},
+    {"bubble", bubbleSort, generic::bubbleSort<CountedKey>, bubbleLargestN},
+    {"select", selectSort, generic::selectSort<CountedKey>, selectionLargestN},
     {"insert", insertSort, generic::insertSort<CountedKey>, insertionLargestN},
     {"shell", shellSort, generic::shellSort<CountedKey>, neverQuadratic},
     {"quick", quickSort, generic::quickSort<CountedKey>, quickLargestN},
@@ -141,7 +159,7 @@ void timeSorts(benchmark::State& state, const Algorithm& algorithm, Shape shape,
 
 std::vector<std::int32_t> sizesFor(Shape shape) {
     std::vector<std::int32_t> sizes;
-    for (std::int32_t n = SMALLEST_N; n <= FAST_LARGEST_N; n *= 2) {
+    for (std::int32_t n = SMALLEST_N; n <= LARGEST_N; n *= 2) {
         sizes.push_back(n);
     }
     if (shape == Shape::random) {

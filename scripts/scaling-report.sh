@@ -11,14 +11,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 outdir=${1:-report}
 shift || true
+mkdir -p "$outdir"
+outdir=$(cd "$outdir" && pwd)
+cd "$root"
 # An odd count, so that the median is the middle run.
 repetitions=3
 
 "$root/scripts/require-packages.sh" cmake ninja-build g++ libbenchmark-dev jq gnuplot-nox
 
-cmake --preset release -S "$root" >/dev/null
+cmake --preset release >/dev/null
 cmake --build --preset release --target sortbench-scaling
-mkdir -p "$outdir"
 
 "$root/build/release/sortbench-scaling" \
   --benchmark_repetitions="$repetitions" \

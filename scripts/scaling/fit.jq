@@ -2,7 +2,16 @@
 # shape, the exponent k of time ~ n^k: the least-squares slope of log(time) on log(n),
 # over the median of the repetitions where the run has them (each run's own time where
 # it has not). Also gives the last doubling ratio log2(T(n) / T(n / 2)) at the largest n.
-# Output: [{algorithm, shape, points, exponent, last_doubling, series: [{n, ns}]}].
+#
+# exponent is fitted over the sizes from fit_from up, where the leading term dominates:
+# below it, costs paid once per pass or per element (a mispredicted branch at the end of
+# each insertion or at each new minimum) still weigh as much as the comparisons.
+# exponent_all is fitted over every size. A series with fewer than three sizes from
+# fit_from up is fitted over every size for both.
+# Output: [{algorithm, shape, points, fit_from, exponent, exponent_all, last_doubling,
+#           series: [{n, ns}]}].
+
+def fit_from: 4096;
 
 def nanoseconds_per_unit: {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[.];
 
@@ -30,7 +39,13 @@ def log2: log / (2 | log);
       | . as $series
       | ($series | last) as $last
       | ($series | map(select(.n == $last.n / 2)) | first) as $half
-      | {algorithm: $last.algorithm, shape: $last.shape, points: length,
-         exponent: (if length > 1 then slope(map(.n | log); map(.ns | log)) else null end),
+      | ($series | map(select(.n >= fit_from))) as $window
+      | (if ($window | length) >= 3 then $window else $series end) as $fitted
+      | def exponent_of($points):
+          if ($points | length) > 1 then slope($points | map(.n | log); $points | map(.ns | log)) else null end;
+      {algorithm: $last.algorithm, shape: $last.shape, points: length,
+         fit_from: $fitted[0].n,
+         exponent: exponent_of($fitted),
+         exponent_all: exponent_of($series),
          last_doubling: (if $half then ($last.ns / $half.ns | log2) else null end),
          series: map({n, ns})})
