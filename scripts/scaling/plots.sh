@@ -17,7 +17,8 @@ for shape in random ascending descending few_distinct all_equal; do
   # One gnuplot data block per algorithm (n, nanoseconds per element), blocks separated
   # by two blank lines, each headed by the algorithm's name.
   jq -r --arg shape "$shape" '
-    map(select(.shape == $shape))[]
+    ["bubble", "select", "insert", "shell", "quick", "std_sort"] as $order
+    | map(select(.shape == $shape)) | sort_by(.algorithm as $a | $order | index($a))[]
     | "\"\(.algorithm)\"", (.series[] | "\(.n) \(.ns / .n)"), "", ""' "$fits" > "$data"
   [ -s "$data" ] || continue
   blocks=$(grep -c '^"' "$data")
@@ -39,7 +40,7 @@ set key outside right top
 set grid
 n0 = $n0
 y0 = $y0
-plot for [i=0:$((blocks - 1))] "$data" index i using 1:2 with linespoints pointsize 0.8 title columnheader(1), \
+plot for [i=0:$((blocks - 1))] "$data" index i using 1:2 with linespoints pointsize 0.8 title columnheader(1) noenhanced, \
      y0 with lines dashtype 2 lc rgb "gray40" title "n (reference)", \
      y0 * log(x) / log(n0) with lines dashtype 3 lc rgb "gray40" title "n log n (reference)", \
      y0 * x / n0 with lines dashtype 4 lc rgb "gray40" title "n² (reference)"
