@@ -61,7 +61,9 @@ InputPool makePool(Shape shape, std::int32_t n, std::int32_t count) {
     pool.values.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(count));
     std::uint32_t state = RANDOM_INITIAL_STATE;
     for (std::int32_t k = 0; k < count; ++k) {
-        fillInput(shape, pool.values.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(n), n, state);
+        fillInput(shape,
+                  pool.values.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(n), n,
+                  state);
     }
     return pool;
 }

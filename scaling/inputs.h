@@ -10,8 +10,8 @@
 
 enum class Shape { random, ascending, descending, fewDistinct, allEqual };
 
-inline constexpr std::array<Shape, 5> ALL_SHAPES = {Shape::random, Shape::ascending, Shape::descending,
-                                                     Shape::fewDistinct, Shape::allEqual};
+inline constexpr std::array<Shape, 5> ALL_SHAPES = {
+    Shape::random, Shape::ascending, Shape::descending, Shape::fewDistinct, Shape::allEqual};
 
 // Number of distinct values in a few_distinct input: 0 to FEW_DISTINCT_VALUES - 1.
 inline constexpr std::int32_t FEW_DISTINCT_VALUES = 16;
@@ -49,7 +49,9 @@ struct InputPool {
     std::int32_t count = 0;
     std::vector<std::int32_t> values;
 
-    const std::int32_t* input(std::int32_t k) const { return values.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(n); }
+    const std::int32_t* input(std::int32_t k) const {
+        return values.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(n);
+    }
 };
 
 InputPool makePool(Shape shape, std::int32_t n, std::int32_t count);

@@ -178,8 +178,8 @@ int main(int argc, char** argv) {
                 if (n > algorithm.largestN(shape)) {
                     continue;
                 }
-                const std::string name =
-                    std::string(algorithm.name) + "/" + std::string(shapeName(shape)) + "/" + std::to_string(n);
+                const std::string name = std::string(algorithm.name) + "/" +
+                                         std::string(shapeName(shape)) + "/" + std::to_string(n);
                 benchmark::RegisterBenchmark(name.c_str(), timeSorts, algorithm, shape, n)
                     ->Unit(benchmark::kMicrosecond);
             }

@@ -1,3 +1,5 @@
+#include "benchmark/data_set.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,8 +7,6 @@
 #include <numeric>
 #include <set>
 #include <vector>
-
-#include "benchmark/data_set.h"
 
 namespace {
 
@@ -42,9 +42,7 @@ TEST(DataSet, MatchesTheChecksumOfTheWholeSequence) {
     EXPECT_EQ(hash, 17295291381456897526ULL);
 }
 
-TEST(DataSet, IsTheSameOnEveryFill) {
-    EXPECT_EQ(dataSet(), dataSet());
-}
+TEST(DataSet, IsTheSameOnEveryFill) { EXPECT_EQ(dataSet(), dataSet()); }
 
 TEST(DataSet, GeneratorWrapsModuloTwoToThe32) {
     // 0xFFFFFFFF * 214013 + 2531011 wraps to 2316998 (mod 2^32), whose bits 16..30 are 35.

@@ -70,7 +70,9 @@ TEST_P(EveryShape, InputsHaveTheirShapeAndRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, EveryShape, testing::ValuesIn(ALL_SHAPES),
-                         [](const testing::TestParamInfo<Shape>& test) { return std::string(shapeName(test.param)); });
+                         [](const testing::TestParamInfo<Shape>& test) {
+                             return std::string(shapeName(test.param));
+                         });
 
 TEST(RandomShape, FirstInputOfTheDataSetsSizeIsTheDataSet) {
     Values data(DATA_SIZE);

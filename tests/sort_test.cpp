@@ -94,8 +94,7 @@ std::vector<Shape> shapes() {
     };
 }
 
-class EverySortOnEveryShape
-    : public testing::TestWithParam<std::tuple<SortUnderTest, Shape>> {};
+class EverySortOnEveryShape : public testing::TestWithParam<std::tuple<SortUnderTest, Shape>> {};
 
 TEST_P(EverySortOnEveryShape, GivesTheSameArrayAsStdSort) {
     const auto& [sort, shape] = GetParam();
@@ -108,11 +107,12 @@ TEST_P(EverySortOnEveryShape, GivesTheSameArrayAsStdSort) {
     EXPECT_EQ(actual, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sorts, EverySortOnEveryShape, testing::Combine(testing::ValuesIn(SORTS), testing::ValuesIn(shapes())),
-    [](const testing::TestParamInfo<EverySortOnEveryShape::ParamType>& test) {
-        return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Sorts, EverySortOnEveryShape,
+                         testing::Combine(testing::ValuesIn(SORTS), testing::ValuesIn(shapes())),
+                         [](const testing::TestParamInfo<EverySortOnEveryShape::ParamType>& test) {
+                             return std::string(std::get<0>(test.param).name) + "_" +
+                                    std::get<1>(test.param).name;
+                         });
 
 // Counted elements with tags 0, 1, 2, ... in input order.
 std::vector<CountedKey> counted(const Values& keys, std::int64_t* comparisons) {
@@ -231,11 +231,12 @@ struct ChainPass {
 std::vector<ChainPass> chainPassesFor(std::int32_t n) {
     std::vector<ChainPass> passes;
     Values values = descending(n);
-    generic::shellSortWith(values.data(), n,
-                           [&](std::int32_t offset, std::int32_t gap, std::int32_t* a, std::int32_t count) {
-                               passes.push_back({offset, gap});
-                               generic::gapInsertSort(offset, gap, a, count);
-                           });
+    generic::shellSortWith(
+        values.data(), n,
+        [&](std::int32_t offset, std::int32_t gap, std::int32_t* a, std::int32_t count) {
+            passes.push_back({offset, gap});
+            generic::gapInsertSort(offset, gap, a, count);
+        });
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     return passes;
 }
@@ -288,7 +289,8 @@ std::vector<CountedKey> splitCounted(const Values& keys, SplitCounts& counts,
                                      const std::function<bool(std::int32_t)>& isInside) {
     std::vector<CountedKey> elements;
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(keys.size()); ++i) {
-        elements.push_back({keys[static_cast<std::size_t>(i)], i, isInside(i) ? &counts.inside : &counts.outside});
+        elements.push_back(
+            {keys[static_cast<std::size_t>(i)], i, isInside(i) ? &counts.inside : &counts.outside});
     }
     return elements;
 }
@@ -300,7 +302,8 @@ TEST(RangeSorts, QuickSortRangeReadsAndWritesOnlyItsRange) {
     constexpr std::int32_t first = 3;
     constexpr std::int32_t last = 8;
     SplitCounts counts;
-    auto elements = splitCounted(keys, counts, [](std::int32_t i) { return i >= first && i <= last; });
+    auto elements =
+        splitCounted(keys, counts, [](std::int32_t i) { return i >= first && i <= last; });
     generic::quickSortRange(elements.data(), first, last);
 
     Values expected = keys;
@@ -347,7 +350,8 @@ void runOnSmallStack(std::size_t stackBytes, const std::function<void()>& body) 
         (*static_cast<const std::function<void()>*>(argument))();
         return nullptr;
     };
-    ASSERT_EQ(pthread_create(&thread, &attributes, start, const_cast<std::function<void()>*>(&body)), 0);
+    ASSERT_EQ(
+        pthread_create(&thread, &attributes, start, const_cast<std::function<void()>*>(&body)), 0);
     ASSERT_EQ(pthread_join(thread, nullptr), 0);
     pthread_attr_destroy(&attributes);
 }
@@ -356,7 +360,9 @@ TEST(QuickSortDepth, OrderedInputFitsInASmallStack) {
     constexpr std::size_t stackBytes = 256 * 1024;
     for (const auto& input : {ascending(30000), descending(30000)}) {
         Values values = input;
-        runOnSmallStack(stackBytes, [&] { quickSort(values.data(), static_cast<std::int32_t>(values.size())); });
+        runOnSmallStack(stackBytes, [&] {
+            quickSort(values.data(), static_cast<std::int32_t>(values.size()));
+        });
         EXPECT_EQ(values, ascending(30000));
     }
 }

@@ -1,3 +1,5 @@
+#include "benchmark/timed_run.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "benchmark/data_set.h"
-#include "benchmark/timed_run.h"
 
 namespace {
 
@@ -40,10 +41,8 @@ TEST(ReportLine, PrintsTheLabelAndTheSecondsToOneDecimal) {
         std::int32_t ticks;
         const char* expected;
     } cases[] = {
-        {420, "Bubble sort took 0.4 seconds\n"},
-        {49, "Bubble sort took 0.0 seconds\n"},
-        {0, "Bubble sort took 0.0 seconds\n"},
-        {1000, "Bubble sort took 1.0 seconds\n"},
+        {420, "Bubble sort took 0.4 seconds\n"},    {49, "Bubble sort took 0.0 seconds\n"},
+        {0, "Bubble sort took 0.0 seconds\n"},      {1000, "Bubble sort took 1.0 seconds\n"},
         {12345, "Bubble sort took 12.3 seconds\n"},
     };
     for (const auto& c : cases) {
