@@ -19,13 +19,13 @@ struct Run {
     std::int32_t code;
 };
 
-constexpr std::array<Run, 5> RUNS = {{
+constexpr auto RUNS = std::to_array<Run>({
     {"Bubble", BUBBLE_CODE},
     {"Select", SELECT_CODE},
     {"Insert", INSERT_CODE},
     {"Shell", SHELL_CODE},
     {"Quick", QUICK_CODE},
-}};
+});
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <iterator>
 
 #include "algorithms/sorts.h"
 #include "benchmark/data_set.h"
@@ -21,8 +20,8 @@ constexpr double TICKS_PER_SECOND = 1000.0;
 using SortEntry = void (*)(std::int32_t*, std::int32_t);
 
 // Indexed by algorithm code.
-constexpr std::array<SortEntry, 5> SORTS = {bubbleSort, selectSort, insertSort, shellSort,
-                                            quickSort};
+constexpr auto SORTS =
+    std::to_array<SortEntry>({bubbleSort, selectSort, insertSort, shellSort, quickSort});
 
 // Tells the optimiser that unknown code may read and write everything reachable from p,
 // and any memory besides: stores to *p cannot be dropped, and no load or store can move
