@@ -39,13 +39,14 @@ void quickSortRange(T* a, std::int32_t first, std::int32_t last) {
         a[first] = a[j];
         a[j] = pivot;
         // The pivot is in its final place at j.
-        if (j - first < last - j) {
-            quickSortRange(a, first, j - 1);
-            first = j + 1;
-        } else {
-            quickSortRange(a, j + 1, last);
-            last = j - 1;
-        }
+        // Recurse into the smaller side and go on with the larger one. Which side is
+        // smaller is a coin toss on random input, so it is selected without a branch.
+        const bool leftIsSmaller = j - first < last - j;
+        const std::int32_t smallFirst = leftIsSmaller ? first : j + 1;
+        const std::int32_t smallLast = leftIsSmaller ? j - 1 : last;
+        first = leftIsSmaller ? j + 1 : first;
+        last = leftIsSmaller ? last : j - 1;
+        quickSortRange(a, smallFirst, smallLast);
     }
 }
 
