@@ -91,7 +91,7 @@ const InputPool& poolFor(Shape shape, std::int32_t n) {
     static Shape cachedShape = Shape::random;
     static std::unique_ptr<InputPool> cached;
     if (!cached || cachedShape != shape || cached->n != n) {
-        cached.reset();
+        cached.reset();  // frees the previous pool before the next is built
         cached = std::make_unique<InputPool>(makePool(shape, n, poolInputs(n)));
         cachedShape = shape;
     }
