@@ -16,10 +16,8 @@ inline constexpr std::int32_t GAP_DIVISOR = 3;
 // 0 <= offset < gap. Only chain elements are read or written; equal keys keep their order
 // within the chain. The chain's first element is already a sorted chain of one, so the
 // passes start at its second. Requires T to be copyable and to have operator>.
-// Kept out of line: inlined into the gap driver, g++ -O3 runs short of registers and
-// keeps the held element on the stack inside the shift loop (8 % slower on the data set).
 template <typename T>
-[[gnu::noinline]] void gapInsertSort(std::int32_t offset, std::int32_t gap, T* a, std::int32_t n) {
+void gapInsertSort(std::int32_t offset, std::int32_t gap, T* a, std::int32_t n) {
     for (std::int32_t i = offset + gap; i < n; i += gap) {
         const T v = a[i];
         std::int32_t j = i - gap;
@@ -50,9 +48,7 @@ void shellSortWith(T* a, std::int32_t n, ChainPass chainPass) {
 // Requires T to be copyable and to have operator>.
 template <typename T>
 void shellSort(T* a, std::int32_t n) {
-    shellSortWith(a, n, [](std::int32_t offset, std::int32_t gap, T* array, std::int32_t count) {
-        gapInsertSort(offset, gap, array, count);
-    });
+    shellSortWith(a, n, gapInsertSort<T>);
 }
 
 }  // namespace generic

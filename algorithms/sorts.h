@@ -13,6 +13,9 @@
 
 #include <cstdint>
 
+// The shape every sort entry shares: a pointer to the first element and the count.
+using SortEntry = void (*)(std::int32_t* a, std::int32_t n);
+
 // Bubble sort: n(n - 1)/2 comparisons on every input; stable.
 void bubbleSort(std::int32_t* a, std::int32_t n);
 

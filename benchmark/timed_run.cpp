@@ -6,6 +6,7 @@
 
 #include "algorithms/sorts.h"
 #include "benchmark/data_set.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ using SortEntry = void (*)(std::int32_t*, std::int32_t);
 constexpr auto SORTS =
     std::to_array<SortEntry>({bubbleSort, selectSort, insertSort, shellSort, quickSort});
 
-// Tells the optimiser that unknown code may read and write everything reachable from p,
-// and any memory besides: stores to *p cannot be dropped, and no load or store can move
-// across this point.
-inline void escape(void* p) { asm volatile("" : : "r"(p) : "memory"); }
-
 }  // namespace
 
 std::int32_t clockTicks() {
@@ -39,15 +35,15 @@ std::int32_t clockTicks() {
 std::int32_t runTimedSort(std::int32_t code, std::int32_t* work, std::int32_t n) {
     // The range test is unsigned, so negative codes fall outside it too.
     const auto index = static_cast<std::uint32_t>(code);
-    escape(work);
+    platform::escape(work);
     const std::int32_t start = clockTicks();
-    escape(work);
+    platform::escape(work);
     if (index < SORTS.size()) {
         SORTS[index](work, n);
     }
-    escape(work);
+    platform::escape(work);
     const std::int32_t end = clockTicks();
-    escape(work);
+    platform::escape(work);
     return end - start;
 }
 

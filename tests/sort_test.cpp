@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <climits>
@@ -12,33 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "algorithms/bubble_sort.h"
-#include "algorithms/insert_sort.h"
-#include "algorithms/quick_sort.h"
-#include "algorithms/select_sort.h"
-#include "algorithms/shell_sort.h"
-#include "algorithms/sorts.h"
-#include "instrumentation/counted_key.h"
+#include "instrumentation/sort_table.h"
+#include "platform/platform.h"
+
+void PrintTo(const SortRow& row, std::ostream* out) { *out << row.label; }
 
 namespace {
 
 using Values = std::vector<std::int32_t>;
-
-struct SortUnderTest {
-    const char* name;
-    void (*sort)(std::int32_t*, std::int32_t);
-    void (*sortCounted)(CountedKey*, std::int32_t);
-};
-
-void PrintTo(const SortUnderTest& sort, std::ostream* out) { *out << sort.name; }
-
-const SortUnderTest SORTS[] = {
-    {"bubble", bubbleSort, generic::bubbleSort<CountedKey>},
-    {"select", selectSort, generic::selectSort<CountedKey>},
-    {"insert", insertSort, generic::insertSort<CountedKey>},
-    {"shell", shellSort, generic::shellSort<CountedKey>},
-    {"quick", quickSort, generic::quickSort<CountedKey>},
-};
 
 Values randomValues(std::int32_t n, std::int32_t low, std::int32_t high, unsigned seed) {
     std::mt19937 engine(seed);
@@ -64,6 +44,11 @@ Values descending(std::int32_t n) {
     return values;
 }
 
+Values concatenated(Values first, const Values& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 struct Shape {
     const char* name;
     Values values;
@@ -71,10 +56,8 @@ struct Shape {
 
 void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.name; }
 
+// Sizes around the assembly loops' groups of 4 and 8 make every tail length occur.
 std::vector<Shape> shapes() {
-    Values pipeOrgan = ascending(50);
-    const Values down = descending(51);
-    pipeOrgan.insert(pipeOrgan.end(), down.begin(), down.end());
     return {
         {"empty", {}},
         {"one", {7}},
@@ -83,36 +66,99 @@ std::vector<Shape> shapes() {
         {"all_equal", Values(100, 5)},
         {"ascending", ascending(100)},
         {"descending", descending(100)},
-        {"pipe_organ", pipeOrgan},
+        {"pipe_organ", concatenated(ascending(50), descending(51))},
         {"few_distinct", randomValues(500, 0, 3, 1)},
         {"extremes", {0, INT32_MAX, -1, INT32_MIN, 5, INT32_MIN, -40000, INT32_MAX, 1, -1}},
         {"random_negative", randomValues(300, -1000, 1000, 2)},
         {"random_10", randomValues(10, 0, 32767, 3)},
+        {"random_17", randomValues(17, -5, 5, 10)},
         {"random_100", randomValues(100, 0, 32767, 4)},
         {"random_1000", randomValues(1000, 0, 32767, 5)},
         {"random_3000", randomValues(3000, INT32_MIN, INT32_MAX, 6)},
     };
 }
 
-class EverySortOnEveryShape : public testing::TestWithParam<std::tuple<SortUnderTest, Shape>> {};
+// One entry of the table: a sort's tuned or plain int32_t entry.
+struct Entry {
+    std::string name;
+    SortEntry sort;
+};
 
-TEST_P(EverySortOnEveryShape, GivesTheSameArrayAsStdSort) {
-    const auto& [sort, shape] = GetParam();
+void PrintTo(const Entry& entry, std::ostream* out) { *out << entry.name; }
+
+std::vector<Entry> entries() {
+    std::vector<Entry> all;
+    for (const SortRow& row : SORT_TABLE) {
+        all.push_back({std::string(row.label) + "_tuned", row.tuned});
+        all.push_back({std::string(row.label) + "_plain", row.plain});
+    }
+#if SORTBENCH_X86_64_ASM
+    // Both forms of the tuned bubble sort, whichever this processor's entry uses.
+    all.push_back({"Bubble_scalar_form", bubbleSortScalarForm});
+    if (platform::hasSse41()) {
+        all.push_back({"Bubble_vector_form", bubbleSortVectorForm});
+    }
+#endif
+    return all;
+}
+
+class EveryEntryOnEveryShape : public testing::TestWithParam<std::tuple<Entry, Shape>> {};
+
+TEST_P(EveryEntryOnEveryShape, GivesTheSameArrayAsStdSort) {
+    const auto& [entry, shape] = GetParam();
     Values expected = shape.values;
     std::sort(expected.begin(), expected.end());
 
     // An exact-size allocation, so that a sanitizer build sees any read past the end.
     Values actual = shape.values;
-    sort.sort(actual.data(), static_cast<std::int32_t>(actual.size()));
+    entry.sort(actual.data(), static_cast<std::int32_t>(actual.size()));
     EXPECT_EQ(actual, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sorts, EverySortOnEveryShape,
-                         testing::Combine(testing::ValuesIn(SORTS), testing::ValuesIn(shapes())),
-                         [](const testing::TestParamInfo<EverySortOnEveryShape::ParamType>& test) {
-                             return std::string(std::get<0>(test.param).name) + "_" +
+INSTANTIATE_TEST_SUITE_P(Sorts, EveryEntryOnEveryShape,
+                         testing::Combine(testing::ValuesIn(entries()),
+                                          testing::ValuesIn(shapes())),
+                         [](const testing::TestParamInfo<EveryEntryOnEveryShape::ParamType>& test) {
+                             return std::get<0>(test.param).name + "_" +
                                     std::get<1>(test.param).name;
                          });
+
+class EveryEntry : public testing::TestWithParam<Entry> {};
+
+TEST_P(EveryEntry, ReadsNothingBelowTwoElements) {
+    // A null array: any read or write would crash, or be reported by the sanitizers.
+    GetParam().sort(nullptr, 0);
+    std::int32_t one = 9;
+    GetParam().sort(&one, 1);
+    EXPECT_EQ(one, 9);
+}
+
+TEST_P(EveryEntry, StaysInsideTheArrayAtBothEnds) {
+    // The arrays lie directly against an inaccessible page, so a read one element before
+    // the start or past the end crashes: the check that reaches inside assembly loops,
+    // which the sanitizers do not see. Descending input drives insertion down to index 0
+    // and the shift loops to their ends; a largest first element drives quick sort's
+    // upward scan to the end of the array.
+    for (const std::int32_t n : {1, 2, 7, 8, 9, 31, 33, 1000}) {
+        Values largestFirst = randomValues(n, 0, 99, static_cast<unsigned>(n));
+        largestFirst[0] = 100;
+        for (const Values& input : {descending(n), ascending(n), largestFirst}) {
+            Values expected = input;
+            std::sort(expected.begin(), expected.end());
+            for (const auto edge :
+                 {platform::GuardedInts::Edge::before, platform::GuardedInts::Edge::after}) {
+                platform::GuardedInts memory(input.size(), edge);
+                std::copy(input.begin(), input.end(), memory.data());
+                GetParam().sort(memory.data(), n);
+                EXPECT_TRUE(std::equal(expected.begin(), expected.end(), memory.data()))
+                    << "n = " << n;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sorts, EveryEntry, testing::ValuesIn(entries()),
+                         [](const testing::TestParamInfo<Entry>& test) { return test.param.name; });
 
 // Counted elements with tags 0, 1, 2, ... in input order.
 std::vector<CountedKey> counted(const Values& keys, std::int64_t* comparisons) {
@@ -139,39 +185,55 @@ std::vector<std::int32_t> tagsOf(const std::vector<CountedKey>& elements) {
     return tags;
 }
 
-std::int64_t comparisonsToSort(void (*sort)(CountedKey*, std::int32_t), const Values& keys) {
+struct CountedResult {
     std::int64_t comparisons = 0;
-    auto elements = counted(keys, &comparisons);
+    std::vector<std::int32_t> tags;
+};
+
+CountedResult sortCounted(CountedSortEntry sort, const Values& keys) {
+    CountedResult result;
+    auto elements = counted(keys, &result.comparisons);
     sort(elements.data(), static_cast<std::int32_t>(elements.size()));
-    return comparisons;
+    result.tags = tagsOf(elements);
+    return result;
 }
 
-class EverySort : public testing::TestWithParam<SortUnderTest> {};
-
-TEST_P(EverySort, ReadsNothingBelowTwoElements) {
-    // A null array: any read or write would crash, or be reported by the sanitizers.
-    GetParam().sort(nullptr, 0);
-    std::int32_t one = 9;
-    GetParam().sort(&one, 1);
-    EXPECT_EQ(one, 9);
-    EXPECT_EQ(comparisonsToSort(GetParam().sortCounted, {}), 0);
-    EXPECT_EQ(comparisonsToSort(GetParam().sortCounted, {4}), 0);
+std::int64_t comparisonsToSort(CountedSortEntry sort, const Values& keys) {
+    return sortCounted(sort, keys).comparisons;
 }
 
-TEST_P(EverySort, CountedInstantiationSortsLikeTheEntry) {
+class EveryRow : public testing::TestWithParam<SortRow> {};
+
+TEST_P(EveryRow, TunedTemplateComparesAndMovesExactlyAsThePlainLoop) {
+    // The same number of comparisons, and equal keys left in the same order, on every
+    // input: the tuning changed how the loops run, not what they do.
+    for (const Values& keys :
+         {Values{}, Values{4}, Values{2, 2, 1}, ascending(64), descending(65), Values(70, 3),
+          randomValues(333, 0, 9, 11), randomValues(1000, 0, 32767, 12)}) {
+        const CountedResult tuned = sortCounted(GetParam().counted, keys);
+        const CountedResult plain = sortCounted(GetParam().countedPlain, keys);
+        EXPECT_EQ(tuned.comparisons, plain.comparisons) << "n = " << keys.size();
+        EXPECT_EQ(tuned.tags, plain.tags) << "n = " << keys.size();
+    }
+}
+
+TEST_P(EveryRow, CountedInstantiationSortsLikeTheEntries) {
     const Values keys = randomValues(400, 0, 20, 7);
-    Values expected = keys;
-    GetParam().sort(expected.data(), static_cast<std::int32_t>(expected.size()));
+    Values tuned = keys;
+    GetParam().tuned(tuned.data(), static_cast<std::int32_t>(tuned.size()));
+    Values plain = keys;
+    GetParam().plain(plain.data(), static_cast<std::int32_t>(plain.size()));
 
     std::int64_t comparisons = 0;
     auto elements = counted(keys, &comparisons);
-    GetParam().sortCounted(elements.data(), static_cast<std::int32_t>(elements.size()));
-    EXPECT_EQ(keysOf(elements), expected);
+    GetParam().counted(elements.data(), static_cast<std::int32_t>(elements.size()));
+    EXPECT_EQ(keysOf(elements), tuned);
+    EXPECT_EQ(tuned, plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sorts, EverySort, testing::ValuesIn(SORTS),
-                         [](const testing::TestParamInfo<SortUnderTest>& test) {
-                             return std::string(test.param.name);
+INSTANTIATE_TEST_SUITE_P(Sorts, EveryRow, testing::ValuesIn(SORT_TABLE),
+                         [](const testing::TestParamInfo<SortRow>& test) {
+                             return std::string(test.param.label);
                          });
 
 TEST(StableSorts, KeepEqualKeysInInputOrder) {
@@ -182,9 +244,7 @@ TEST(StableSorts, KeepEqualKeysInInputOrder) {
                      [](const CountedKey& l, const CountedKey& r) { return l.key < r.key; });
 
     for (auto sort : {generic::bubbleSort<CountedKey>, generic::insertSort<CountedKey>}) {
-        auto elements = counted(keys, &comparisons);
-        sort(elements.data(), static_cast<std::int32_t>(elements.size()));
-        EXPECT_EQ(tagsOf(elements), tagsOf(expected));
+        EXPECT_EQ(sortCounted(sort, keys).tags, tagsOf(expected));
     }
 }
 
@@ -192,10 +252,7 @@ TEST(UnstableSorts, CarryTheFirstOfTwoEqualKeysToTheEnd) {
     // 2, 2, 1: selection exchanges the first 2 with the 1; Shell's gap-2 chain does the
     // same, and the final gap-1 pass never moves equal keys past each other.
     for (auto sort : {generic::selectSort<CountedKey>, generic::shellSort<CountedKey>}) {
-        std::int64_t comparisons = 0;
-        auto elements = counted({2, 2, 1}, &comparisons);
-        sort(elements.data(), 3);
-        EXPECT_EQ(tagsOf(elements), (std::vector<std::int32_t>{2, 1, 0}));
+        EXPECT_EQ(sortCounted(sort, {2, 2, 1}).tags, (std::vector<std::int32_t>{2, 1, 0}));
     }
 }
 
@@ -235,7 +292,7 @@ std::vector<ChainPass> chainPassesFor(std::int32_t n) {
         values.data(), n,
         [&](std::int32_t offset, std::int32_t gap, std::int32_t* a, std::int32_t count) {
             passes.push_back({offset, gap});
-            generic::gapInsertSort(offset, gap, a, count);
+            gapInsertSort(offset, gap, a, count);
         });
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     return passes;
@@ -301,16 +358,22 @@ TEST(RangeSorts, QuickSortRangeReadsAndWritesOnlyItsRange) {
     const Values keys = {90, 91, 92, 50, 10, 40, 20, 30, 49, 1, 2, 3, 0};
     constexpr std::int32_t first = 3;
     constexpr std::int32_t last = 8;
+    Values expected = keys;
+    std::sort(expected.begin() + first, expected.begin() + last + 1);
+
     SplitCounts counts;
     auto elements =
         splitCounted(keys, counts, [](std::int32_t i) { return i >= first && i <= last; });
     generic::quickSortRange(elements.data(), first, last);
-
-    Values expected = keys;
-    std::sort(expected.begin() + first, expected.begin() + last + 1);
     EXPECT_EQ(keysOf(elements), expected);
     EXPECT_EQ(counts.outside, 0);
     EXPECT_GT(counts.inside, 0);
+
+    // The int32_t entry, with the range's end against an inaccessible page.
+    platform::GuardedInts memory(last + 1, platform::GuardedInts::Edge::after);
+    std::copy(keys.begin(), keys.begin() + last + 1, memory.data());
+    quickSortRange(memory.data(), first, last);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + last + 1, memory.data()));
 
     // An empty and a one-element range read nothing.
     quickSortRange(nullptr, 0, -1);
@@ -323,10 +386,6 @@ TEST(RangeSorts, GapInsertSortReadsAndWritesOnlyItsChain) {
     constexpr std::int32_t offset = 2;
     constexpr std::int32_t gap = 3;
     const Values keys = descending(n);
-    SplitCounts counts;
-    auto elements = splitCounted(keys, counts, [](std::int32_t i) { return i % gap == offset; });
-    generic::gapInsertSort(offset, gap, elements.data(), n);
-
     Values chain;
     for (std::int32_t i = offset; i < n; i += gap) {
         chain.push_back(keys[static_cast<std::size_t>(i)]);
@@ -336,33 +395,31 @@ TEST(RangeSorts, GapInsertSortReadsAndWritesOnlyItsChain) {
     for (std::size_t k = 0; k < chain.size(); ++k) {
         expected[static_cast<std::size_t>(offset) + k * gap] = chain[k];
     }
+
+    SplitCounts counts;
+    auto elements = splitCounted(keys, counts, [](std::int32_t i) { return i % gap == offset; });
+    generic::gapInsertSort(offset, gap, elements.data(), n);
     EXPECT_EQ(keysOf(elements), expected);
     EXPECT_EQ(counts.outside, 0);
-}
 
-// Runs body on a thread whose stack holds stackBytes; a deeper recursion crashes the test.
-void runOnSmallStack(std::size_t stackBytes, const std::function<void()>& body) {
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackBytes), 0);
-    pthread_t thread;
-    auto start = [](void* argument) -> void* {
-        (*static_cast<const std::function<void()>*>(argument))();
-        return nullptr;
-    };
-    ASSERT_EQ(
-        pthread_create(&thread, &attributes, start, const_cast<std::function<void()>*>(&body)), 0);
-    ASSERT_EQ(pthread_join(thread, nullptr), 0);
-    pthread_attr_destroy(&attributes);
+    // The int32_t entries, tuned and plain, leave the elements off the chain alone.
+    for (const auto entry : {gapInsertSort, plain::gapInsertSort}) {
+        Values values = keys;
+        entry(offset, gap, values.data(), n);
+        EXPECT_EQ(values, expected);
+    }
 }
 
 TEST(QuickSortDepth, OrderedInputFitsInASmallStack) {
+    // 30000 ordered values would recurse 30000 deep with plain recursion on both sides.
     constexpr std::size_t stackBytes = 256 * 1024;
     for (const auto& input : {ascending(30000), descending(30000)}) {
         Values values = input;
-        runOnSmallStack(stackBytes, [&] {
-            quickSort(values.data(), static_cast<std::int32_t>(values.size()));
-        });
+        auto body = [&] { quickSort(values.data(), static_cast<std::int32_t>(values.size())); };
+        if (!platform::runOnStack(
+                stackBytes, [](void* run) { (*static_cast<decltype(body)*>(run))(); }, &body)) {
+            GTEST_SKIP() << "this build cannot choose a thread's stack size";
+        }
         EXPECT_EQ(values, ascending(30000));
     }
 }

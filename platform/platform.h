@@ -1,0 +1,86 @@
+#pragma once
+
+// Everything in the project that depends on the processor, the compiler or the operating
+// system, each with a portable fallback. Defining SORTBENCH_PORTABLE selects the fallbacks
+// everywhere, so that a build on any host can prove they work.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#if !defined(SORTBENCH_PORTABLE) && defined(__GNUC__) && defined(__x86_64__)
+// GNU inline assembly for x86-64 (g++ and clang++, Linux and Windows alike).
+#define SORTBENCH_X86_64_ASM 1
+#else
+#define SORTBENCH_X86_64_ASM 0
+#endif
+
+namespace platform {
+
+// True when the processor runs SSE4.1 instructions. Always false off x86-64 and in the
+// portable build. The answer is read from the processor once and then remembered.
+bool hasSse41();
+
+// The processor's name as it reports it (the CPUID brand string on x86-64), or
+// "unknown processor".
+std::string cpuModel();
+
+// True when the processor has SSE4.1 and a chain of its signed maximum (pmaxsd) runs
+// faster than a chain of compare and conditional move, the two ways to carry the larger
+// of two values on without a branch. Measured once, on first use, in about 0.1 ms. Always
+// false off x86-64 and in the portable build.
+bool vectorMaxIsFaster();
+
+// Optimisation barrier: the compiler must assume that unknown code reads and writes
+// everything reachable from p, and any other memory, at this point. Stores to *p cannot be
+// dropped, and no load or store can move across the call.
+inline void escape(void* p) {
+#if !defined(SORTBENCH_PORTABLE) && defined(__GNUC__)
+    asm volatile("" : : "r"(p) : "memory");
+#else
+    // A volatile store publishes p; the fence keeps memory accesses on their side.
+    static void* volatile sink;
+    sink = p;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+#endif
+}
+
+// Runs body(argument) on a new thread whose stack is stackBytes long, and waits for it.
+// Returns false when the thread could not be started with that stack size; the portable
+// build cannot choose a stack size and always returns false without running body.
+bool runOnStack(std::size_t stackBytes, void (*body)(void*), void* argument);
+
+// count int32_t values placed directly against an inaccessible page, before the first
+// value or after the last, so that touching the next value beyond that edge crashes the
+// process at once, reads included: the check for code that sanitizers cannot see into,
+// such as inline assembly. Without page protection (the portable build), plain memory
+// with guarded() false.
+class GuardedInts {
+  public:
+    enum class Edge { before, after };
+
+    GuardedInts(std::size_t count, Edge edge);
+    ~GuardedInts();
+    GuardedInts(const GuardedInts&) = delete;
+    GuardedInts& operator=(const GuardedInts&) = delete;
+
+    std::int32_t* data() const { return data_; }
+    bool guarded() const { return guarded_; }
+
+  private:
+    void* block_ = nullptr;
+    std::size_t blockBytes_ = 0;
+    std::vector<std::int32_t> storage_;  // used when no page can be protected
+    std::int32_t* data_ = nullptr;
+    bool guarded_ = false;
+};
+
+// Flushes out and reports whether everything written to it so far has reached its
+// destination. On failure, writes the reason to message (at most size bytes, always
+// terminated) and returns false.
+bool flushOutput(std::FILE* out, char* message, std::size_t size);
+
+}  // namespace platform
