@@ -1,18 +1,24 @@
-// Google Benchmark timings of each sort on the benchmark's data set. Every iteration sorts
-// a fresh copy of the unsorted set; the copy itself is outside the timed region.
+// sortbench-bench: times every sort on the benchmark's data set twice, as tuned in
+// algorithms/ and as the plain textbook loop, and reports how the two compare. Every
+// iteration sorts a fresh copy of the unsorted set; the copy is outside the timed region.
+// Repetitions of all benchmarks are interleaved in random order, so that a slow phase of
+// the machine does not fall on one benchmark's repetitions alone. Every Google Benchmark
+// flag applies and overrides the defaults below.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
-#include "algorithms/sorts.h"
+#include "benchmark/benchmark_runner.h"
 #include "benchmark/data_set.h"
+#include "instrumentation/sort_table.h"
+#include "platform/platform.h"
 
 namespace {
-
-using SortEntry = void (*)(std::int32_t*, std::int32_t);
 
 void timeOnDataSet(benchmark::State& state, SortEntry sort) {
     std::vector<std::int32_t> data(DATA_SIZE);
@@ -34,12 +40,51 @@ void timeOnDataSet(benchmark::State& state, SortEntry sort) {
     }
 }
 
+std::string benchmarkName(const SortRow& row, const char* variant) {
+    return std::string(row.label) + "/" + variant;
+}
+
+// Each sort's tuned and plain medians, the spread of the repetitions, and their ratio.
+void printRatios(const bench::Runs& runs) {
+    std::printf("\nTuned against plain: medians (min to max) of the repetitions\n");
+    std::printf("%-8s %28s %28s %12s\n", "sort", "tuned ms", "plain ms", "tuned/plain");
+    for (const SortRow& row : SORT_TABLE) {
+        const std::string tuned = benchmarkName(row, "tuned");
+        const std::string plain = benchmarkName(row, "plain");
+        const double tunedMedian = bench::aggregateMs(runs, tuned, "median");
+        const double plainMedian = bench::aggregateMs(runs, plain, "median");
+        if (tunedMedian <= 0 || plainMedian <= 0) {
+            continue;  // filtered out, or run once without repetitions
+        }
+        char tunedText[64];
+        char plainText[64];
+        std::snprintf(tunedText, sizeof tunedText, "%.3f (%.3f to %.3f)", tunedMedian,
+                      bench::aggregateMs(runs, tuned, "min"),
+                      bench::aggregateMs(runs, tuned, "max"));
+        std::snprintf(plainText, sizeof plainText, "%.3f (%.3f to %.3f)", plainMedian,
+                      bench::aggregateMs(runs, plain, "min"),
+                      bench::aggregateMs(runs, plain, "max"));
+        std::printf("%-8s %28s %28s %12.3f\n", row.label, tunedText, plainText,
+                    tunedMedian / plainMedian);
+    }
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(timeOnDataSet, Bubble, bubbleSort)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(timeOnDataSet, Select, selectSort)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(timeOnDataSet, Insert, insertSort)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(timeOnDataSet, Shell, shellSort)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(timeOnDataSet, Quick, quickSort)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::AddCustomContext("cpu_model", platform::cpuModel());
+    benchmark::AddCustomContext("compiler_version", __VERSION__);
+    for (const SortRow& row : SORT_TABLE) {
+        for (const auto& [variant, entry] :
+             {std::pair{"tuned", row.tuned}, std::pair{"plain", row.plain}}) {
+            bench::withSpread(benchmark::RegisterBenchmark(benchmarkName(row, variant).c_str(),
+                                                           timeOnDataSet, entry))
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return bench::runBenchmarks(
+        "sortbench-bench", argc, argv,
+        {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=5",
+         "--benchmark_min_time=0.5", "--benchmark_display_aggregates_only=true"},
+        printRatios);
+}

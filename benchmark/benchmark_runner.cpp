@@ -1,0 +1,127 @@
+#include "benchmark/benchmark_runner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+namespace bench {
+
+namespace {
+
+// Passes everything on to the reporter that the flags chose, and keeps every run.
+class KeepingReporter : public benchmark::BenchmarkReporter {
+  public:
+    explicit KeepingReporter(benchmark::BenchmarkReporter* display) : display_(display) {}
+
+    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
+
+    void ReportRuns(const std::vector<Run>& report) override {
+        runs_.insert(runs_.end(), report.begin(), report.end());
+        display_->ReportRuns(report);
+    }
+
+    void Finalize() override { display_->Finalize(); }
+
+    const Runs& runs() const { return runs_; }
+
+  private:
+    std::unique_ptr<benchmark::BenchmarkReporter> display_;
+    Runs runs_;
+};
+
+bool consoleFormat(const std::vector<std::string>& arguments) {
+    constexpr std::string_view FORMAT_FLAG = "--benchmark_format=";
+    bool console = true;
+    for (const std::string& argument : arguments) {
+        if (argument.starts_with(FORMAT_FLAG)) {
+            console = argument.substr(FORMAT_FLAG.size()) == "console";
+        }
+    }
+    return console;
+}
+
+}  // namespace
+
+benchmark::internal::Benchmark* withSpread(benchmark::internal::Benchmark* benchmark) {
+    return benchmark
+        ->ComputeStatistics("min",
+                            [](const std::vector<double>& values) {
+                                return *std::min_element(values.begin(), values.end());
+                            })
+        ->ComputeStatistics("max", [](const std::vector<double>& values) {
+            return *std::max_element(values.begin(), values.end());
+        });
+}
+
+double aggregateMs(const Runs& runs, const std::string& name, const std::string& aggregate) {
+    constexpr double MS_PER_UNIT[] = {1e-6, 1e-3, 1.0, 1e3};  // indexed by TimeUnit
+    double single = -1.0;
+    for (const auto& run : runs) {
+        if (run.run_name.str() != name || run.error_occurred) {
+            continue;
+        }
+        const double ms = run.GetAdjustedRealTime() * MS_PER_UNIT[run.time_unit];
+        if (run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate &&
+            run.aggregate_name == aggregate) {
+            return ms;
+        }
+        if (run.run_type == benchmark::BenchmarkReporter::Run::RT_Iteration &&
+            run.repetitions <= 1) {
+            single = ms;
+        }
+    }
+    return single;
+}
+
+int runBenchmarks(const char* program, int argc, char** argv,
+                  const std::vector<std::string>& defaults,
+                  const std::function<void(const Runs&)>& summary) {
+    std::vector<std::string> arguments;
+    arguments.emplace_back(argc > 0 ? argv[0] : program);
+    arguments.insert(arguments.end(), defaults.begin(), defaults.end());
+    arguments.insert(arguments.end(), argv + std::min(argc, 1), argv + argc);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) {
+        pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    int count = static_cast<int>(arguments.size());
+
+    benchmark::Initialize(&count, pointers.data());
+    if (benchmark::ReportUnrecognizedArguments(count, pointers.data())) {
+        std::fprintf(stderr, "%s: unrecognised arguments\n", program);
+        return 1;
+    }
+    KeepingReporter reporter(benchmark::CreateDefaultDisplayReporter());
+    const std::size_t matched = benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    if (matched == 0) {
+        std::fprintf(stderr, "%s: no benchmark matches the filter '%s'\n", program,
+                     benchmark::GetBenchmarkFilter().c_str());
+        return 1;
+    }
+    std::vector<std::string> failed;
+    for (const auto& run : reporter.runs()) {
+        if (run.error_occurred) {
+            failed.push_back(run.benchmark_name() + " (" + run.error_message + ")");
+        }
+    }
+    if (!failed.empty()) {
+        std::string names;
+        for (const std::string& name : failed) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        std::fprintf(stderr, "%s: %zu benchmark runs failed: %s\n", program, failed.size(),
+                     names.c_str());
+        return 1;
+    }
+    if (summary && consoleFormat(arguments)) {
+        summary(reporter.runs());
+    }
+    std::fflush(stdout);
+    return std::ferror(stdout) != 0 ? 1 : 0;
+}
+
+}  // namespace bench

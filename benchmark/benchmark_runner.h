@@ -1,0 +1,35 @@
+#pragma once
+
+// Runs the Google Benchmark benchmarks that a program has registered, and fails loudly:
+// the exit status is 0 only when at least one benchmark ran and none of them failed.
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using Runs = std::vector<benchmark::BenchmarkReporter::Run>;
+
+// Adds the minimum and the maximum of the repetitions to a benchmark's aggregates, beside
+// the mean and the median. For deterministic work interference only ever adds time, so the
+// minimum is the figure least disturbed by it, and max / min shows how much it added.
+benchmark::internal::Benchmark* withSpread(benchmark::internal::Benchmark* benchmark);
+
+// The aggregate of that name ("median", "min", "max", ...) of the named benchmark's
+// repetitions, in milliseconds; for a run without repetitions, its own time. Returns a
+// negative value when runs hold no such figure.
+double aggregateMs(const Runs& runs, const std::string& name, const std::string& aggregate);
+
+// The defaults come first and the command line after them, so the user's flags win.
+// Reports as Google Benchmark does (console, JSON or CSV, and --benchmark_out). When the
+// display format is the console and every benchmark succeeded, calls summary with every
+// run reported, for lines of its own after the table. Returns the exit status; on
+// failure, one line on stderr names the program and the cause.
+int runBenchmarks(const char* program, int argc, char** argv,
+                  const std::vector<std::string>& defaults,
+                  const std::function<void(const Runs&)>& summary = {});
+
+}  // namespace bench
