@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Usage: scripts/compiler-matrix.sh [OUTDIR] [sortbench-bench flags...]
+#
+# Builds sortbench-bench (Release) with each of g++-11, g++-12 and clang++-13 to 16,
+# installing the missing compilers from Debian, and times every sort, tuned and plain,
+# under all of them. The compilers take turns: each round runs every build once, in an
+# order that rotates from round to round, so that a slow phase of the machine does not
+# fall on one compiler alone. Writes OUTDIR (default: matrix/):
+#   matrix.json   every round's figures and the summary
+#   matrix.md     per sort: the tuned and plain medians under every compiler, the ratio
+#                 to the best plain build, and the spread of the tuned sort across
+#                 compilers, each with its minimum and maximum over the rounds
+#   matrix.png    the ratio of each tuned build to the best plain build
+# ROUNDS (default 7) sets the number of rounds. Flags go to every run of sortbench-bench
+# and override the script's own (--benchmark_min_time=0.3, one repetition per round).
+# OUTDIR is only replaced once everything has succeeded.
+set -euo pipefail
+
+usage() {
+  sed -n '2,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'
+}
+fail() {
+  echo "compiler-matrix: $*" >&2
+  exit 1
+}
+case "${1:-}" in
+  -h|--help) usage; exit 0 ;;
+  -*) usage >&2; fail "OUTDIR must come first and cannot start with '-' (got '$1')" ;;
+esac
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+outdir=${1:-matrix}
+shift || true
+rounds=${ROUNDS:-7}
+[[ "$rounds" =~ ^[1-9][0-9]*$ ]] || fail "ROUNDS must be a positive whole number (got '$rounds')"
+compilers=(g++-11 g++-12 clang++-13 clang++-14 clang++-15 clang++-16)
+
+"$root/scripts/require-packages.sh" cmake ninja-build g++-11 g++-12 clang-13 clang-14 clang-15 \
+  clang-16 libbenchmark-dev jq gnuplot-nox || fail "required packages are missing"
+
+mkdir -p "$(dirname "$outdir")"
+work=$(mktemp -d "${outdir%/}.tmp.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+for compiler in "${compilers[@]}"; do
+  build="$root/build/matrix/$compiler"
+  echo "== building with $compiler" >&2
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_COMPILER="$compiler" -DBUILD_TESTING=OFF > "$work/configure-$compiler.log" 2>&1 ||
+    { cat "$work/configure-$compiler.log" >&2; fail "configuring with $compiler failed"; }
+  cmake --build "$build" --target sortbench-bench > "$work/build-$compiler.log" 2>&1 ||
+    { cat "$work/build-$compiler.log" >&2; fail "building sortbench-bench with $compiler failed"; }
+done
+
+count=${#compilers[@]}
+for ((round = 1; round <= rounds; round++)); do
+  for ((k = 0; k < count; k++)); do
+    compiler=${compilers[$(((round - 1 + k) % count))]}
+    echo "== round $round of $rounds: $compiler" >&2
+    "$root/build/matrix/$compiler/sortbench-bench" \
+      --benchmark_repetitions=1 --benchmark_min_time=0.3 "$@" \
+      --benchmark_context="compiler=$compiler,round=$round" \
+      --benchmark_out="$work/$compiler.$round.json" --benchmark_out_format=json \
+      > "$work/run.log" 2>&1 ||
+      { cat "$work/run.log" >&2; fail "sortbench-bench built with $compiler failed in round $round"; }
+  done
+done
+
+jq -s --argjson order "$(printf '%s\n' "${compilers[@]}" | jq -R . | jq -s .)" \
+  -f "$root/scripts/matrix/aggregate.jq" "$work"/*.*.json > "$work/matrix.json" ||
+  fail "could not combine the results"
+jq -r -f "$root/scripts/matrix/table.jq" "$work/matrix.json" > "$work/matrix.md" ||
+  fail "could not write the table"
+"$root/scripts/matrix/plot.sh" "$work/matrix.json" "$work/matrix.png" ||
+  fail "could not draw the plot"
+
+rm -f "$work"/*.log "$work"/*.*.json
+mkdir -p "$outdir"
+for file in matrix.json matrix.md matrix.png; do
+  mv -f "$work/$file" "$outdir/$file"
+done
+cat "$outdir/matrix.md"
+echo "Wrote $outdir/matrix.json, $outdir/matrix.md and $outdir/matrix.png" >&2

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Usage: scripts/matrix/plot.sh MATRIX.json OUT.png
+# Draws each compiler's tuned time over the best plain time, sort by sort, as grouped
+# bars with the minimum-to-maximum range over the rounds, and a line at 1.
+set -euo pipefail
+[ $# -eq 2 ] || { echo "usage: $0 MATRIX.json OUT.png" >&2; exit 2; }
+matrix=$1
+out=$2
+data=$(mktemp)
+trap 'rm -f "$data"' EXIT
+# One row per sort: the sort, then median, min and max for each compiler in turn.
+jq -r '. as $m | $m.sorts[] as $s
+  | [$s] + [$m.compilers[] as $c | first($m.ratios[] | select(.sort == $s and .compiler == $c))
+            | .median, .min, .max] | @tsv' "$matrix" > "$data"
+compilers=$(jq -r '.compilers | join(" ")' "$matrix")
+count=$(jq '.compilers | length' "$matrix")
+cpu=$(jq -r '.cpu_model' "$matrix")
+gnuplot <<GNUPLOT
+set terminal pngcairo size 900,500 font ",10"
+set output "$out"
+set title "Tuned sort time / best plain build, $cpu" noenhanced
+set ylabel "tuned / best plain (lower is faster)"
+set style data histogram
+set style histogram errorbars gap 2 lw 1
+set style fill solid 0.6 border -1
+set yrange [0:*]
+set grid ytics
+set key outside right top noenhanced
+set datafile separator "\t"
+names = "$compilers"
+plot for [i=1:$count] "$data" using (column(3*i-1)):(column(3*i)):(column(3*i+1)):xtic(1) title word(names, i), \
+     1 with lines lc rgb "black" dashtype 2 notitle
+GNUPLOT
