@@ -21,6 +21,8 @@
 
 namespace platform {
 
+void* volatile escapeSink = nullptr;
+
 namespace {
 
 #if SORTBENCH_X86_64_ASM

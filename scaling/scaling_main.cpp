@@ -10,21 +10,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
-#include "algorithms/bubble_sort.h"
-#include "algorithms/insert_sort.h"
-#include "algorithms/quick_sort.h"
-#include "algorithms/select_sort.h"
-#include "algorithms/shell_sort.h"
-#include "algorithms/sorts.h"
 #include "benchmark/data_set.h"
-#include "instrumentation/counted_key.h"
+#include "instrumentation/sort_table.h"
 #include "scaling/inputs.h"
 
 namespace {
@@ -43,9 +39,9 @@ constexpr std::int32_t N_2_20 = 1 << 20;
 constexpr std::int32_t LARGEST_N = N_2_20;
 
 struct Algorithm {
-    const char* name;
-    void (*sort)(std::int32_t*, std::int32_t);
-    void (*sortCounted)(CountedKey*, std::int32_t);
+    std::string name;
+    SortEntry sort;
+    CountedSortEntry sortCounted;
     // Largest n for a shape: the quadratic cases stop earlier.
     std::int32_t (*largestN)(Shape);
 };
@@ -75,15 +71,28 @@ std::int32_t quickLargestN(Shape shape) {
     return shape == Shape::ascending || shape == Shape::descending ? N_2_16 : N_2_20;
 }
 
-const Algorithm ALGORITHMS[] = {
-    {"bubble", bubbleSort, generic::bubbleSort<CountedKey>, bubbleLargestN},
-    {"select", selectSort, generic::selectSort<CountedKey>, selectionLargestN},
-    {"insert", insertSort, generic::insertSort<CountedKey>, insertionLargestN},
-    {"shell", shellSort, generic::shellSort<CountedKey>, neverQuadratic},
-    {"quick", quickSort, generic::quickSort<CountedKey>, quickLargestN},
-    {"std_sort", [](std::int32_t* a, std::int32_t n) { std::sort(a, a + n); },
-     [](CountedKey* a, std::int32_t n) { std::sort(a, a + n); }, neverQuadratic},
-};
+// Each sort's size limits, by its label in the table of sorts.
+std::int32_t (*largestNFor(std::string_view label))(Shape) {
+    if (label == "Bubble") return bubbleLargestN;
+    if (label == "Select") return selectionLargestN;
+    if (label == "Insert") return insertionLargestN;
+    if (label == "Quick") return quickLargestN;
+    return neverQuadratic;
+}
+
+// The sorts of the table, named in lower case, and std::sort to compare them with.
+std::vector<Algorithm> algorithms() {
+    std::vector<Algorithm> all;
+    for (const SortRow& row : SORT_TABLE) {
+        std::string name(row.label);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        all.push_back({name, row.tuned, row.counted, largestNFor(row.label)});
+    }
+    all.push_back({"std_sort", [](std::int32_t* a, std::int32_t n) { std::sort(a, a + n); },
+                   [](CountedKey* a, std::int32_t n) { std::sort(a, a + n); }, neverQuadratic});
+    return all;
+}
 
 // The pool of the (shape, n) being run. Benchmarks are registered shape by shape and size
 // by size, so every algorithm of one (shape, n) shares one pool, built once.
@@ -102,7 +111,7 @@ const InputPool& poolFor(Shape shape, std::int32_t n) {
 // counting instantiation of the same sort.
 double comparisonsFor(const Algorithm& algorithm, Shape shape, const InputPool& pool) {
     static std::map<std::tuple<std::string, Shape, std::int32_t>, double> counted;
-    const auto key = std::make_tuple(std::string(algorithm.name), shape, pool.n);
+    const auto key = std::make_tuple(algorithm.name, shape, pool.n);
     if (const auto found = counted.find(key); found != counted.end()) {
         return found->second;
     }
@@ -172,14 +181,15 @@ std::vector<std::int32_t> sizesFor(Shape shape) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    static const std::vector<Algorithm> ALL_ALGORITHMS = algorithms();
     for (const Shape shape : ALL_SHAPES) {
         for (const std::int32_t n : sizesFor(shape)) {
-            for (const Algorithm& algorithm : ALGORITHMS) {
+            for (const Algorithm& algorithm : ALL_ALGORITHMS) {
                 if (n > algorithm.largestN(shape)) {
                     continue;
                 }
-                const std::string name = std::string(algorithm.name) + "/" +
-                                         std::string(shapeName(shape)) + "/" + std::to_string(n);
+                const std::string name =
+                    algorithm.name + "/" + std::string(shapeName(shape)) + "/" + std::to_string(n);
                 benchmark::RegisterBenchmark(name.c_str(), timeSorts, algorithm, shape, n)
                     ->Unit(benchmark::kMicrosecond);
             }

@@ -2,6 +2,9 @@
 #   plain          no arguments: exactly the five report lines, in order, and exit 0;
 #   with-arguments the same with arguments that must be ignored;
 #   full-output    standard output on /dev/full: one line on standard error, exit non-zero.
+# EMULATOR, when set, runs the program: its words joined with '|'.
+
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 
 set(line "[0-9]+\\.[0-9] seconds\n")
 set(report "^Bubble sort took ${line}Select sort took ${line}Insert sort took ${line}Shell sort took ${line}Quick sort took ${line}$")
@@ -11,7 +14,7 @@ if(CASE STREQUAL "plain" OR CASE STREQUAL "with-arguments")
   if(CASE STREQUAL "with-arguments")
     set(arguments --help x -v)
   endif()
-  execute_process(COMMAND "${SORTBENCH}" ${arguments}
+  execute_process(COMMAND ${emulator} "${SORTBENCH}" ${arguments}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status STREQUAL "0")
     message(FATAL_ERROR "exit status ${status}, expected 0; stderr: ${err}")
@@ -26,7 +29,7 @@ elseif(CASE STREQUAL "full-output")
   if(NOT EXISTS /dev/full)
     message(FATAL_ERROR "/dev/full is missing")
   endif()
-  execute_process(COMMAND "${SORTBENCH}"
+  execute_process(COMMAND ${emulator} "${SORTBENCH}"
     RESULT_VARIABLE status OUTPUT_FILE /dev/full ERROR_VARIABLE err)
   # A number other than 0: an exit, not a crash (which CMake reports as text).
   if(NOT status MATCHES "^[0-9]+$" OR status STREQUAL "0")
