@@ -6,10 +6,11 @@
 # under all of them. The compilers take turns: each round runs every build once, in an
 # order that rotates from round to round, so that a slow phase of the machine does not
 # fall on one compiler alone. Writes OUTDIR (default: matrix/):
-#   matrix.json   every round's figures and the summary
-#   matrix.md     per sort: the tuned and plain medians under every compiler, the ratio
-#                 to the best plain build, and the spread of the tuned sort across
-#                 compilers, each with its minimum and maximum over the rounds
+#   matrix.json   every round's times, and the figures drawn from them
+#   matrix.md     per sort: the tuned and plain times under every compiler (fastest
+#                 round, median and slowest round), the ratio to the best plain build,
+#                 and the spread of the tuned sort across compilers, each figure from
+#                 the fastest rounds and from the medians
 #   matrix.png    the ratio of each tuned build to the best plain build
 # ROUNDS (default 7) sets the number of rounds. Flags go to every run of sortbench-bench
 # and override the script's own (--benchmark_min_time=0.3, one repetition per round).
@@ -67,7 +68,8 @@ for ((round = 1; round <= rounds; round++)); do
 done
 
 jq -s --argjson order "$(printf '%s\n' "${compilers[@]}" | jq -R . | jq -s .)" \
-  -f "$root/scripts/matrix/aggregate.jq" "$work"/*.*.json > "$work/matrix.json" ||
+  -f "$root/scripts/matrix/collect.jq" "$work"/*.*.json |
+  jq -f "$root/scripts/matrix/figures.jq" > "$work/matrix.json" ||
   fail "could not combine the results"
 jq -r -f "$root/scripts/matrix/table.jq" "$work/matrix.json" > "$work/matrix.md" ||
   fail "could not write the table"

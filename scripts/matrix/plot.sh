@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
 # Usage: scripts/matrix/plot.sh MATRIX.json OUT.png
 # Draws each compiler's tuned time over the best plain time, sort by sort, as grouped
-# bars with the minimum-to-maximum range over the rounds, and a line at 1.
+# bars (from the fastest rounds) with the ratio of the medians as an error mark, and a
+# line at 1.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 MATRIX.json OUT.png" >&2; exit 2; }
 matrix=$1
 out=$2
 data=$(mktemp)
 trap 'rm -f "$data"' EXIT
-# One row per sort: the sort, then median, min and max for each compiler in turn.
+# One row per sort: the sort, then for each compiler in turn the ratio from the fastest
+# rounds, and the lower and higher of that and the ratio from the medians.
 jq -r '. as $m | $m.sorts[] as $s
   | [$s] + [$m.compilers[] as $c | first($m.ratios[] | select(.sort == $s and .compiler == $c))
-            | .median, .min, .max] | @tsv' "$matrix" > "$data"
+            | .fastest, ([.fastest, .median] | min), ([.fastest, .median] | max)] | @tsv' \
+  "$matrix" > "$data"
 compilers=$(jq -r '.compilers | join(" ")' "$matrix")
 count=$(jq '.compilers | length' "$matrix")
 cpu=$(jq -r '.cpu_model' "$matrix")
 gnuplot <<GNUPLOT
 set terminal pngcairo size 900,500 font ",10"
 set output "$out"
-set title "Tuned sort time / best plain build, $cpu" noenhanced
+set title "Tuned sort time / best plain build, $cpu\nbars: fastest rounds; whiskers reach the ratio of the medians" noenhanced
 set ylabel "tuned / best plain (lower is faster)"
 set style data histogram
 set style histogram errorbars gap 2 lw 1

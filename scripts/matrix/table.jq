@@ -1,5 +1,5 @@
-# Formats matrix.json (aggregate.jq) as Markdown: a summary per sort, then each sort's
-# figures under every compiler. Figures read "median (min–max)" over the rounds.
+# Formats matrix.json (collect.jq, then figures.jq) as Markdown: a summary per sort, then
+# each sort's figures under every compiler.
 
 def fixed($digits): . as $x | pow(10; $digits) as $scale
   | ($x * $scale | round) as $r
@@ -9,16 +9,18 @@ def fixed($digits): . as $x | pow(10; $digits) as $scale
     else "\($whole)." + ("0" * ($digits - ($fraction | length))) + $fraction end;
 def ms: if . >= 100 then fixed(0) elif . >= 10 then fixed(1) elif . >= 1 then fixed(2)
         else fixed(3) end;
-def figure(f): "\(.median | f) (\(.min | f)–\(.max | f))";
+def range(f): "\(map(f) | min | fixed(2))–\(map(f) | max | fixed(2))";
 
 . as $m
 | def cell($s; $c; $v): first($m.cells[] | select(.sort == $s and .compiler == $c and .variant == $v));
-  def ratio($s; $c): first($m.ratios[] | select(.sort == $s and .compiler == $c));
+  def times: "\(.fastest | ms) (\(.median | ms); \(.slowest | ms))";
 "# Tuned sorts against the plain loops under six compilers",
 "",
-"CPU: \($m.cpu_model) (\($m.num_cpus) cores), \($m.date | split("T")[0]). \($m.rounds) rounds; in each, every compiler's `sortbench-bench` runs once, in turn.",
+"CPU: \($m.cpu_model), \($m.num_cpus) cores, \($m.date | split("T")[0]). \($m.rounds) rounds; in each, the `sortbench-bench` of every compiler runs once, in turn, starting with a different compiler each round.",
+"",
 "Compilers: \([$m.compilers[] | "\(.) (\($m.compiler_versions[.]))"] | join(", ")).",
-"Times are medians over the rounds, with the minimum and maximum in brackets. A ratio divides a compiler's tuned median by the lowest plain median of any compiler (the best plain build); the spread divides the highest tuned median of any compiler by the lowest. In brackets beside them: the lowest and highest value of the same figure taken round by round.",
+"",
+"Every figure is taken from the fastest round, with the figure from the medians of the rounds in brackets. Interference from a shared machine only adds time, and in phases it slows branch-heavy loops about twofold for many rounds, so the fastest round is the machine undisturbed. A ratio divides a compiler's tuned time by the best plain time of any compiler; the spread divides the slowest compiler's tuned time by the fastest one's.",
 "",
 "| sort | best plain build | tuned / best plain, best to worst compiler | spread of tuned across compilers |",
 "|---|---|---|---|",
@@ -26,13 +28,16 @@ def figure(f): "\(.median | f) (\(.min | f)–\(.max | f))";
  | first($m.best_plain[] | select(.sort == $s)) as $best
  | [$m.ratios[] | select(.sort == $s)] as $r
  | first($m.spread[] | select(.sort == $s)) as $spread
- | "| \($s) | \($best.median | ms) ms (\($best.compiler)) | \($r | map(.median) | min | fixed(2))–\($r | map(.median) | max | fixed(2)) | \($spread | figure(fixed(2))) |"),
+ | "| \($s) | \($best.fastest | ms) ms, \($best.fastest_compiler) (\($best.median | ms) ms, \($best.median_compiler)) | \($r | range(.fastest)) (\($r | range(.median))) | \($spread.fastest | fixed(2)) (\($spread.median | fixed(2))) |"),
+"",
+"Times below are in ms: fastest round (median; slowest round).",
 "",
 ($m.sorts[] as $s
  | "## \($s)",
    "",
-   "| compiler | tuned ms | plain ms | tuned / best plain |",
+   "| compiler | tuned | plain | tuned / best plain |",
    "|---|---:|---:|---:|",
    ($m.compilers[] as $c
-    | "| \($c) | \(cell($s; $c; "tuned") // empty | figure(ms)) | \(cell($s; $c; "plain") // empty | figure(ms)) | \(ratio($s; $c) // empty | figure(fixed(2))) |"),
+    | first($m.ratios[] | select(.sort == $s and .compiler == $c)) as $ratio
+    | "| \($c) | \(cell($s; $c; "tuned") // empty | times) | \(cell($s; $c; "plain") // empty | times) | \($ratio.fastest | fixed(2)) (\($ratio.median | fixed(2))) |"),
    "")
