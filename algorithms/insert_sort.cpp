@@ -11,13 +11,13 @@ namespace {
 // loop: per element one load, one compare fused with its branch, and one store, eight to
 // a group with one index test, and the group loop aligned to 64 bytes so that its
 // placement cannot change its speed.
-#define SORTBENCH_SHIFT_STEP(k)     \
-    "mov -" #k                      \
-    "*4(%[q]), %[t]\n\t"            \
-    "cmp %[v], %[t]\n\t"            \
-    "jle " #k                       \
-    "0f\n\t" /* q[-k] <= v: stop */ \
+// clang-format off
+#define SORTBENCH_SHIFT_STEP(k)                                \
+    "mov -" #k "*4(%[q]), %[t]\n\t"                            \
+    "cmp %[v], %[t]\n\t"                                       \
+    "jle " #k "0f\n\t"               /* q[-k] <= v: stop */    \
     "mov %[t], 4-" #k "*4(%[q])\n\t"
+// clang-format on
 
 std::int32_t shiftGreaterAsm(std::int32_t* a, std::int32_t j, const std::int32_t& v) {
     std::int32_t* q = a + j;

@@ -10,10 +10,11 @@ namespace {
 // generic::firstLess for int32_t, in assembly so that every compiler emits the same loop:
 // a compare with a memory operand fused with its branch per element, eight to a group,
 // and the group loop aligned to 64 bytes so that its placement cannot change its speed.
-#define SORTBENCH_SCAN_STEP(k) \
-    "cmp " #k                  \
-    "*4(%[p]), %[v]\n\t"       \
+// clang-format off
+#define SORTBENCH_SCAN_STEP(k)          \
+    "cmp " #k "*4(%[p]), %[v]\n\t"      \
     "jg " #k "0f\n\t"
+// clang-format on
 
 std::int32_t firstLessScan(const std::int32_t* a, std::int32_t j, std::int32_t n,
                            const std::int32_t& v) {
