@@ -3,46 +3,27 @@
 // written.
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "benchmark/data_set.h"
+#include "benchmark/run_table.h"
 #include "benchmark/timed_run.h"
-
-namespace {
-
-struct Run {
-    const char* label;
-    std::int32_t code;
-};
-
-constexpr auto RUNS = std::to_array<Run>({
-    {"Bubble", BUBBLE_CODE},
-    {"Select", SELECT_CODE},
-    {"Insert", INSERT_CODE},
-    {"Shell", SHELL_CODE},
-    {"Quick", QUICK_CODE},
-});
-
-}  // namespace
+#include "platform/platform.h"
 
 int main() {
     std::array<std::int32_t, DATA_SIZE> data;
     fillDataSet(data.data(), DATA_SIZE);
 
-    for (const Run& run : RUNS) {
+    for (const BenchmarkRun& run : RUN_TABLE) {
         timeSort(run.label, run.code, data.data());
     }
 
     // Redirected output is buffered, so a failed write may only show here.
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        const int error = errno;
-        std::fprintf(stderr, "sortbench: cannot write to standard output: %s\n",
-                     error != 0 ? std::strerror(error) : "write error");
+    char reason[256];
+    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
+        std::fprintf(stderr, "sortbench: cannot write to standard output: %s\n", reason);
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;

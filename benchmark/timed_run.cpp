@@ -18,12 +18,6 @@ const Clock::time_point processStart = Clock::now();
 
 constexpr double TICKS_PER_SECOND = 1000.0;
 
-using SortEntry = void (*)(std::int32_t*, std::int32_t);
-
-// Indexed by algorithm code.
-constexpr auto SORTS =
-    std::to_array<SortEntry>({bubbleSort, selectSort, insertSort, shellSort, quickSort});
-
 }  // namespace
 
 std::int32_t clockTicks() {
@@ -32,17 +26,18 @@ std::int32_t clockTicks() {
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-std::int32_t runTimedSort(std::int32_t code, std::int32_t* work, std::int32_t n) {
+std::int32_t runTimedSort(std::int32_t code, std::int32_t* work, std::int32_t n,
+                          const TimedRunSetup& setup) {
     // The range test is unsigned, so negative codes fall outside it too.
     const auto index = static_cast<std::uint32_t>(code);
     platform::escape(work);
-    const std::int32_t start = clockTicks();
+    const std::int32_t start = setup.ticks();
     platform::escape(work);
-    if (index < SORTS.size()) {
-        SORTS[index](work, n);
+    if (index < setup.sorts.size()) {
+        setup.sorts[index](work, n);
     }
     platform::escape(work);
-    const std::int32_t end = clockTicks();
+    const std::int32_t end = setup.ticks();
     platform::escape(work);
     return end - start;
 }
@@ -52,9 +47,10 @@ void printReport(std::FILE* out, const char* label, std::int32_t elapsedTicks) {
     std::fprintf(out, "%s sort took %2.1f seconds\n", label, seconds);
 }
 
-void timeSort(const char* label, std::int32_t code, const std::int32_t* data, std::FILE* out) {
+void timeSort(const char* label, std::int32_t code, const std::int32_t* data,
+              const TimedRunSetup& setup) {
     std::array<std::int32_t, DATA_SIZE> work;
     std::copy(data, data + DATA_SIZE, work.begin());
-    const std::int32_t elapsed = runTimedSort(code, work.data(), DATA_SIZE);
-    printReport(out, label, elapsed);
+    const std::int32_t elapsed = runTimedSort(code, work.data(), DATA_SIZE, setup);
+    printReport(setup.out, label, elapsed);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -11,7 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "baseline/plain_sorts.h"
 #include "benchmark/data_set.h"
+#include "benchmark/run_table.h"
+#include "instrumentation/sort_table.h"
 
 namespace {
 
@@ -56,6 +60,98 @@ TEST(ReportLine, PrintsTheLabelUnchanged) {
               "50% %s odd label sort took 0.0 seconds\n");
 }
 
+// The runs and the dispatch must pair every label with its own sort: the line labelled
+// "Bubble" has to time bubble sort. The sorts cannot be told apart by their output, so
+// the tables are compared with the entries themselves.
+TEST(RunTable, PairsEveryLabelWithItsOwnSortInTheBenchmarksOrder) {
+    const struct {
+        const char* label;
+        std::int32_t code;
+        SortEntry sort;
+    } expected[] = {
+        {"Bubble", 0, bubbleSort}, {"Select", 1, selectSort}, {"Insert", 2, insertSort},
+        {"Shell", 3, shellSort},   {"Quick", 4, quickSort},
+    };
+    ASSERT_EQ(RUN_TABLE.size(), std::size(expected));
+    ASSERT_EQ(DISPATCH_TABLE.size(), std::size(expected));
+    ASSERT_EQ(SORT_TABLE.size(), std::size(expected));
+    for (std::size_t k = 0; k < std::size(expected); ++k) {
+        SCOPED_TRACE(expected[k].label);
+        EXPECT_STREQ(RUN_TABLE[k].label, expected[k].label);
+        EXPECT_EQ(RUN_TABLE[k].code, expected[k].code);
+        EXPECT_EQ(DISPATCH_TABLE[static_cast<std::size_t>(expected[k].code)], expected[k].sort);
+        EXPECT_STREQ(SORT_TABLE[k].label, expected[k].label);
+        EXPECT_EQ(SORT_TABLE[k].tuned, expected[k].sort);
+    }
+}
+
+TEST(SortTable, PairsEveryLabelWithItsOwnPlainLoop) {
+    const SortEntry expected[] = {plain::bubbleSort, plain::selectSort, plain::insertSort,
+                                  plain::shellSort, plain::quickSort};
+    for (std::size_t k = 0; k < SORT_TABLE.size(); ++k) {
+        EXPECT_EQ(SORT_TABLE[k].plain, expected[k]) << SORT_TABLE[k].label;
+    }
+}
+
+// A timed run watched through stand-ins for the tick source and the sorts: each records
+// what happens, in order, and what the working array held at that moment.
+struct Watch {
+    std::vector<std::string> events;
+    std::vector<std::int32_t> seenBySort;
+    std::vector<std::int32_t> seenAtEndTick;
+    std::int32_t* work = nullptr;
+    std::int32_t nextTick = 0;
+};
+Watch watch;
+
+constexpr std::int32_t START_TICK = 1000;
+constexpr std::int32_t TICK_STEP = 420;
+
+std::int32_t watchedTicks() {
+    watch.events.push_back("tick");
+    if (watch.work != nullptr) {
+        watch.seenAtEndTick.assign(watch.work, watch.work + DATA_SIZE);
+    }
+    const std::int32_t now = watch.nextTick;
+    watch.nextTick += TICK_STEP;
+    return now;
+}
+
+template <std::size_t CODE>
+void watchedSort(std::int32_t* a, std::int32_t n) {
+    watch.events.push_back("sort " + std::to_string(CODE));
+    watch.seenBySort.assign(a, a + n);
+    DISPATCH_TABLE[CODE](a, n);
+    watch.work = a;
+}
+
+constexpr auto WATCHED_SORTS = std::to_array<SortEntry>(
+    {watchedSort<0>, watchedSort<1>, watchedSort<2>, watchedSort<3>, watchedSort<4>});
+
+TEST(TimedSort, TimesExactlyTheSortOfAWholeCopyOfTheDataSet) {
+    const auto original = dataSet();
+    auto sorted = original;
+    std::sort(sorted.begin(), sorted.end());
+    for (const BenchmarkRun& run : RUN_TABLE) {
+        SCOPED_TRACE(run.label);
+        watch = Watch{};
+        watch.nextTick = START_TICK;
+        auto data = original;
+        const std::string line = capture([&](std::FILE* out) {
+            timeSort(run.label, run.code, data.data(), {out, watchedTicks, WATCHED_SORTS});
+        });
+        // One tick right before the sort and one right after it; the sort is the code's.
+        EXPECT_EQ(watch.events,
+                  (std::vector<std::string>{"tick", "sort " + std::to_string(run.code), "tick"}));
+        // The sort got the whole data set, and the end tick came after it had finished.
+        EXPECT_EQ(watch.seenBySort, original);
+        EXPECT_EQ(watch.seenAtEndTick, sorted);
+        // The line reports the difference of the two ticks, and the caller's set is intact.
+        EXPECT_EQ(line, std::string(run.label) + " sort took 0.4 seconds\n");
+        EXPECT_EQ(data, original);
+    }
+}
+
 TEST(TimedSort, EveryCodeFromZeroToFourSorts) {
     const auto whole = dataSet();
     const std::vector<std::int32_t> data(whole.begin(), whole.begin() + 2000);
@@ -80,8 +176,13 @@ TEST(TimedSort, OtherCodesSortNothing) {
 TEST(TimedSort, OtherCodesStillPrintTheirLine) {
     const auto data = dataSet();
     for (std::int32_t code : {5, -1}) {
-        EXPECT_EQ(capture([&](std::FILE* out) { timeSort("None", code, data.data(), out); }),
-                  "None sort took 0.0 seconds\n");
+        watch = Watch{};
+        watch.nextTick = START_TICK;
+        EXPECT_EQ(capture([&](std::FILE* out) {
+                      timeSort("None", code, data.data(), {out, watchedTicks, WATCHED_SORTS});
+                  }),
+                  "None sort took 0.4 seconds\n");
+        EXPECT_EQ(watch.events, (std::vector<std::string>{"tick", "tick"}));
     }
 }
 
@@ -89,8 +190,8 @@ TEST(TimedSort, FiveRunsLeaveTheCallersDataSetUnchanged) {
     const auto original = dataSet();
     auto data = original;
     const std::string report = capture([&](std::FILE* out) {
-        for (std::int32_t code : {BUBBLE_CODE, SELECT_CODE, INSERT_CODE, SHELL_CODE, QUICK_CODE}) {
-            timeSort("Run", code, data.data(), out);
+        for (const BenchmarkRun& run : RUN_TABLE) {
+            timeSort(run.label, run.code, data.data(), {.out = out});
         }
     });
     EXPECT_EQ(data, original);
