@@ -19,6 +19,7 @@
 #include <tuple>
 #include <vector>
 
+#include "benchmark/benchmark_runner.h"
 #include "benchmark/data_set.h"
 #include "instrumentation/sort_table.h"
 #include "scaling/inputs.h"
@@ -195,11 +196,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks("sortbench-scaling", argc, argv, {});
 }

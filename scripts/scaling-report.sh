@@ -1,35 +1,78 @@
 #!/usr/bin/env bash
-# Usage: scripts/scaling-report.sh [OUTDIR] [extra sortbench-scaling flags...]
+# Usage: scripts/scaling-report.sh [OUTDIR] [sortbench-scaling flags...]
+#
 # Builds sortbench-scaling (Release), runs the whole scaling study and writes OUTDIR
 # (default: report/):
-#   scaling.json    the Google Benchmark results, three repetitions of every benchmark
+#   scaling.json    the Google Benchmark results
 #   exponents.md    the fitted exponent per algorithm and shape, next to the textbook order
 #   <shape>.png     log-log plots of time per element against n, one per input shape
-# Takes a few minutes on a 2-core machine. Extra flags go to the benchmark program,
-# e.g. --benchmark_filter='^(quick|std_sort)/'.
+# Flags go to the benchmark program after the report's own, which they override, e.g.
+# --benchmark_filter='^(quick|std_sort)/'. The report is built in a temporary folder
+# beside OUTDIR and replaces OUTDIR only when every step has succeeded; a failed run
+# leaves an existing report as it was. OUTDIR must be a report folder, empty, or new.
+# SORTBENCH_SCALING, when set, names a sortbench-scaling binary to run instead of building
+# one.
 set -euo pipefail
+
+usage() {
+  sed -n '2,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'
+}
+fail() {
+  echo "scaling-report: $*" >&2
+  exit 1
+}
+case "${1:-}" in
+  -h|--help) usage; exit 0 ;;
+  -*) usage >&2; fail "OUTDIR must come first and cannot start with '-' (got '$1')" ;;
+esac
+
 root=$(cd "$(dirname "$0")/.." && pwd)
 outdir=${1:-report}
 shift || true
-mkdir -p "$outdir"
-outdir=$(cd "$outdir" && pwd)
-cd "$root"
+if [ -e "$outdir" ] && [ ! -d "$outdir" ]; then
+  fail "$outdir exists and is not a folder"
+fi
+if [ -d "$outdir" ] && [ -n "$(ls -A "$outdir")" ] && [ ! -e "$outdir/scaling.json" ]; then
+  fail "$outdir holds files but no scaling report: choose another OUTDIR"
+fi
+
+"$root/scripts/require-packages.sh" cmake ninja-build g++ libbenchmark-dev jq gnuplot-nox ||
+  fail "required packages are missing"
+
+scaling=${SORTBENCH_SCALING:-}
+if [ -z "$scaling" ]; then
+  (cd "$root" && cmake --preset release > /dev/null &&
+    cmake --build --preset release --target sortbench-scaling) ||
+    fail "building sortbench-scaling failed"
+  scaling="$root/build/release/sortbench-scaling"
+fi
+[ -x "$scaling" ] || fail "$scaling is not an executable"
+
+parent=$(dirname "$outdir")
+mkdir -p "$parent"
+work=$(mktemp -d "$parent/.scaling-report.XXXXXX")
+old=""
+trap 'rm -rf "$work" ${old:+"$old"}' EXIT
+
 # An odd count, so that the median is the middle run.
-repetitions=3
-
-"$root/scripts/require-packages.sh" cmake ninja-build g++ libbenchmark-dev jq gnuplot-nox
-
-cmake --preset release >/dev/null
-cmake --build --preset release --target sortbench-scaling
-
-"$root/build/release/sortbench-scaling" \
-  --benchmark_repetitions="$repetitions" \
+"$scaling" \
+  --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true \
   --benchmark_min_time=0.1 \
-  --benchmark_out="$outdir/scaling.json" \
-  --benchmark_out_format=json \
-  "$@"
+  "$@" \
+  --benchmark_out="$work/scaling.json" \
+  --benchmark_out_format=json ||
+  fail "sortbench-scaling failed (see above); $outdir is unchanged"
 
-"$root/scripts/scaling/table.sh" "$outdir/scaling.json" > "$outdir/exponents.md"
-"$root/scripts/scaling/plots.sh" "$outdir/scaling.json" "$outdir"
-echo "Wrote $outdir/scaling.json, $outdir/exponents.md and the plots."
+"$root/scripts/scaling/table.sh" "$work/scaling.json" > "$work/exponents.md" ||
+  fail "the exponent table failed; $outdir is unchanged"
+"$root/scripts/scaling/plots.sh" "$work/scaling.json" "$work" > /dev/null ||
+  fail "the plots failed; $outdir is unchanged"
+
+# Two renames: the old report moves aside, the new one takes its place.
+if [ -e "$outdir" ]; then
+  old=$(mktemp -d "$parent/.scaling-report-old.XXXXXX")
+  mv "$outdir" "$old/report"
+fi
+mv "$work" "$outdir" || { mv "$old/report" "$outdir"; fail "could not move the report into $outdir"; }
+echo "Wrote $outdir/scaling.json, $outdir/exponents.md and the plots." >&2

@@ -25,8 +25,8 @@ check "$(fit quick) | .fit_from == 4096 and $(near .exponent 2) and .exponent_al
 check "$(fit std_sort) | .exponent > 1.103 and .exponent < 1.104"
 
 table=$(jq -r -f "$here/../scripts/scaling/table.jq" <<<"$fits")
-for row in '| shell | random | 1.50 | 1.50 | 1.50 | n^1.25 to n^1.5 | 256–65536 (10) |' \
-           '| quick | ascending | 2.00 | '; do
+for row in '| shell | random | 1.50 | 4096–65536 (6) | 1.50 | 1.50 | n^1.25 to n^1.5 | 256–65536 (10) |' \
+           '| quick | ascending | 2.00 | 4096–65536 (5) | '; do
   if ! grep -qF -- "$row" <<<"$table"; then
     echo "FAILED: no table row '$row' in:" >&2
     echo "$table" >&2

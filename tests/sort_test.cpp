@@ -44,9 +44,12 @@ Values descending(std::int32_t n) {
     return values;
 }
 
-Values concatenated(Values first, const Values& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
+// Built by copying into a vector of the final size: g++ 11 wrongly reports an overflow
+// (-Wstringop-overflow) when vector::insert appends here.
+Values concatenated(const Values& first, const Values& second) {
+    Values both(first.size() + second.size());
+    std::copy(second.begin(), second.end(), std::copy(first.begin(), first.end(), both.begin()));
+    return both;
 }
 
 struct Shape {

@@ -8,8 +8,9 @@
 # each insertion or at each new minimum) still weigh as much as the comparisons.
 # exponent_all is fitted over every size. A series with fewer than three sizes from
 # fit_from up is fitted over every size for both.
-# Output: [{algorithm, shape, points, fit_from, exponent, exponent_all, last_doubling,
-#           series: [{n, ns}]}].
+# Output: [{algorithm, shape, points, fit_from, fit_to, fit_points, exponent, exponent_all,
+#           last_doubling, series: [{n, ns}]}], fit_* naming the sizes the exponent was
+#           fitted over.
 
 def fit_from: 4096;
 
@@ -44,7 +45,7 @@ def log2: log / (2 | log);
       | def exponent_of($points):
           if ($points | length) > 1 then slope($points | map(.n | log); $points | map(.ns | log)) else null end;
       {algorithm: $last.algorithm, shape: $last.shape, points: length,
-         fit_from: $fitted[0].n,
+         fit_from: $fitted[0].n, fit_to: ($fitted | last.n), fit_points: ($fitted | length),
          exponent: exponent_of($fitted),
          exponent_all: exponent_of($series),
          last_doubling: (if $half then ($last.ns / $half.ns | log2) else null end),

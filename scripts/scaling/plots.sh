@@ -5,8 +5,13 @@
 # fastest algorithm's smallest-n point.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+if [ $# -ne 2 ]; then
+  echo "usage: scripts/scaling/plots.sh RESULTS.json OUTDIR" >&2
+  exit 2
+fi
 results=$1
 outdir=$2
+"$here/check.sh" "$results" || exit 1
 mkdir -p "$outdir"
 fits=$(mktemp)
 trap 'rm -f "$fits" "$fits".*' EXIT
@@ -29,7 +34,7 @@ for shape in random ascending descending few_distinct all_equal; do
   gnuplot <<GNUPLOT
 set terminal pngcairo size 900,600 font ",10"
 set output "$outdir/$shape.png"
-set title "Sort time per element, $shape input"
+set title "Sort time per element, $shape input" noenhanced
 set xlabel "n (elements)"
 set ylabel "time per element (ns)"
 set logscale xy 2

@@ -17,10 +17,10 @@ def fixed2: if . == null then "–" else (. * 100 | round / 100 | tostring
   | if test("\\.") then (. + "0" | capture("(?<v>-?[0-9]+\\.[0-9]{2})").v) else . + ".00" end) end;
 
 def row($fit):
-  "| \($fit.algorithm) | \($fit.shape) | \($fit.exponent | fixed2) | \($fit.exponent_all | fixed2) | \($fit.last_doubling | fixed2) | \(textbook($fit.algorithm; $fit.shape)) | \($fit.series[0].n)–\($fit.series | last.n) (\($fit.points)) |";
+  "| \($fit.algorithm) | \($fit.shape) | \($fit.exponent | fixed2) | \($fit.fit_from)–\($fit.fit_to) (\($fit.fit_points)) | \($fit.exponent_all | fixed2) | \($fit.last_doubling | fixed2) | \(textbook($fit.algorithm; $fit.shape)) | \($fit.series[0].n)–\($fit.series | last.n) (\($fit.points)) |";
 
 . as $fits
-| "| algorithm | shape | exponent, n ≥ \($fits | map(.fit_from) | max) | exponent, all n | last doubling | textbook order | n (sizes) |",
-  "|---|---|---:|---:|---:|---|---|",
+| "| algorithm | shape | exponent | fitted over n (sizes) | exponent, all n | last doubling | textbook order | n (sizes) |",
+  "|---|---|---:|---|---:|---:|---|---|",
   (algorithms[] as $a | shapes[] as $s
    | $fits[] | select(.algorithm == $a and .shape == $s) | row(.))

@@ -1,6 +1,21 @@
 #!/usr/bin/env bash
 # Usage: scripts/scaling/table.sh RESULTS.json
-# Prints the Markdown table of fitted exponents for a sortbench-scaling JSON file.
+# Prints the Markdown table of fitted exponents for a sortbench-scaling JSON file (one
+# written with --benchmark_out_format=json). Refuses, with one line naming the cause and a
+# non-zero exit, a file that is missing, empty or not JSON, a result with no benchmarks,
+# and a result in which any benchmark failed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-jq -f "$here/fit.jq" "$1" | jq -r -f "$here/table.jq"
+fail() {
+  echo "table.sh: $*" >&2
+  exit 1
+}
+if [ $# -ne 1 ] || [ "$1" = "-h" ] || [ "$1" = "--help" ]; then
+  echo "usage: scripts/scaling/table.sh RESULTS.json" >&2
+  [ $# -eq 1 ] && exit 0
+  exit 2
+fi
+results=$1
+"$here/check.sh" "$results" || exit 1
+jq -f "$here/fit.jq" "$results" | jq -r -f "$here/table.jq" ||
+  fail "$results: the fit failed"

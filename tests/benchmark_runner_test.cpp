@@ -1,0 +1,67 @@
+#include "benchmark/benchmark_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void passes(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::ClobberMemory();
+    }
+}
+
+void fails(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::ClobberMemory();
+    }
+    state.SkipWithError("planted failure");
+}
+
+BENCHMARK(passes);
+BENCHMARK(fails);
+
+// Runs the registered benchmarks with these flags and returns the exit status, keeping
+// what was written to standard error.
+int run(std::vector<std::string> flags, std::string& errors) {
+    std::vector<char*> argv{const_cast<char*>("runner-test")};
+    for (std::string& flag : flags) {
+        argv.push_back(flag.data());
+    }
+    testing::internal::CaptureStderr();
+    const int status = bench::runBenchmarks("runner-test", static_cast<int>(argv.size()),
+                                            argv.data(), {"--benchmark_min_time=0.001"});
+    errors = testing::internal::GetCapturedStderr();
+    return status;
+}
+
+TEST(BenchmarkRunner, SucceedsWhenEveryBenchmarkRuns) {
+    std::string errors;
+    EXPECT_EQ(run({"--benchmark_filter=^passes$"}, errors), 0) << errors;
+}
+
+TEST(BenchmarkRunner, FailsWithOneLineWhenABenchmarkFails) {
+    std::string errors;
+    EXPECT_EQ(run({"--benchmark_filter=."}, errors), 1);
+    EXPECT_NE(errors.find("runner-test: 1 benchmark runs failed: fails (planted failure)\n"),
+              std::string::npos)
+        << errors;
+}
+
+TEST(BenchmarkRunner, FailsWithOneLineWhenTheFilterMatchesNothing) {
+    std::string errors;
+    EXPECT_EQ(run({"--benchmark_filter=^nothing$"}, errors), 1);
+    EXPECT_NE(errors.find("runner-test: no benchmark matches the filter '^nothing$'\n"),
+              std::string::npos)
+        << errors;
+}
+
+TEST(BenchmarkRunner, FailsOnAnUnknownFlag) {
+    std::string errors;
+    EXPECT_EQ(run({"--benchmark_filter=^passes$", "--no-such-flag"}, errors), 1);
+    EXPECT_NE(errors.find("runner-test: unrecognised arguments"), std::string::npos) << errors;
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Usage: tests/scaling_tools_test.sh SORTBENCH-SCALING
+# The scaling report's tools fail loudly: every refusal is one line on standard error and
+# a non-zero exit, and a failed report leaves the previous one as it was.
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+scripts="$here/../scripts"
+scaling=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+
+# expect STATUS ERROR-REGEX COMMAND...: the command exits with STATUS and its standard
+# error is one line matching ERROR-REGEX (for status 0, nothing is checked).
+# expect_last: the same, but only the last line counts: a script may pass on the lines of
+# the tool that failed under it before its own.
+check() {
+  local lines=$1 status=$2 error=$3
+  shift 3
+  "$@" > "$tmp/out" 2> "$tmp/err"
+  local actual=$?
+  if [ "$actual" -ne "$status" ]; then
+    echo "FAILED: '$*' exited $actual, expected $status; stderr: $(cat "$tmp/err")" >&2
+    failed=1
+  elif [ "$status" -ne 0 ] &&
+    { { [ "$lines" = one ] && [ "$(wc -l < "$tmp/err")" -ne 1 ]; } ||
+      ! tail -n 1 "$tmp/err" | grep -qE -- "$error"; }; then
+    echo "FAILED: '$*' wrote to stderr, expected $lines line matching '$error':" >&2
+    cat "$tmp/err" >&2
+    failed=1
+  fi
+}
+expect() { check one "$@"; }
+expect_last() { check last "$@"; }
+
+table="$scripts/scaling/table.sh"
+# The fixture of the fit test, without its deliberately failed run.
+jq 'del(.benchmarks[] | select(.error_occurred))' "$here/data/synthetic_scaling.json" \
+  > "$tmp/good.json"
+expect 2 '^usage: ' "$table"
+: > "$tmp/empty.json"
+expect 1 'empty\.json: the file is empty$' "$table" "$tmp/empty.json"
+echo 'not json' > "$tmp/text.json"
+expect 1 'text\.json: not a JSON object$' "$table" "$tmp/text.json"
+echo '{}' > "$tmp/none.json"
+expect 1 'none\.json: holds no benchmarks$' "$table" "$tmp/none.json"
+expect 1 'missing\.json: no such file$' "$table" "$tmp/missing.json"
+jq '.benchmarks[0].error_occurred = true | .benchmarks[0].error_message = "planted"' \
+  "$tmp/good.json" > "$tmp/failed.json"
+expect 1 "failed\\.json: these benchmarks failed: $(jq -r '.benchmarks[0].name' "$tmp/good.json")\$" \
+  "$table" "$tmp/failed.json"
+expect 0 '' "$table" "$tmp/good.json"
+expect 2 '^usage: ' "$scripts/scaling/plots.sh" "$tmp/none.json"
+
+report="$scripts/scaling-report.sh"
+expect 0 '' "$report" --help
+grep -q '^Usage: scripts/scaling-report.sh' "$tmp/out" || { echo "FAILED: --help gives no usage" >&2; failed=1; }
+# The usage goes to stderr too, before the one line that says what was wrong.
+"$report" --benchmark_filter=x > /dev/null 2> "$tmp/err"
+status=$?
+if [ "$status" -ne 1 ] || ! tail -n 1 "$tmp/err" | grep -q "cannot start with '-'"; then
+  echo "FAILED: an OUTDIR starting with '-' gave status $status: $(tail -n 1 "$tmp/err")" >&2
+  failed=1
+fi
+
+# A run that fails leaves the existing report as it was.
+mkdir "$tmp/report"
+echo previous > "$tmp/report/scaling.json"
+echo previous > "$tmp/report/exponents.md"
+export SORTBENCH_SCALING=$scaling
+expect_last 1 'sortbench-scaling failed.*report is unchanged$' \
+  "$report" "$tmp/report" --benchmark_filter='^no-such-benchmark$'
+leftovers=("$tmp"/.scaling-report*)
+if [ "$(cat "$tmp/report/scaling.json" "$tmp/report/exponents.md")" != "$(printf 'previous\nprevious')" ] ||
+   [ -e "${leftovers[0]}" ]; then
+  echo "FAILED: the failed run changed the previous report or left a temporary folder" >&2
+  failed=1
+fi
+# A folder that is not a report is refused before anything runs.
+mkdir "$tmp/other" && touch "$tmp/other/notes.txt"
+expect 1 'holds files but no scaling report' "$report" "$tmp/other"
+# A run that succeeds replaces the report as a whole.
+expect 0 '' "$report" "$tmp/report" --benchmark_filter='^quick/random/(256|512)$' \
+  --benchmark_min_time=0.001
+for file in scaling.json exponents.md random.png; do
+  [ -s "$tmp/report/$file" ] || { echo "FAILED: the new report has no $file" >&2; failed=1; }
+done
+grep -q '| quick | random |' "$tmp/report/exponents.md" ||
+  { echo "FAILED: the new table has no quick/random row" >&2; failed=1; }
+
+[ "$failed" -eq 0 ] && echo "scaling tools: all checks passed"
+exit "$failed"
