@@ -10,6 +10,8 @@
 
 namespace {
 
+// Elapsed real time from a clock that never jumps: CLOCK_MONOTONIC on Linux; on Windows
+// the mingw-w64 runtime reads QueryPerformanceCounter (10 MHz, 100 ns steps under wine).
 using Clock = std::chrono::steady_clock;
 
 // Taken during static initialisation, before main runs. Counting from here keeps tick
