@@ -6,8 +6,8 @@
 #   scaling.json    the Google Benchmark results
 #   exponents.md    the fitted exponent per algorithm and shape, next to the textbook order
 #   <shape>.png     log-log plots of time per element against n, one per input shape
-# Flags go to the benchmark program after the report's own, which they override, e.g.
-# --benchmark_filter='^(quick|std_sort)/'. The report is built in a temporary folder
+# Flags go to the benchmark program and override its defaults, e.g.
+# --benchmark_filter='^(quick|std_sort)/', or --benchmark_repetitions=5 for a shorter pass. The report is built in a temporary folder
 # beside OUTDIR and replaces OUTDIR only when every step has succeeded; a failed run
 # leaves an existing report as it was. OUTDIR must be a report folder, empty, or new.
 # SORTBENCH_SCALING, when set, names a sortbench-scaling binary to run instead of building
@@ -54,11 +54,8 @@ work=$(mktemp -d "$parent/.scaling-report.XXXXXX")
 old=""
 trap 'rm -rf "$work" ${old:+"$old"}' EXIT
 
-# An odd count, so that the median is the middle run.
+# The program's own defaults: 9 repetitions of 0.02 s each, interleaved at random.
 "$scaling" \
-  --benchmark_repetitions=3 \
-  --benchmark_report_aggregates_only=true \
-  --benchmark_min_time=0.1 \
   "$@" \
   --benchmark_out="$work/scaling.json" \
   --benchmark_out_format=json ||

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Usage: scripts/scaling/compare.sh A.json B.json
+# Compares two sortbench-scaling results (run against run, machine against machine,
+# compiler against compiler): prints a Markdown table of each series' fitted exponent in
+# A and in B and their difference, with ⚠ beside differences over 0.05 and beside
+# exponents the fit flagged, and names the differing series on stderr. Exits 0 once the
+# comparison is made, whatever it shows; refuses unusable input with one line and exit 1.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+if [ $# -ne 2 ]; then
+  echo "usage: scripts/scaling/compare.sh A.json B.json" >&2
+  exit 2
+fi
+"$here/check.sh" "$1" || exit 1
+"$here/check.sh" "$2" || exit 1
+fits_a=$(jq -f "$here/fit.jq" "$1")
+fits_b=$(jq -f "$here/fit.jq" "$2")
+describe() {
+  jq -r '.context | "\(.cpu_model // "unknown processor"), \(.compiler_version // "unknown compiler"), \(.date // "no date")"' "$1"
+}
+echo "A: $1 ($(describe "$1"))"
+echo
+echo "B: $2 ($(describe "$2"))"
+echo
+jq -n -r --argjson a "$fits_a" --argjson b "$fits_b" --arg mode table -f "$here/compare.jq"
+jq -n -r --argjson a "$fits_a" --argjson b "$fits_b" --arg mode summary -f "$here/compare.jq" >&2
