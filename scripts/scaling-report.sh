@@ -14,17 +14,9 @@
 # one.
 set -euo pipefail
 
-usage() {
-  sed -n '2,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'
-}
-fail() {
-  echo "scaling-report: $*" >&2
-  exit 1
-}
-case "${1:-}" in
-  -h|--help) usage; exit 0 ;;
-  -*) usage >&2; fail "OUTDIR must come first and cannot start with '-' (got '$1')" ;;
-esac
+script_name="scaling-report"
+# shellcheck source=scripts/outdir-args.sh
+. "$(dirname "$0")/outdir-args.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 outdir=${1:-report}
