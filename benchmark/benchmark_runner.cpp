@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace bench {
 
 namespace {
@@ -120,8 +122,12 @@ int runBenchmarks(const char* program, int argc, char** argv,
     if (summary && consoleFormat(arguments)) {
         summary(reporter.runs());
     }
-    std::fflush(stdout);
-    return std::ferror(stdout) != 0 ? 1 : 0;
+    char reason[256];
+    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, reason);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace bench
