@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace generic {
 
 // Shifts made between two tests of the index.
@@ -64,3 +66,83 @@ void insertSort(T* a, std::int32_t n) {
 }
 
 }  // namespace generic
+
+#if SORTBENCH_X86_64_ASM
+
+namespace x64 {
+
+// clang-format off
+// Step k of a group shifts q[-k] to q[-k + 1] unless q[-k] <= v, which stops the shifts by
+// label k0.
+#define SORTBENCH_SHIFT_STEP(k)                                                  \
+    "mov -" #k "*%c[elementBytes](%[q]), %[t]\n\t"                              \
+    "cmp %[v], %[t]\n\t"                                                         \
+    "jle " #k "0f\n\t"                                                           \
+    "mov %[t], %c[elementBytes]-" #k "*%c[elementBytes](%[q])\n\t"
+// clang-format on
+static_assert(generic::SHIFT_GROUP == 8, "shiftGreater below writes out eight steps a group");
+
+// generic::shiftGreater for int32_t, j >= -1, in assembly so that every compiler emits the
+// same loop: per element one load, one compare fused with its branch, and one store,
+// SHIFT_GROUP to a group with one test of the pointer. Reads a[0..j] and writes a[1..j + 1]
+// only.
+//
+// Registers: q holds the address of a[j] on entry and, on exit, that of the element that
+// stopped the shifts, or of a[-1] when all of them moved (an address only, never read,
+// which is why q is an integer here and not a pointer); t is scratch; a, floor (the lowest
+// q at which a whole group still lies at or above a[0]) and v are only read. q is
+// early-clobber: it moves down while a and floor are still to be compared with it, and it
+// equals a when j == 0 and floor when j == SHIFT_GROUP - 1. t is written before v's last
+// use.
+inline std::int32_t shiftGreater(std::int32_t* a, std::int32_t j, const std::int32_t& v) {
+    auto q = reinterpret_cast<std::uintptr_t>(a + j + 1) - sizeof(std::int32_t);
+    // A group reads q[0] down to q[-(SHIFT_GROUP - 1)], so it needs q >= floor.
+    std::int32_t* const floor = a + (generic::SHIFT_GROUP - 1);
+    std::int32_t t = 0;
+    asm volatile(
+        "cmp %[floor], %[q]\n\t"
+        "jb 2f\n\t"
+        ".p2align %c[align]\n"
+        "1:\n\t"
+        SORTBENCH_SHIFT_STEP(0) SORTBENCH_SHIFT_STEP(1) SORTBENCH_SHIFT_STEP(2)
+        SORTBENCH_SHIFT_STEP(3) SORTBENCH_SHIFT_STEP(4) SORTBENCH_SHIFT_STEP(5)
+        SORTBENCH_SHIFT_STEP(6) SORTBENCH_SHIFT_STEP(7)
+        "sub %[groupBytes], %[q]\n\t"
+        "cmp %[floor], %[q]\n\t"
+        "jae 1b\n"
+        "2:\n\t"  // the last elements, one at a time
+        "cmp %[a], %[q]\n\t"
+        "jb 00f\n"
+        "3:\n\t"
+        "mov (%[q]), %[t]\n\t"
+        "cmp %[v], %[t]\n\t"
+        "jle 00f\n\t"
+        "mov %[t], %c[elementBytes](%[q])\n\t"
+        "sub %[elementBytes], %[q]\n\t"
+        "cmp %[a], %[q]\n\t"
+        "jae 3b\n\t"
+        "jmp 00f\n"
+        "70: sub %[elementBytes], %[q]\n"  // a stop at q[-k] leaves q at q - k
+        "60: sub %[elementBytes], %[q]\n"
+        "50: sub %[elementBytes], %[q]\n"
+        "40: sub %[elementBytes], %[q]\n"
+        "30: sub %[elementBytes], %[q]\n"
+        "20: sub %[elementBytes], %[q]\n"
+        "10: sub %[elementBytes], %[q]\n"
+        "00:\n"
+        : [q] "+&r"(q), [t] "=&r"(t)
+        : [a] "r"(a), [floor] "r"(floor), [v] "r"(v),
+          [elementBytes] "i"(sizeof(std::int32_t)),
+          [groupBytes] "i"(generic::SHIFT_GROUP * sizeof(std::int32_t)),
+          [align] "i"(platform::ASM_LOOP_ALIGN_LOG2)
+        : "cc", "memory");
+    // q - a is a whole number of elements, -1 at the least.
+    const auto bytes = static_cast<std::intptr_t>(q - reinterpret_cast<std::uintptr_t>(a));
+    return static_cast<std::int32_t>(bytes / static_cast<std::intptr_t>(sizeof(std::int32_t)));
+}
+
+#undef SORTBENCH_SHIFT_STEP
+
+}  // namespace x64
+
+#endif

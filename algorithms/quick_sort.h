@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace generic {
 
 // Partitions a[first..last], first < last, around pivot == a[first] with two scans that
@@ -72,3 +74,67 @@ void quickSort(T* a, std::int32_t n) {
 }
 
 }  // namespace generic
+
+#if SORTBENCH_X86_64_ASM
+
+namespace x64 {
+
+// generic::partition for int32_t, in assembly so that every compiler emits the same loops.
+// Each scan step is one compare with a memory operand, fused with its branch. The upward
+// scan needs its bound only until the first exchange: from then on the key exchanged into
+// a[j] is not less than the pivot and stops it at j at the latest. The comparisons are
+// those of the generic scans, in the same order. Reads and writes a[first..last] only.
+//
+// Registers: i holds first on entry and j holds last + 1; on exit both hold where their
+// scans stopped, j being the returned meeting point. left and right are scratch for the
+// exchange; a, bound (last) and pivot are only read. i and j are early-clobber: both move
+// while bound and pivot are still to be read, and either may hold the same value as one
+// of them (i == pivot, j == pivot, and i == bound in a two-element range once i moves on).
+// left and right are written before the inputs' last use.
+inline std::int32_t partition(std::int32_t* a, std::int32_t first, std::int32_t last,
+                              const std::int32_t& pivot) {
+    std::int64_t i = first;
+    std::int64_t j = std::int64_t{last} + 1;
+    const std::int64_t bound = last;
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    asm volatile(
+        ".p2align %c[align]\n"
+        "1:\n\t"  // the first upward scan, bounded by last
+        "inc %[i]\n\t"
+        "cmp %[bound], %[i]\n\t"
+        "jg 2f\n\t"
+        "cmp %[pivot], (%[a],%[i],%c[elementBytes])\n\t"
+        "jl 1b\n"
+        "2:\n\t"  // the downward scan: a[first] == pivot stops it
+        "dec %[j]\n\t"
+        "cmp %[pivot], (%[a],%[j],%c[elementBytes])\n\t"
+        "jg 2b\n\t"
+        "cmp %[j], %[i]\n\t"
+        "jge 9f\n"
+        "3:\n\t"  // i < j: exchange a[i] and a[j]
+        "mov (%[a],%[i],%c[elementBytes]), %[left]\n\t"
+        "mov (%[a],%[j],%c[elementBytes]), %[right]\n\t"
+        "mov %[right], (%[a],%[i],%c[elementBytes])\n\t"
+        "mov %[left], (%[a],%[j],%c[elementBytes])\n"
+        "4:\n\t"  // the upward scan, stopped by a[j] at the latest
+        "inc %[i]\n\t"
+        "cmp %[pivot], (%[a],%[i],%c[elementBytes])\n\t"
+        "jl 4b\n"
+        "5:\n\t"  // the downward scan
+        "dec %[j]\n\t"
+        "cmp %[pivot], (%[a],%[j],%c[elementBytes])\n\t"
+        "jg 5b\n\t"
+        "cmp %[j], %[i]\n\t"
+        "jl 3b\n"
+        "9:\n"
+        : [i] "+&r"(i), [j] "+&r"(j), [left] "=&r"(left), [right] "=&r"(right)
+        : [a] "r"(a), [bound] "r"(bound), [pivot] "r"(pivot),
+          [elementBytes] "i"(sizeof(std::int32_t)), [align] "i"(platform::ASM_LOOP_ALIGN_LOG2)
+        : "cc", "memory");
+    return static_cast<std::int32_t>(j);
+}
+
+}  // namespace x64
+
+#endif

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace generic {
 
 // Elements compared between two tests of the index.
@@ -65,3 +67,73 @@ void selectSort(T* a, std::int32_t n) {
 }
 
 }  // namespace generic
+
+#if SORTBENCH_X86_64_ASM
+
+namespace x64 {
+
+// clang-format off
+// Step k of a group: p[k] < v, that is v > p[k], is a hit, which leaves by label k0.
+#define SORTBENCH_SCAN_STEP(k)                          \
+    "cmp " #k "*%c[elementBytes](%[p]), %[v]\n\t"     \
+    "jg " #k "0f\n\t"
+// clang-format on
+static_assert(generic::SCAN_GROUP == 8, "firstLess below writes out eight steps a group");
+
+// generic::firstLess for int32_t, in assembly so that every compiler emits the same loop:
+// a compare with a memory operand fused with its branch per element, SCAN_GROUP to a
+// group with one test of the pointer. Reads a[j..n - 1] only; writes nothing.
+//
+// Registers: p holds a + j on entry and, on exit, the address of the first element less
+// than v, or a + n; groupsEnd (p + the whole groups), end (a + n) and v are only read.
+// p is early-clobber: it moves on while groupsEnd and end are still to be compared with
+// it, and both equal a + j when the range is empty. The loop reads the array, hence
+// "memory": a store to it before the call may not be held back in a register.
+inline std::int32_t firstLess(const std::int32_t* a, std::int32_t j, std::int32_t n,
+                              const std::int32_t& v) {
+    const std::int32_t* p = a + j;
+    const std::int32_t* const end = a + n;
+    const std::int32_t* const groupsEnd = p + (n - j) / generic::SCAN_GROUP * generic::SCAN_GROUP;
+    asm volatile(
+        "cmp %[groupsEnd], %[p]\n\t"
+        "je 2f\n\t"
+        ".p2align %c[align]\n"
+        "1:\n\t"
+        SORTBENCH_SCAN_STEP(0) SORTBENCH_SCAN_STEP(1) SORTBENCH_SCAN_STEP(2)
+        SORTBENCH_SCAN_STEP(3) SORTBENCH_SCAN_STEP(4) SORTBENCH_SCAN_STEP(5)
+        SORTBENCH_SCAN_STEP(6) SORTBENCH_SCAN_STEP(7)
+        "add %[groupBytes], %[p]\n\t"
+        "cmp %[groupsEnd], %[p]\n\t"
+        "jne 1b\n"
+        "2:\n\t"  // the last elements, one at a time
+        "cmp %[end], %[p]\n\t"
+        "je 00f\n"
+        "3:\n\t"
+        "cmp (%[p]), %[v]\n\t"
+        "jg 00f\n\t"
+        "add %[elementBytes], %[p]\n\t"
+        "cmp %[end], %[p]\n\t"
+        "jne 3b\n\t"
+        "jmp 00f\n"
+        "70: add %[elementBytes], %[p]\n"  // a hit at p[k] leaves p at p + k
+        "60: add %[elementBytes], %[p]\n"
+        "50: add %[elementBytes], %[p]\n"
+        "40: add %[elementBytes], %[p]\n"
+        "30: add %[elementBytes], %[p]\n"
+        "20: add %[elementBytes], %[p]\n"
+        "10: add %[elementBytes], %[p]\n"
+        "00:\n"
+        : [p] "+&r"(p)
+        : [groupsEnd] "r"(groupsEnd), [end] "r"(end), [v] "r"(v),
+          [elementBytes] "i"(sizeof(std::int32_t)),
+          [groupBytes] "i"(generic::SCAN_GROUP * sizeof(std::int32_t)),
+          [align] "i"(platform::ASM_LOOP_ALIGN_LOG2)
+        : "cc", "memory");
+    return static_cast<std::int32_t>(p - a);
+}
+
+#undef SORTBENCH_SCAN_STEP
+
+}  // namespace x64
+
+#endif

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 namespace generic {
 
 // Divisor of the gap sequence h = h / GAP_DIVISOR + 1.
@@ -52,3 +54,58 @@ void shellSort(T* a, std::int32_t n) {
 }
 
 }  // namespace generic
+
+#if SORTBENCH_X86_64_ASM
+
+namespace x64 {
+
+// generic::gapInsertSort for int32_t, 0 <= offset < gap, in assembly so that every
+// compiler emits the same loops. Indices are signed 64-bit, so the shift loop ends when
+// j - gap turns negative. The first comparison of an insertion needs no index test:
+// j = i - gap >= offset. Reads and writes the chain's elements only.
+//
+// Registers: i holds offset + gap on entry and the first chain index at or past n on exit;
+// j, hole, v and t are scratch; a, step (the gap) and count (n) are only read. i is
+// early-clobber: it moves on while step and count are still to be read, and with offset 0
+// it starts equal to step, and equal to count too when gap == n. The scratch registers
+// are written before the inputs' last use.
+inline void gapInsertSort(std::int32_t offset, std::int32_t gap, std::int32_t* a, std::int32_t n) {
+    std::int64_t i = std::int64_t{offset} + gap;
+    const std::int64_t step = gap;
+    const std::int64_t count = n;
+    std::int64_t j = 0;
+    std::int64_t hole = 0;
+    std::int32_t v = 0;
+    std::int32_t t = 0;
+    asm volatile(
+        "cmp %[count], %[i]\n\t"
+        "jge 9f\n\t"
+        ".p2align %c[align]\n"
+        "1:\n\t"  // insert a[i] into the chain below it
+        "mov (%[a],%[i],%c[elementBytes]), %[v]\n\t"
+        "mov %[i], %[hole]\n\t"
+        "mov %[i], %[j]\n\t"
+        "sub %[step], %[j]\n"
+        "2:\n\t"  // the hole is at j + gap
+        "mov (%[a],%[j],%c[elementBytes]), %[t]\n\t"
+        "cmp %[v], %[t]\n\t"
+        "jle 3f\n\t"  // a[j] <= v: the place is the hole
+        "mov %[t], (%[a],%[hole],%c[elementBytes])\n\t"
+        "mov %[j], %[hole]\n\t"
+        "sub %[step], %[j]\n\t"
+        "jns 2b\n"
+        "3:\n\t"
+        "mov %[v], (%[a],%[hole],%c[elementBytes])\n\t"
+        "add %[step], %[i]\n\t"
+        "cmp %[count], %[i]\n\t"
+        "jl 1b\n"
+        "9:\n"
+        : [i] "+&r"(i), [j] "=&r"(j), [hole] "=&r"(hole), [v] "=&r"(v), [t] "=&r"(t)
+        : [a] "r"(a), [step] "r"(step), [count] "r"(count),
+          [elementBytes] "i"(sizeof(std::int32_t)), [align] "i"(platform::ASM_LOOP_ALIGN_LOG2)
+        : "cc", "memory");
+}
+
+}  // namespace x64
+
+#endif

@@ -60,7 +60,7 @@ double vectorChainSeconds() {
         "pmaxsd %%xmm1, %%xmm0\n\tpmaxsd %%xmm1, %%xmm0\n\t"
         "dec %[loops]\n\t"
         "jnz 1b\n"
-        : [loops] "+r"(loops)
+        : [loops] "+r"(loops)  // the only operand: nothing to share a register with
         :
         : "xmm0", "xmm1", "cc");
     return std::chrono::duration<double>(ProbeClock::now() - start).count();
@@ -84,7 +84,8 @@ double scalarChainSeconds() {
         "cmp %[next], %[carry]\n\tcmovb %[next], %[carry]\n\t"
         "dec %[loops]\n\t"
         "jnz 1b\n"
-        : [loops] "+r"(loops), [carry] "+r"(carry)
+        // loops and carry are written while next is still to be read: early-clobber.
+        : [loops] "+&r"(loops), [carry] "+&r"(carry)
         : [next] "r"(next)
         : "cc");
     return std::chrono::duration<double>(ProbeClock::now() - start).count();

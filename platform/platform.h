@@ -20,6 +20,13 @@
 
 namespace platform {
 
+#if SORTBENCH_X86_64_ASM
+// Every hot loop written in assembly starts on a 64-byte boundary (.p2align of this
+// power), the fetch line of every x86-64 core, so that where the linker places the code
+// around it cannot change how the loop is fetched and hence its speed.
+inline constexpr int ASM_LOOP_ALIGN_LOG2 = 6;
+#endif
+
 // True when the processor runs SSE4.1 instructions. Always false off x86-64 and in the
 // portable build. The answer is read from the processor once and then remembered.
 bool hasSse41();

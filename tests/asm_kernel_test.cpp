@@ -1,0 +1,181 @@
+// The assembly kernels at the counts where their operands coincide. Every case is called
+// with literal arguments from this file, where the kernel is inlined, so the compiler
+// knows which operands hold equal values and is free to give them one register: an
+// operand contract that allows that shows here under any optimiser, with or without
+// link-time optimisation. Each kernel is compared with the generic template it replaces.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+#include "instrumentation/sort_table.h"
+#include "platform/platform.h"
+
+#if SORTBENCH_X86_64_ASM
+
+namespace {
+
+// N values from First, each next one Step further on (Step may be negative or 0).
+template <std::int32_t N, std::int32_t First, std::int32_t Step>
+constexpr std::array<std::int32_t, static_cast<std::size_t>(N)> values() {
+    std::array<std::int32_t, static_cast<std::size_t>(N)> a{};
+    for (std::int32_t k = 0; k < N; ++k) {
+        a[static_cast<std::size_t>(k)] = First + k * Step;
+    }
+    return a;
+}
+
+template <typename Pass, std::int32_t Last, std::int32_t First, std::int32_t Step>
+void expectBubblePass(Pass pass) {
+    auto actual = values<Last + 1, First, Step>();
+    auto expected = actual;
+    generic::bubblePass(expected.data(), Last);
+    pass(actual.data(), Last);
+    EXPECT_EQ(actual, expected) << "last " << Last << ", a[0] " << First << ", step " << Step;
+}
+
+template <typename Pass>
+void expectBubblePasses(Pass pass) {
+    // last 0: p, groupsEnd and end all hold a; a[0] == 0: the biased carry equals the bias.
+    expectBubblePass<Pass, 0, 0, 0>(pass);
+    expectBubblePass<Pass, 1, 0, -1>(pass);
+    expectBubblePass<Pass, 2, 5, -3>(pass);
+    expectBubblePass<Pass, 3, 0, 1>(pass);
+    // A whole group and no tail (groupsEnd == end), then a group and a tail.
+    expectBubblePass<Pass, 4, 9, -2>(pass);
+    expectBubblePass<Pass, 5, 0, 0>(pass);
+    expectBubblePass<Pass, 8, -4, 1>(pass);
+    expectBubblePass<Pass, 9, 7, -1>(pass);
+}
+
+TEST(AsmKernels, BubblePassesAtTheirEdges) {
+    expectBubblePasses(x64::bubblePassScalar);
+    if (platform::hasSse41()) {
+        expectBubblePasses(x64::bubblePassVector);
+    }
+}
+
+template <std::int32_t J, std::int32_t N, std::int32_t V>
+void expectFirstLess() {
+    // Descending from N - 1, so the first key less than V lies at N - V.
+    const auto a = values<N, N - 1, -1>();
+    EXPECT_EQ(x64::firstLess(a.data(), J, N, V), generic::firstLess(a.data(), J, N, V))
+        << "j " << J << ", n " << N << ", v " << V;
+}
+
+TEST(AsmKernels, SelectionScanAtItsEdges) {
+    // Empty ranges (p, groupsEnd and end all equal), one element, and v equal to j or n.
+    expectFirstLess<0, 0, 0>();
+    expectFirstLess<1, 1, 1>();
+    expectFirstLess<0, 1, 0>();
+    expectFirstLess<0, 1, 1>();
+    expectFirstLess<1, 2, 2>();
+    // One whole group and no tail, a group and a tail, hits at either end of a group.
+    expectFirstLess<0, 8, 8>();
+    expectFirstLess<0, 8, 0>();
+    expectFirstLess<0, 9, 1>();
+    expectFirstLess<3, 11, 11>();
+    expectFirstLess<8, 16, 9>();
+}
+
+// The shifts write up to a[j + 1].
+template <std::int32_t J, std::int32_t V>
+void expectShiftGreater() {
+    auto actual = values<J + 2, 2, 1>();
+    auto expected = actual;
+    const std::int32_t stop = generic::shiftGreater(expected.data(), J, V);
+    EXPECT_EQ(x64::shiftGreater(actual.data(), J, V), stop) << "j " << J << ", v " << V;
+    EXPECT_EQ(actual, expected) << "j " << J << ", v " << V;
+}
+
+TEST(AsmKernels, InsertionShiftAtItsEdges) {
+    // j == -1 and j == 0 (q at a), shifts that run down to a[0] or stop at once, j at the
+    // lowest start of a whole group, and past it. The keys are 2, 3, 4, ...
+    expectShiftGreater<-1, 0>();
+    expectShiftGreater<0, 0>();
+    expectShiftGreater<0, 2>();
+    expectShiftGreater<1, 0>();
+    expectShiftGreater<7, 0>();
+    expectShiftGreater<7, 5>();
+    expectShiftGreater<8, 9>();
+    expectShiftGreater<15, 4>();
+}
+
+template <std::int32_t Offset, std::int32_t Gap, std::int32_t N>
+void expectChainPass() {
+    auto actual = values<N, N, -1>();
+    auto entry = actual;
+    auto expected = actual;
+    generic::gapInsertSort(Offset, Gap, expected.data(), N);
+    x64::gapInsertSort(Offset, Gap, actual.data(), N);
+    EXPECT_EQ(actual, expected) << "offset " << Offset << ", gap " << Gap << ", n " << N;
+    // The int32_t entry too: out of line, unless link-time optimisation inlines it here.
+    gapInsertSort(Offset, Gap, entry.data(), N);
+    EXPECT_EQ(entry, expected) << "offset " << Offset << ", gap " << Gap << ", n " << N;
+}
+
+TEST(AsmKernels, ChainPassAtItsEdges) {
+    // Offset 0 starts i equal to the gap; a gap equal to the count makes i, the gap and n
+    // one value.
+    expectChainPass<0, 1, 0>();
+    expectChainPass<0, 1, 1>();
+    expectChainPass<0, 1, 2>();
+    expectChainPass<0, 2, 2>();
+    expectChainPass<1, 2, 2>();
+    expectChainPass<0, 3, 3>();
+    expectChainPass<0, 2, 3>();
+    expectChainPass<1, 2, 5>();
+    expectChainPass<0, 4, 10>();
+    expectChainPass<3, 4, 10>();
+}
+
+template <std::int32_t First, std::int32_t Last, std::int32_t N, std::int32_t Start,
+          std::int32_t Step>
+void expectPartition() {
+    auto actual = values<N, Start, Step>();
+    auto expected = actual;
+    const std::int32_t pivot = expected[First];
+    const std::int32_t meet = generic::partition(expected.data(), First, Last, pivot);
+    EXPECT_EQ(x64::partition(actual.data(), First, Last, pivot), meet)
+        << "range " << First << ".." << Last;
+    EXPECT_EQ(actual, expected) << "range " << First << ".." << Last;
+}
+
+TEST(AsmKernels, PartitionAtItsEdges) {
+    // Two-element ranges in either order and equal, with the pivot's value equal to an
+    // index (first, last or last + 1); ranges that do not start at 0; a largest pivot that
+    // drives the upward scan to its bound.
+    expectPartition<0, 1, 2, 1, -1>();
+    expectPartition<0, 1, 2, 0, 1>();
+    expectPartition<0, 1, 2, 2, 0>();
+    expectPartition<1, 2, 3, 3, -1>();
+    expectPartition<1, 2, 3, 1, 1>();
+    expectPartition<0, 2, 3, 2, -1>();
+    expectPartition<0, 2, 3, 1, 0>();
+    expectPartition<2, 6, 8, 9, -1>();
+    expectPartition<0, 7, 8, 3, 0>();
+}
+
+template <std::int32_t First, std::int32_t Last>
+void expectRangeLeftAlone() {
+    auto actual = values<3, 3, -1>();
+    auto entry = actual;
+    const auto expected = actual;
+    generic::quickSortRangeWith(actual.data(), First, Last, x64::partition);
+    EXPECT_EQ(actual, expected) << "range " << First << ".." << Last;
+    quickSortRange(entry.data(), First, Last);
+    EXPECT_EQ(entry, expected) << "range " << First << ".." << Last;
+}
+
+TEST(AsmKernels, QuickSortLeavesEmptyAndOneElementRangesAlone) {
+    expectRangeLeftAlone<0, -1>();
+    expectRangeLeftAlone<1, 0>();
+    expectRangeLeftAlone<2, 1>();
+    expectRangeLeftAlone<0, 0>();
+    expectRangeLeftAlone<2, 2>();
+}
+
+}  // namespace
+
+#endif
