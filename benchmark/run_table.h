@@ -1,9 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
-#include "benchmark/timed_run.h"
+#include "sorts/sort_table.h"
 
 // One run of the benchmark: the label of its report line and the algorithm code it times.
 struct BenchmarkRun {
@@ -11,11 +12,12 @@ struct BenchmarkRun {
     std::int32_t code;
 };
 
-// The runs, in the order the program makes them.
-inline constexpr auto RUN_TABLE = std::to_array<BenchmarkRun>({
-    {"Bubble", BUBBLE_CODE},
-    {"Select", SELECT_CODE},
-    {"Insert", INSERT_CODE},
-    {"Shell", SHELL_CODE},
-    {"Quick", QUICK_CODE},
-});
+// The runs, in the order the program makes them: one per row of the table of sorts, with
+// the row's label and its code (its index, which DISPATCH_TABLE maps back to the row).
+inline constexpr auto RUN_TABLE = [] {
+    std::array<BenchmarkRun, SORT_TABLE.size()> runs{};
+    for (std::size_t row = 0; row < SORT_TABLE.size(); ++row) {
+        runs[row] = {SORT_TABLE[row].label, static_cast<std::int32_t>(row)};
+    }
+    return runs;
+}();

@@ -15,8 +15,8 @@
 
 #include "benchmark/benchmark_runner.h"
 #include "benchmark/data_set.h"
-#include "instrumentation/sort_table.h"
 #include "platform/platform.h"
+#include "sorts/sort_table.h"
 
 namespace {
 
@@ -72,6 +72,15 @@ void printRatios(const bench::Runs& runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The sorts, in the table's order, for the tools that read the results.
+    std::string sorts;
+    for (const SortRow& row : SORT_TABLE) {
+        if (!sorts.empty()) {
+            sorts += ',';
+        }
+        sorts += row.label;
+    }
+    benchmark::AddCustomContext("sorts", sorts);
     benchmark::AddCustomContext("cpu_model", platform::cpuModel());
     benchmark::AddCustomContext("compiler_version", __VERSION__);
     for (const SortRow& row : SORT_TABLE) {

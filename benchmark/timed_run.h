@@ -6,18 +6,18 @@
 #include <span>
 
 #include "algorithms/sorts.h"
+#include "sorts/sort_table.h"
 
-// Algorithm codes, in the order the benchmark runs them.
-inline constexpr std::int32_t BUBBLE_CODE = 0;
-inline constexpr std::int32_t SELECT_CODE = 1;
-inline constexpr std::int32_t INSERT_CODE = 2;
-inline constexpr std::int32_t SHELL_CODE = 3;
-inline constexpr std::int32_t QUICK_CODE = 4;
-
-// The dispatch table: the sort that each algorithm code selects, indexed by the code. Any
-// other code, negative ones included, selects no sort.
-inline constexpr auto DISPATCH_TABLE =
-    std::to_array<SortEntry>({bubbleSort, selectSort, insertSort, shellSort, quickSort});
+// The dispatch table: the sort that each algorithm code selects, indexed by the code. The
+// code of a sort is its row in the table of sorts, so codes 0 to 4 run in the benchmark's
+// order; any other code, negative ones included, selects no sort.
+inline constexpr auto DISPATCH_TABLE = [] {
+    std::array<SortEntry, SORT_TABLE.size()> sorts{};
+    for (std::size_t code = 0; code < SORT_TABLE.size(); ++code) {
+        sorts[code] = SORT_TABLE[code].tuned;
+    }
+    return sorts;
+}();
 
 // Milliseconds of elapsed real time since the process started, from a monotonic clock.
 std::int32_t clockTicks();

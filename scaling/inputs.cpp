@@ -4,22 +4,6 @@
 
 #include "benchmark/data_set.h"
 
-std::string_view shapeName(Shape shape) {
-    switch (shape) {
-        case Shape::random:
-            return "random";
-        case Shape::ascending:
-            return "ascending";
-        case Shape::descending:
-            return "descending";
-        case Shape::fewDistinct:
-            return "few_distinct";
-        case Shape::allEqual:
-            return "all_equal";
-    }
-    return "unknown";
-}
-
 void fillInput(Shape shape, std::int32_t* out, std::int32_t n, std::uint32_t& state) {
     switch (shape) {
         case Shape::random:

@@ -3,25 +3,16 @@
 // Inputs for the scaling study: five shapes of input, and pools of different inputs per
 // (shape, n) so that no iteration re-sorts an array that an earlier one sorted.
 
-#include <array>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
-enum class Shape { random, ascending, descending, fewDistinct, allEqual };
-
-inline constexpr std::array<Shape, 5> ALL_SHAPES = {
-    Shape::random, Shape::ascending, Shape::descending, Shape::fewDistinct, Shape::allEqual};
+#include "sorts/shapes.h"
 
 // Number of distinct values in a few_distinct input: 0 to FEW_DISTINCT_VALUES - 1.
 inline constexpr std::int32_t FEW_DISTINCT_VALUES = 16;
 
 // Largest step between neighbours of an ascending input; steps are 1 to this.
 inline constexpr std::int32_t MAX_ASCENDING_STEP = 4;
-
-// The name of a shape in benchmark names: random, ascending, descending, few_distinct,
-// all_equal.
-std::string_view shapeName(Shape shape);
 
 // Writes one input of the shape to out[0..n - 1], drawing from the benchmark's own
 // generator at state, which it advances:

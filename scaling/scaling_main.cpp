@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <map>
@@ -21,20 +22,18 @@
 
 #include "benchmark/benchmark_runner.h"
 #include "benchmark/data_set.h"
-#include "instrumentation/sort_table.h"
 #include "platform/platform.h"
 #include "scaling/inputs.h"
+#include "sorts/sort_table.h"
 
 namespace {
 
 constexpr std::int32_t SMALLEST_N = 256;
+constexpr std::int32_t LARGEST_N = N_2_20;
 
 // Every repetition of every benchmark runs at a random moment of the whole run, so that a
 // slow phase of the machine, seconds long, cannot cover all repetitions of one point; the
-// fastest repetition is then a run the phase did not touch. Nine repetitions: resampling
-// the repetitions of one run showed the fastest of 5 moving exponents by up to 0.035
-// (90th percentile) and of 7 by 0.017. Each lasts 0.02 s, so the whole study takes
-// about three and a half minutes on 2 cores.
+// fastest repetition is then a run the phase did not touch.
 const std::vector<std::string> DEFAULT_FLAGS = {
     "--benchmark_enable_random_interleaving=true",
     "--benchmark_repetitions=7",
@@ -42,62 +41,16 @@ const std::vector<std::string> DEFAULT_FLAGS = {
     "--benchmark_report_aggregates_only=true",
 };
 
-// Each series stops at the largest doubling where one sort of the input takes at most
-// about a second on a 2-core AMD EPYC (Zen 5) (measured: bubble sort of 2^15 values
-// 0.34 s, selection of 2^16 0.71 s on random input and of 2^15 0.6 s on descending input
-// (2.2 s at 2^16), insertion of 2^17 random values 0.84 s, quick sort of 2^16 ordered
-// values 0.69 s, std::sort of 2^20 values 0.06 s).
-constexpr std::int32_t N_2_15 = 1 << 15;
-constexpr std::int32_t N_2_16 = 1 << 16;
-constexpr std::int32_t N_2_17 = 1 << 17;
-constexpr std::int32_t N_2_20 = 1 << 20;
-constexpr std::int32_t LARGEST_N = N_2_20;
-
 struct Algorithm {
     std::string name;
     SortEntry sort;
     CountedSortEntry sortCounted;
-    // Largest n for a shape: the quadratic cases stop earlier.
-    std::int32_t (*largestN)(Shape);
+    // The series on each shape, in ALL_SHAPES order.
+    std::array<ScalingSeries, SHAPE_COUNT> series;
 };
 
-std::int32_t bubbleLargestN(Shape) { return N_2_15; }
-
-std::int32_t selectionLargestN(Shape shape) {
-    // On descending input a new minimum turns up at half the elements of a pass, and each
-    // costs a mispredicted branch: three times the time of random input.
-    return shape == Shape::descending ? N_2_15 : N_2_16;
-}
-
-std::int32_t insertionLargestN(Shape shape) {
-    switch (shape) {
-        case Shape::ascending:
-        case Shape::allEqual:
-            // One comparison per element.
-            return N_2_20;
-        case Shape::descending:
-            // Every element shifts past all before it: twice the work of random input.
-            return N_2_16;
-        default:
-            return N_2_17;
-    }
-}
-
-std::int32_t neverQuadratic(Shape) { return N_2_20; }
-
-std::int32_t quickLargestN(Shape shape) {
-    // A first-element pivot splits ordered input one element at a time.
-    return shape == Shape::ascending || shape == Shape::descending ? N_2_16 : N_2_20;
-}
-
-// Each sort's size limits, by its label in the table of sorts.
-std::int32_t (*largestNFor(std::string_view label))(Shape) {
-    if (label == "Bubble") return bubbleLargestN;
-    if (label == "Select") return selectionLargestN;
-    if (label == "Insert") return insertionLargestN;
-    if (label == "Quick") return quickLargestN;
-    return neverQuadratic;
-}
+// std::sort, the yardstick of the study: n log n on every shape.
+constexpr ScalingSeries STD_SORT_SERIES = {N_2_20, ORDER_N_LOG_N};
 
 // The sorts of the table, named in lower case, and std::sort to compare them with.
 std::vector<Algorithm> algorithms() {
@@ -106,10 +59,12 @@ std::vector<Algorithm> algorithms() {
         std::string name(row.label);
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        all.push_back({name, row.tuned, row.counted, largestNFor(row.label)});
+        all.push_back({name, row.tuned, row.counted, row.scaling});
     }
+    std::array<ScalingSeries, SHAPE_COUNT> stdSortSeries{};
+    stdSortSeries.fill(STD_SORT_SERIES);
     all.push_back({"std_sort", [](std::int32_t* a, std::int32_t n) { std::sort(a, a + n); },
-                   [](CountedKey* a, std::int32_t n) { std::sort(a, a + n); }, neverQuadratic});
+                   [](CountedKey* a, std::int32_t n) { std::sort(a, a + n); }, stdSortSeries});
     return all;
 }
 
@@ -145,6 +100,8 @@ double comparisonsFor(const Algorithm& algorithm, Shape shape, const InputPool& 
 }
 
 void timeSorts(benchmark::State& state, const Algorithm& algorithm, Shape shape, std::int32_t n) {
+    // The series' textbook order of growth travels with each of its runs.
+    state.SetLabel(algorithm.series[shapeIndex(shape)].order);
     const InputPool& pool = poolFor(shape, n);
     const std::int32_t batch = batchInputs(n);
     const auto size = static_cast<std::size_t>(n);
@@ -208,16 +165,40 @@ std::vector<std::int32_t> sizesFor(Shape shape) {
     return sizes;
 }
 
+// The names joined with commas.
+template <typename Names>
+std::string commaList(const Names& names) {
+    std::string list;
+    for (const auto& name : names) {
+        if (!list.empty()) {
+            list += ',';
+        }
+        list += name;
+    }
+    return list;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    static const std::vector<Algorithm> ALL_ALGORITHMS = algorithms();
+    std::vector<std::string> algorithmNames;
+    for (const Algorithm& algorithm : ALL_ALGORITHMS) {
+        algorithmNames.push_back(algorithm.name);
+    }
+    std::vector<std::string_view> shapeNames;
+    for (const Shape shape : ALL_SHAPES) {
+        shapeNames.push_back(shapeName(shape));
+    }
+    // The study's vocabulary, in its order, for the tools that read the results.
+    benchmark::AddCustomContext("algorithms", commaList(algorithmNames));
+    benchmark::AddCustomContext("shapes", commaList(shapeNames));
     benchmark::AddCustomContext("cpu_model", platform::cpuModel());
     benchmark::AddCustomContext("compiler_version", __VERSION__);
-    static const std::vector<Algorithm> ALL_ALGORITHMS = algorithms();
     for (const Shape shape : ALL_SHAPES) {
         for (const std::int32_t n : sizesFor(shape)) {
             for (const Algorithm& algorithm : ALL_ALGORITHMS) {
-                if (n > algorithm.largestN(shape)) {
+                if (n > algorithm.series[shapeIndex(shape)].largestN) {
                     continue;
                 }
                 const std::string name =

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Usage: scripts/compiler-matrix.sh [OUTDIR] [sortbench-bench flags...]
 #
-# Builds sortbench-bench (Release) with each of g++-11, g++-12 and clang++-13 to 16,
-# installing the missing compilers from Debian, and times every sort, tuned and plain,
-# under all of them. The compilers take turns: each round runs every build once, in an
-# order that rotates from round to round, so that a slow phase of the machine does not
-# fall on one compiler alone. Writes OUTDIR (default: matrix/):
+# Builds sortbench-bench (Release) with every compiler of the matrix, installing the
+# missing ones from Debian, and times every sort, tuned and plain, under all of them. The
+# compilers are the configure presets that inherit "matrix" in CMakePresets.json (the
+# compiler in CMAKE_CXX_COMPILER, its Debian package in vendor.sortbench.package). The
+# compilers take turns: each round runs every build once, in an order that rotates from
+# round to round, so that a slow phase of the machine does not fall on one compiler
+# alone. Writes OUTDIR (default: matrix/):
 #   matrix.json   every round's times, and the figures drawn from them
 #   matrix.md     per sort: the tuned and plain times under every compiler (fastest
 #                 round, median and slowest round), the ratio to the best plain build,
@@ -26,40 +28,57 @@ outdir=${1:-matrix}
 shift || true
 rounds=${ROUNDS:-7}
 [[ "$rounds" =~ ^[1-9][0-9]*$ ]] || fail "ROUNDS must be a positive whole number (got '$rounds')"
-compilers=(g++-11 g++-12 clang++-13 clang++-14 clang++-15 clang++-16)
+presets_file="$root/CMakePresets.json"
+matrix_presets=$(jq -r '.configurePresets[] | select(.inherits == "matrix") | .name' \
+  "$presets_file") || fail "cannot read the matrix presets from $presets_file"
+[ -n "$matrix_presets" ] || fail "$presets_file has no preset that inherits \"matrix\""
+mapfile -t presets <<<"$matrix_presets"
+packages=$(jq -r '.configurePresets[] | select(.inherits == "matrix")
+  | .vendor.sortbench.package // empty' "$presets_file")
+compiler_of() {
+  jq -r --arg p "$1" '.configurePresets[] | select(.name == $p) | .cacheVariables.CMAKE_CXX_COMPILER' \
+    "$presets_file"
+}
 
-"$root/scripts/require-packages.sh" cmake ninja-build g++-11 g++-12 clang-13 clang-14 clang-15 \
-  clang-16 libbenchmark-dev jq gnuplot-nox || fail "required packages are missing"
+# shellcheck disable=SC2086 # one package a word
+"$root/scripts/require-packages.sh" cmake ninja-build libbenchmark-dev jq gnuplot-nox \
+  $packages || fail "required packages are missing"
 
 mkdir -p "$(dirname "$outdir")"
 work=$(mktemp -d "${outdir%/}.tmp.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-for compiler in "${compilers[@]}"; do
-  build="$root/build/matrix/$compiler"
+compilers=()
+for preset in "${presets[@]}"; do
+  compiler=$(compiler_of "$preset")
+  compilers+=("$compiler")
+  build="$root/build/matrix/$preset"
   echo "== building with $compiler" >&2
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_COMPILER="$compiler" -DBUILD_TESTING=OFF > "$work/configure-$compiler.log" 2>&1 ||
-    { cat "$work/configure-$compiler.log" >&2; fail "configuring with $compiler failed"; }
-  cmake --build "$build" --target sortbench-bench > "$work/build-$compiler.log" 2>&1 ||
-    { cat "$work/build-$compiler.log" >&2; fail "building sortbench-bench with $compiler failed"; }
+  (cd "$root" && cmake --preset "$preset" > "$work/configure-$preset.log" 2>&1) ||
+    { cat "$work/configure-$preset.log" >&2; fail "configuring with $compiler failed"; }
+  cmake --build "$build" --target sortbench-bench > "$work/build-$preset.log" 2>&1 ||
+    { cat "$work/build-$preset.log" >&2; fail "building sortbench-bench with $compiler failed"; }
 done
 
-count=${#compilers[@]}
+count=${#presets[@]}
 for ((round = 1; round <= rounds; round++)); do
   for ((k = 0; k < count; k++)); do
-    compiler=${compilers[$(((round - 1 + k) % count))]}
+    index=$(((round - 1 + k) % count))
+    preset=${presets[$index]}
+    compiler=${compilers[$index]}
     echo "== round $round of $rounds: $compiler" >&2
-    "$root/build/matrix/$compiler/sortbench-bench" \
+    "$root/build/matrix/$preset/sortbench-bench" \
       --benchmark_repetitions=1 --benchmark_min_time=0.3 "$@" \
       --benchmark_context="compiler=$compiler,round=$round" \
-      --benchmark_out="$work/$compiler.$round.json" --benchmark_out_format=json \
+      --benchmark_out="$work/$preset.$round.json" --benchmark_out_format=json \
       > "$work/run.log" 2>&1 ||
       { cat "$work/run.log" >&2; fail "sortbench-bench built with $compiler failed in round $round"; }
   done
 done
 
+command="ROUNDS=$rounds scripts/compiler-matrix.sh $outdir${*:+ $*}"
 jq -s --argjson order "$(printf '%s\n' "${compilers[@]}" | jq -R . | jq -s .)" \
+  --arg command "$command" \
   -f "$root/scripts/matrix/collect.jq" "$work"/*.*.json |
   jq -f "$root/scripts/matrix/figures.jq" > "$work/matrix.json" ||
   fail "could not combine the results"

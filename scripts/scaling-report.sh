@@ -7,7 +7,7 @@
 #   exponents.md    the fitted exponent per algorithm and shape, next to the textbook order
 #   <shape>.png     log-log plots of time per element against n, one per input shape
 # Flags go to the benchmark program and override its defaults, e.g.
-# --benchmark_filter='^(quick|std_sort)/', or --benchmark_repetitions=5 for a shorter pass. The report is built in a temporary folder
+# --benchmark_filter=REGEX for some series only. The report is built in a temporary folder
 # beside OUTDIR and replaces OUTDIR only when every step has succeeded; a failed run
 # leaves an existing report as it was. OUTDIR must be a report folder, empty, or new.
 # SORTBENCH_SCALING, when set, names a sortbench-scaling binary to run instead of building
@@ -28,7 +28,7 @@ if [ -d "$outdir" ] && [ -n "$(ls -A "$outdir")" ] && [ ! -e "$outdir/scaling.js
   fail "$outdir holds files but no scaling report: choose another OUTDIR"
 fi
 
-"$root/scripts/require-packages.sh" cmake ninja-build g++ libbenchmark-dev jq gnuplot-nox ||
+"$root/scripts/require-packages.sh" cmake ninja-build build-essential libbenchmark-dev jq gnuplot-nox ||
   fail "required packages are missing"
 
 scaling=${SORTBENCH_SCALING:-}
@@ -46,7 +46,7 @@ work=$(mktemp -d "$parent/.scaling-report.XXXXXX")
 old=""
 trap 'rm -rf "$work" ${old:+"$old"}' EXIT
 
-# The program's own defaults: 9 repetitions of 0.02 s each, interleaved at random.
+# The program's own defaults (DEFAULT_FLAGS in scaling/scaling_main.cpp), then the flags.
 "$scaling" \
   "$@" \
   --benchmark_out="$work/scaling.json" \

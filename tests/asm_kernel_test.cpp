@@ -9,8 +9,8 @@
 #include <array>
 #include <cstdint>
 
-#include "instrumentation/sort_table.h"
 #include "platform/platform.h"
+#include "sorts/sort_table.h"
 
 #if SORTBENCH_X86_64_ASM
 

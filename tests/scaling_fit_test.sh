@@ -50,23 +50,23 @@ fi
 # 1.7 times that, as when a slow phase covers half the repetitions.
 make_results() {
   jq -n --argjson series "$1" '
-    def point($name; $n; $ns; $second):
+    def point($name; $n; $ns; $second; $order):
       {name: "\($name)/\($n)_min", run_name: "\($name)/\($n)", run_type: "aggregate",
-       aggregate_name: "min", real_time: $ns, time_unit: "ns"},
+       aggregate_name: "min", real_time: $ns, time_unit: "ns", label: $order},
       {name: "\($name)/\($n)_second_min", run_name: "\($name)/\($n)", run_type: "aggregate",
-       aggregate_name: "second_min", real_time: ($ns * $second), time_unit: "ns"},
+       aggregate_name: "second_min", real_time: ($ns * $second), time_unit: "ns", label: $order},
       {name: "\($name)/\($n)_median", run_name: "\($name)/\($n)", run_type: "aggregate",
-       aggregate_name: "median", real_time: ($ns * 1.7), time_unit: "ns"};
+       aggregate_name: "median", real_time: ($ns * 1.7), time_unit: "ns", label: $order};
     {context: {cpu_model: "test"},
      benchmarks: [$series[] as $s | range(8; 17) | pow(2; .) as $n
        | point($s.name; $n; $s.scale * pow($n; $s.power) * ($s.slow["\($n)"] // 1);
-               $s.second["\($n)"] // 1.02)]}'
+               $s.second["\($n)"] // 1.02; $s.order)]}'
 }
 series='[
-  {"name": "insert/ascending", "power": 1, "scale": 3},
-  {"name": "select/random", "power": 2, "scale": 0.5, "slow": {"16384": 1.5}},
-  {"name": "bubble/random", "power": 2, "scale": 1, "second": {"8192": 1.3}},
-  {"name": "insert/all_equal", "power": 0.83, "scale": 3}]'
+  {"name": "insert/ascending", "power": 1, "scale": 3, "order": "n"},
+  {"name": "select/random", "power": 2, "scale": 0.5, "slow": {"16384": 1.5}, "order": "n²"},
+  {"name": "bubble/random", "power": 2, "scale": 1, "second": {"8192": 1.3}, "order": "n²"},
+  {"name": "insert/all_equal", "power": 0.83, "scale": 3, "order": "n"}]'
 make_results "$series" > "$tmp/min.json"
 fits=$(jq -f "$here/../scripts/scaling/fit.jq" "$tmp/min.json")
 # The fastest repetition is the time fitted, not the median.

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "instrumentation/sort_table.h"
 #include "platform/platform.h"
+#include "sorts/sort_table.h"
 
 void PrintTo(const SortRow& row, std::ostream* out) { *out << row.label; }
 

@@ -12,10 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "baseline/plain_sorts.h"
 #include "benchmark/data_set.h"
 #include "benchmark/run_table.h"
-#include "instrumentation/sort_table.h"
+#include "sorts/sort_table.h"
 
 namespace {
 
@@ -157,7 +156,7 @@ TEST(TimedSort, EveryCodeFromZeroToFourSorts) {
     const std::vector<std::int32_t> data(whole.begin(), whole.begin() + 2000);
     std::vector<std::int32_t> expected = data;
     std::sort(expected.begin(), expected.end());
-    for (std::int32_t code : {BUBBLE_CODE, SELECT_CODE, INSERT_CODE, SHELL_CODE, QUICK_CODE}) {
+    for (std::int32_t code = 0; code < 5; ++code) {
         std::vector<std::int32_t> work = data;
         EXPECT_GE(runTimedSort(code, work.data(), static_cast<std::int32_t>(work.size())), 0);
         EXPECT_EQ(work, expected) << "code " << code;

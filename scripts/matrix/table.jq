@@ -14,9 +14,11 @@ def range(f): "\(map(f) | min | fixed(2))–\(map(f) | max | fixed(2))";
 . as $m
 | def cell($s; $c; $v): first($m.cells[] | select(.sort == $s and .compiler == $c and .variant == $v));
   def times: "\(.fastest | ms) (\(.median | ms); \(.slowest | ms))";
-"# Tuned sorts against the plain loops under six compilers",
+"# Tuned sorts against the plain loops under \($m.compilers | length) compilers",
 "",
 "CPU: \($m.cpu_model), \($m.num_cpus) cores, \($m.date | split("T")[0]). \($m.rounds) rounds; in each, the `sortbench-bench` of every compiler runs once, in turn, starting with a different compiler each round.",
+"",
+(if $m.command then "Made with `\($m.command)`." else empty end),
 "",
 "Compilers: \([$m.compilers[] | "\(.) (\($m.compiler_versions[.]))"] | join(", ")).",
 "",

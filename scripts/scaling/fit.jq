@@ -21,8 +21,8 @@
 #   off_order  an exponent more than ORDER_MARGIN from the textbook's n or n², with the
 #              difference.
 #
-# Output: [{algorithm, shape, points, fit_from, fit_to, fit_points, exponent,
-#           exponent_all, last_doubling, order, flags: {off_line, noisy, off_order},
+# Output, in the context's order: [{algorithm, shape, points, fit_from, fit_to, fit_points,
+#           exponent, exponent_all, last_doubling, order, flags: {off_line, noisy, off_order},
 #           series: [{n, ns, spread}]}].
 
 def FIT_FROM: 4096;
@@ -46,19 +46,9 @@ def line_of($points): line($points | map(.n | log); $points | map(.ns | log));
 # How far a point lies from a line, as a ratio of times less one (+0.2: 20 % slower).
 def deviation($fit): (.ns | log) - ($fit.intercept + $fit.slope * (.n | log)) | exp - 1;
 
-# The textbook order, and its exponent where it is a plain power of n.
-def textbook($algorithm; $shape):
-  if $algorithm == "bubble" or $algorithm == "select" then {name: "n²", power: 2}
-  elif $algorithm == "insert" then
-    (if $shape == "ascending" or $shape == "all_equal" then {name: "n", power: 1}
-     else {name: "n²", power: 2} end)
-  elif $algorithm == "shell" then
-    (if $shape == "ascending" or $shape == "all_equal" then {name: "n log n", power: null}
-     else {name: "n^1.25 to n^1.5", power: null} end)
-  elif $algorithm == "quick" then
-    (if $shape == "ascending" or $shape == "descending" then {name: "n²", power: 2}
-     else {name: "n log n", power: null} end)
-  else {name: "n log n", power: null} end;
+# A textbook order of growth, as sortbench-scaling labels each run, and its exponent where
+# it is a plain power of n.
+def textbook($name): {name: $name, power: {"n": 1, "n²": 2}[$name // ""]};
 
 # Leaves out the farthest point while it strays beyond the tolerance and more than three
 # points remain. Input and output: {kept, left_out}; each point left out then carries its
@@ -75,7 +65,11 @@ def trim:
   | line_of(.kept) as $fit
   | .left_out |= map({n, deviation: deviation($fit)});
 
-[.benchmarks[] | select(.error_occurred | not)] as $runs
+# The order of algorithms and shapes that sortbench-scaling gives in its context; series
+# it does not name follow in name order.
+((.context.algorithms // "") | split(",")) as $algorithms
+| ((.context.shapes // "") | split(",")) as $shapes
+| [.benchmarks[] | select(.error_occurred | not)] as $runs
 | ($runs | any(.run_type == "aggregate" and .aggregate_name == "min")) as $has_min
 | ($runs | any(.run_type == "aggregate" and .aggregate_name == "median")) as $has_median
 | ($runs | map(select(.run_type == "aggregate" and .aggregate_name == "second_min"))
@@ -87,7 +81,7 @@ def trim:
             else .run_type == "iteration" end)
    | (.run_name | split("/")) as $name
    | (.real_time * (.time_unit | nanoseconds_per_unit)) as $ns
-   | {algorithm: $name[0], shape: $name[1], n: ($name[2] | tonumber), ns: $ns,
+   | {algorithm: $name[0], shape: $name[1], n: ($name[2] | tonumber), ns: $ns, order: .label,
       spread: (if $second[.run_name] then $second[.run_name] / $ns - 1 else null end)}]
 | group_by([.algorithm, .shape])
 | map(sort_by(.n)
@@ -97,7 +91,7 @@ def trim:
       | ($series | map(select(.n >= FIT_FROM))) as $window
       | ({kept: (if ($window | length) >= 3 then $window else $series end), left_out: []}
          | trim) as $fitted
-      | textbook($last.algorithm; $last.shape) as $order
+      | textbook($last.order) as $order
       | (line_of($fitted.kept).slope) as $exponent
       | {algorithm: $last.algorithm, shape: $last.shape, points: length,
          fit_from: $fitted.kept[0].n, fit_to: ($fitted.kept | last.n),
@@ -115,3 +109,5 @@ def trim:
                        then {power: $order.power, by: ($exponent - $order.power)} else null end)
          },
          series: map({n, ns, spread})})
+| sort_by([(.algorithm as $a | $algorithms | index($a) // 99), .algorithm,
+           (.shape as $s | $shapes | index($s) // 99), .shape])

@@ -17,13 +17,15 @@ fits=$(mktemp)
 trap 'rm -f "$fits" "$fits".*' EXIT
 jq -f "$here/fit.jq" "$results" > "$fits"
 
-for shape in random ascending descending few_distinct all_equal; do
+# The shapes in the order of the fits, which is the order the results name them in.
+mapfile -t shapes < <(jq -r 'map(.shape) | reduce .[] as $s ([]; if index([$s]) then . else . + [$s] end)
+  | .[]' "$fits")
+for shape in "${shapes[@]}"; do
   data="$fits.$shape.dat"
   # One gnuplot data block per algorithm (n, nanoseconds per element), blocks separated
   # by two blank lines, each headed by the algorithm's name.
   jq -r --arg shape "$shape" '
-    ["bubble", "select", "insert", "shell", "quick", "std_sort"] as $order
-    | map(select(.shape == $shape)) | sort_by(.algorithm as $a | $order | index($a))[]
+    map(select(.shape == $shape))[]
     | "\"\(.algorithm)\"", (.series[] | "\(.n) \(.ns / .n)"), "", ""' "$fits" > "$data"
   [ -s "$data" ] || continue
   blocks=$(grep -c '^"' "$data")

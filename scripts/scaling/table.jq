@@ -1,9 +1,6 @@
-# Formats the output of fit.jq as a Markdown table, next to the textbook order of growth,
-# with a warning beside every exponent that the fit could not fully trust.
+# Formats the output of fit.jq as a Markdown table, in its order, next to the textbook
+# order of growth, with a warning beside every exponent that the fit could not fully trust.
 # With --arg mode warnings, prints instead one line per warning, for stderr.
-
-def algorithms: ["bubble", "select", "insert", "shell", "quick", "std_sort"];
-def shapes: ["random", "ascending", "descending", "few_distinct", "all_equal"];
 
 def fixed2: if . == null then "–" else (. * 100 | round / 100 | tostring
   | if test("\\.") then (. + "0" | capture("(?<v>-?[0-9]+\\.[0-9]{2})").v) else . + ".00" end) end;
@@ -20,10 +17,7 @@ def row($fit):
   ($fit | warnings) as $w
   | "| \($fit.algorithm) | \($fit.shape) | \($fit.exponent | fixed2)\(if ($w | length) > 0 then " ⚠" else "" end) | \($fit.fit_from)–\($fit.fit_to) (\($fit.fit_points)) | \($fit.exponent_all | fixed2) | \($fit.last_doubling | fixed2) | \($fit.order) | \($fit.series[0].n)–\($fit.series | last.n) (\($fit.points)) | \($w | join("; ")) |";
 
-. as $fits
-| [algorithms[] as $a | shapes[] as $s | $fits[] | select(.algorithm == $a and .shape == $s)]
-  + [$fits[] | select((.algorithm | IN(algorithms[]) | not) or (.shape | IN(shapes[]) | not))]
-| if $ARGS.named.mode == "warnings" then
+if $ARGS.named.mode == "warnings" then
     (.[] | . as $fit | warnings[] | "\($fit.algorithm)/\($fit.shape): \(.)")
   else
     "| algorithm | shape | exponent | fitted over n (sizes) | exponent, all n | last doubling | textbook order | n (sizes) | warnings |",

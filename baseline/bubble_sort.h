@@ -1,0 +1,35 @@
+#pragma once
+
+// Bubble sort as the textbook writes it: a branch around each exchange, no early exit.
+// n(n - 1)/2 comparisons on every input; stable.
+//
+// The plain loop, untuned, is the yardstick for every speed claim about the sort in
+// algorithms/, which must make the same comparisons, moves and tie-breaks. The int32_t
+// entry is built at -O2 with no tuning flag of any kind; the template runs the same loop
+// over any copyable T with operator< and operator>.
+
+#include <cstdint>
+
+namespace plain {
+
+void bubbleSort(std::int32_t* a, std::int32_t n);
+
+namespace generic {
+
+template <typename T>
+void bubbleSort(T* a, std::int32_t n) {
+    for (std::int32_t i = 0; i < n - 1; ++i) {
+        for (std::int32_t j = 0; j < n - i - 1; ++j) {
+            if (a[j] > a[j + 1]) {
+                const T t = a[j];
+                a[j] = a[j + 1];
+                a[j + 1] = t;
+            }
+        }
+        // After pass i the i + 1 largest values are in place.
+    }
+}
+
+}  // namespace generic
+
+}  // namespace plain

@@ -1,0 +1,38 @@
+#pragma once
+
+// Selection sort as the textbook writes it: the minimum is updated inside the scan.
+// n(n - 1)/2 comparisons and n - 1 exchange steps on every input; not stable.
+//
+// The plain loop, untuned, is the yardstick for every speed claim about the sort in
+// algorithms/, which must make the same comparisons, moves and tie-breaks. The int32_t
+// entry is built at -O2 with no tuning flag of any kind; the template runs the same loop
+// over any copyable T with operator< and operator>.
+
+#include <cstdint>
+
+namespace plain {
+
+void selectSort(std::int32_t* a, std::int32_t n);
+
+namespace generic {
+
+template <typename T>
+void selectSort(T* a, std::int32_t n) {
+    for (std::int32_t i = 0; i < n - 1; ++i) {
+        std::int32_t minIndex = i;
+        T minValue = a[i];
+        for (std::int32_t j = i + 1; j < n; ++j) {
+            if (a[j] < minValue) {
+                minIndex = j;
+                minValue = a[j];
+            }
+        }
+        a[minIndex] = a[i];
+        a[i] = minValue;
+        // a[0..i] holds the i + 1 smallest values in order.
+    }
+}
+
+}  // namespace generic
+
+}  // namespace plain

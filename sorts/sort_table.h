@@ -1,0 +1,120 @@
+#pragma once
+
+// The one table of the sorts, in the benchmark's order. Everything that lists the sorts
+// takes them from here: the program's run and dispatch tables (benchmark/run_table.h,
+// benchmark/timed_run.h), the tests, sortbench-bench, the scaling study and, through the
+// vocabulary those tools write into their results, the scripts.
+//
+// Adding a sort takes its files in algorithms/ and baseline/, its entry's declaration in
+// algorithms/sorts.h, its stem in SORTBENCH_SORTS (CMakeLists.txt) and one row here.
+
+#include <array>
+#include <cstdint>
+
+#include "algorithms/bubble_sort.h"
+#include "algorithms/insert_sort.h"
+#include "algorithms/quick_sort.h"
+#include "algorithms/select_sort.h"
+#include "algorithms/shell_sort.h"
+#include "algorithms/sorts.h"
+#include "baseline/bubble_sort.h"
+#include "baseline/insert_sort.h"
+#include "baseline/quick_sort.h"
+#include "baseline/select_sort.h"
+#include "baseline/shell_sort.h"
+#include "instrumentation/counted_key.h"
+#include "sorts/shapes.h"
+
+using CountedSortEntry = void (*)(CountedKey* a, std::int32_t n);
+
+// Textbook orders of growth, as the scaling report names them. The report fits an
+// exponent to each series and holds it against the orders that are a plain power of n.
+inline constexpr const char* ORDER_N = "n";
+inline constexpr const char* ORDER_N_SQUARED = "n²";
+inline constexpr const char* ORDER_N_LOG_N = "n log n";
+inline constexpr const char* ORDER_SHELL = "n^1.25 to n^1.5";
+
+// How the scaling study times one sort on one shape of input.
+struct ScalingSeries {
+    // The largest size timed: the largest doubling from 256 at which one sort takes at
+    // most about a second on a 2-core AMD EPYC (Zen 5).
+    std::int32_t largestN;
+    const char* order;
+};
+
+inline constexpr std::int32_t N_2_15 = 1 << 15;
+inline constexpr std::int32_t N_2_16 = 1 << 16;
+inline constexpr std::int32_t N_2_17 = 1 << 17;
+inline constexpr std::int32_t N_2_20 = 1 << 20;
+
+struct SortRow {
+    // The label of the report line ("Bubble", ...); the scaling study names the sort by
+    // the label in lower case.
+    const char* label;
+    SortEntry tuned;
+    SortEntry plain;
+    // The tuned and the plain template over CountedKey.
+    CountedSortEntry counted;
+    CountedSortEntry countedPlain;
+    // The scaling study's series, one per shape, in ALL_SHAPES order: random, ascending,
+    // descending, few_distinct, all_equal.
+    std::array<ScalingSeries, SHAPE_COUNT> scaling;
+};
+
+inline constexpr auto SORT_TABLE = std::to_array<SortRow>({
+    {"Bubble",
+     bubbleSort,
+     plain::bubbleSort,
+     generic::bubbleSort<CountedKey>,
+     plain::generic::bubbleSort<CountedKey>,
+     {{{N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED}}}},
+    // On descending input a new minimum turns up at half the elements of a pass, and each
+    // costs a mispredicted branch: three times the time of random input.
+    {"Select",
+     selectSort,
+     plain::selectSort,
+     generic::selectSort<CountedKey>,
+     plain::generic::selectSort<CountedKey>,
+     {{{N_2_16, ORDER_N_SQUARED},
+       {N_2_16, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_16, ORDER_N_SQUARED},
+       {N_2_16, ORDER_N_SQUARED}}}},
+    // One comparison per element on ascending and all-equal input; on descending input
+    // every element shifts past all before it, twice the work of random input.
+    {"Insert",
+     insertSort,
+     plain::insertSort,
+     generic::insertSort<CountedKey>,
+     plain::generic::insertSort<CountedKey>,
+     {{{N_2_17, ORDER_N_SQUARED},
+       {N_2_20, ORDER_N},
+       {N_2_16, ORDER_N_SQUARED},
+       {N_2_17, ORDER_N_SQUARED},
+       {N_2_20, ORDER_N}}}},
+    {"Shell",
+     shellSort,
+     plain::shellSort,
+     generic::shellSort<CountedKey>,
+     plain::generic::shellSort<CountedKey>,
+     {{{N_2_20, ORDER_SHELL},
+       {N_2_20, ORDER_N_LOG_N},
+       {N_2_20, ORDER_SHELL},
+       {N_2_20, ORDER_SHELL},
+       {N_2_20, ORDER_N_LOG_N}}}},
+    // A first-element pivot splits ordered input one element at a time.
+    {"Quick",
+     quickSort,
+     plain::quickSort,
+     generic::quickSort<CountedKey>,
+     plain::generic::quickSort<CountedKey>,
+     {{{N_2_20, ORDER_N_LOG_N},
+       {N_2_16, ORDER_N_SQUARED},
+       {N_2_16, ORDER_N_SQUARED},
+       {N_2_20, ORDER_N_LOG_N},
+       {N_2_20, ORDER_N_LOG_N}}}},
+});
