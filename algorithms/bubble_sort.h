@@ -117,15 +117,15 @@ static_assert(BUBBLE_GROUP == 4, "SORTBENCH_BUBBLE_PASS writes out four steps a 
 // One pass over a[0..last], last >= 0, as generic::bubblePass: leaves the largest of
 // a[0..last] at a[last]. Reads and writes a[0..last] only.
 //
-// Registers: p holds a on entry and a + last on exit; groupsEnd (a + the whole groups) and
-// end (a + last) are only read; xmm0 carries the largest value so far, xmm1 and xmm2 are
-// scratch. p is early-clobber: it moves on while groupsEnd and end are still to be
-// compared with it, and either may equal a (last < BUBBLE_GROUP, or last == 0), so sharing
-// a register with them would move them too.
+// Registers: p (rax) holds a on entry and a + last on exit; groupsEnd (rcx, a + the whole
+// groups) and end (rdx, a + last) are only read; xmm0 carries the largest value so far,
+// xmm1 and xmm2 are scratch. p is early-clobber: it moves on while groupsEnd and end are
+// still to be compared with it, and either may equal a (last < BUBBLE_GROUP, or
+// last == 0), so no compiler may give them one register, pinned or not.
 inline void bubblePassVector(std::int32_t* a, std::int32_t last) {
-    std::int32_t* p = a;
-    std::int32_t* const groupsEnd = a + last / BUBBLE_GROUP * BUBBLE_GROUP;
-    std::int32_t* const end = a + last;
+    register std::int32_t* p asm("rax") = a;
+    register std::int32_t* groupsEnd asm("rcx") = a + last / BUBBLE_GROUP * BUBBLE_GROUP;
+    register std::int32_t* end asm("rdx") = a + last;
     // clang-format off
     asm volatile("movd (%[p]), %%xmm0\n\t"  // the carry starts as a[0]
                  SORTBENCH_BUBBLE_PASS(SORTBENCH_VECTOR_STEP)
@@ -141,21 +141,23 @@ inline void bubblePassVector(std::int32_t* a, std::int32_t last) {
 
 // The same pass with the carry in a general register.
 //
-// Registers: p as in bubblePassVector; carry holds a[0] ^ SIGN_BIT on entry and the largest
-// of a[0..last] ^ SIGN_BIT on exit; next and low are scratch; groupsEnd, end and bias
-// (SIGN_BIT) are only read. p and carry are early-clobber: both are written while inputs
-// are still to be read, and carry equals bias whenever a[0] == 0, p equals groupsEnd or
-// end on short passes. next and low are written before the inputs' last use.
+// Registers: p, groupsEnd and end as in bubblePassVector; carry (r8d) holds
+// a[0] ^ SIGN_BIT on entry and the largest of a[0..last] ^ SIGN_BIT on exit; next (r9d)
+// and low (r10d) are scratch; bias (r11d, SIGN_BIT) is only read. p and carry are
+// early-clobber: both are written while inputs are still to be read, and carry equals
+// bias whenever a[0] == 0, p equals groupsEnd or end on short passes. next and low are
+// written before the inputs' last use.
 inline void bubblePassScalar(std::int32_t* a, std::int32_t last) {
-    std::int32_t* p = a;
-    std::int32_t* const groupsEnd = a + last / BUBBLE_GROUP * BUBBLE_GROUP;
-    std::int32_t* const end = a + last;
-    std::uint32_t carry = static_cast<std::uint32_t>(a[0]) ^ SIGN_BIT;
-    std::uint32_t next = 0;
-    std::uint32_t low = 0;
+    register std::int32_t* p asm("rax") = a;
+    register std::int32_t* groupsEnd asm("rcx") = a + last / BUBBLE_GROUP * BUBBLE_GROUP;
+    register std::int32_t* end asm("rdx") = a + last;
+    register std::uint32_t carry asm("r8") = static_cast<std::uint32_t>(a[0]) ^ SIGN_BIT;
+    register std::uint32_t next asm("r9") = 0;
+    register std::uint32_t low asm("r10") = 0;
+    register std::uint32_t bias asm("r11") = SIGN_BIT;
     asm volatile(SORTBENCH_BUBBLE_PASS(SORTBENCH_SCALAR_STEP)
                  : [p] "+&r"(p), [carry] "+&r"(carry), [next] "=&r"(next), [low] "=&r"(low)
-                 : [groupsEnd] "r"(groupsEnd), [end] "r"(end), [bias] "r"(SIGN_BIT),
+                 : [groupsEnd] "r"(groupsEnd), [end] "r"(end), [bias] "r"(bias),
                    [elementBytes] "i"(sizeof(std::int32_t)),
                    [groupBytes] "i"(BUBBLE_GROUP * sizeof(std::int32_t)),
                    [align] "i"(platform::ASM_LOOP_ALIGN_LOG2)

@@ -85,19 +85,22 @@ namespace x64 {
 // a[j] is not less than the pivot and stops it at j at the latest. The comparisons are
 // those of the generic scans, in the same order. Reads and writes a[first..last] only.
 //
-// Registers: i holds first on entry and j holds last + 1; on exit both hold where their
-// scans stopped, j being the returned meeting point. left and right are scratch for the
-// exchange; a, bound (last) and pivot are only read. i and j are early-clobber: both move
-// while bound and pivot are still to be read, and either may hold the same value as one
-// of them (i == pivot, j == pivot, and i == bound in a two-element range once i moves on).
-// left and right are written before the inputs' last use.
+// Registers: i (rdx) holds first on entry and j (rsi) holds last + 1; on exit both hold
+// where their scans stopped, j being the returned meeting point. left (edi) and right
+// (r8d) are scratch for the exchange; a (rcx), bound (r10, last) and pivot (eax) are only
+// read. i and j are early-clobber: both move while bound and pivot are still to be read,
+// and either may hold the same value as one of them (i == pivot, j == pivot, and
+// i == bound in a two-element range once i moves on). left and right are written before
+// the inputs' last use.
 inline std::int32_t partition(std::int32_t* a, std::int32_t first, std::int32_t last,
                               const std::int32_t& pivot) {
-    std::int64_t i = first;
-    std::int64_t j = std::int64_t{last} + 1;
-    const std::int64_t bound = last;
-    std::int32_t left = 0;
-    std::int32_t right = 0;
+    register std::int64_t i asm("rdx") = first;
+    register std::int64_t j asm("rsi") = std::int64_t{last} + 1;
+    register std::int64_t bound asm("r10") = last;
+    register std::int32_t* base asm("rcx") = a;
+    register std::int32_t key asm("rax") = pivot;
+    register std::int32_t left asm("rdi") = 0;
+    register std::int32_t right asm("r8") = 0;
     asm volatile(
         ".p2align %c[align]\n"
         "1:\n\t"  // the first upward scan, bounded by last
@@ -129,7 +132,7 @@ inline std::int32_t partition(std::int32_t* a, std::int32_t first, std::int32_t 
         "jl 3b\n"
         "9:\n"
         : [i] "+&r"(i), [j] "+&r"(j), [left] "=&r"(left), [right] "=&r"(right)
-        : [a] "r"(a), [bound] "r"(bound), [pivot] "r"(pivot),
+        : [a] "r"(base), [bound] "r"(bound), [pivot] "r"(key),
           [elementBytes] "i"(sizeof(std::int32_t)), [align] "i"(platform::ASM_LOOP_ALIGN_LOG2)
         : "cc", "memory");
     return static_cast<std::int32_t>(j);

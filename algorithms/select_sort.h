@@ -84,16 +84,19 @@ static_assert(generic::SCAN_GROUP == 8, "firstLess below writes out eight steps 
 // a compare with a memory operand fused with its branch per element, SCAN_GROUP to a
 // group with one test of the pointer. Reads a[j..n - 1] only; writes nothing.
 //
-// Registers: p holds a + j on entry and, on exit, the address of the first element less
-// than v, or a + n; groupsEnd (p + the whole groups), end (a + n) and v are only read.
+// Registers: p (rax) holds a + j on entry and, on exit, the address of the first element
+// less than v, or a + n; groupsEnd (rcx, a + j + the whole groups), end (rdx, a + n) and v
+// (r8d) are only read.
 // p is early-clobber: it moves on while groupsEnd and end are still to be compared with
 // it, and both equal a + j when the range is empty. The loop reads the array, hence
 // "memory": a store to it before the call may not be held back in a register.
 inline std::int32_t firstLess(const std::int32_t* a, std::int32_t j, std::int32_t n,
                               const std::int32_t& v) {
-    const std::int32_t* p = a + j;
-    const std::int32_t* const end = a + n;
-    const std::int32_t* const groupsEnd = p + (n - j) / generic::SCAN_GROUP * generic::SCAN_GROUP;
+    register const std::int32_t* p asm("rax") = a + j;
+    register const std::int32_t* end asm("rdx") = a + n;
+    register const std::int32_t* groupsEnd asm("rcx") =
+        a + j + (n - j) / generic::SCAN_GROUP * generic::SCAN_GROUP;
+    register std::int32_t key asm("r8") = v;
     asm volatile(
         "cmp %[groupsEnd], %[p]\n\t"
         "je 2f\n\t"
@@ -124,7 +127,7 @@ inline std::int32_t firstLess(const std::int32_t* a, std::int32_t j, std::int32_
         "10: add %[elementBytes], %[p]\n"
         "00:\n"
         : [p] "+&r"(p)
-        : [groupsEnd] "r"(groupsEnd), [end] "r"(end), [v] "r"(v),
+        : [groupsEnd] "r"(groupsEnd), [end] "r"(end), [v] "r"(key),
           [elementBytes] "i"(sizeof(std::int32_t)),
           [groupBytes] "i"(generic::SCAN_GROUP * sizeof(std::int32_t)),
           [align] "i"(platform::ASM_LOOP_ALIGN_LOG2)

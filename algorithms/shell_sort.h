@@ -64,19 +64,20 @@ namespace x64 {
 // j - gap turns negative. The first comparison of an insertion needs no index test:
 // j = i - gap >= offset. Reads and writes the chain's elements only.
 //
-// Registers: i holds offset + gap on entry and the first chain index at or past n on exit;
-// j, hole, v and t are scratch; a, step (the gap) and count (n) are only read. i is
-// early-clobber: it moves on while step and count are still to be read, and with offset 0
-// it starts equal to step, and equal to count too when gap == n. The scratch registers
-// are written before the inputs' last use.
+// Registers: i (rdi) holds offset + gap on entry and the first chain index at or past n on
+// exit; j (rax), hole (r8), v (r9d) and t (r10d) are scratch; a (rdx), step (rsi, the gap)
+// and count (rcx, n) are only read. i is early-clobber: it moves on while step and count
+// are still to be read, and with offset 0 it starts equal to step, and equal to count too
+// when gap == n. The scratch registers are written before the inputs' last use.
 inline void gapInsertSort(std::int32_t offset, std::int32_t gap, std::int32_t* a, std::int32_t n) {
-    std::int64_t i = std::int64_t{offset} + gap;
-    const std::int64_t step = gap;
-    const std::int64_t count = n;
-    std::int64_t j = 0;
-    std::int64_t hole = 0;
-    std::int32_t v = 0;
-    std::int32_t t = 0;
+    register std::int64_t i asm("rdi") = std::int64_t{offset} + gap;
+    register std::int64_t step asm("rsi") = gap;
+    register std::int64_t count asm("rcx") = n;
+    register std::int32_t* base asm("rdx") = a;
+    register std::int64_t j asm("rax") = 0;
+    register std::int64_t hole asm("r8") = 0;
+    register std::int32_t v asm("r9") = 0;
+    register std::int32_t t asm("r10") = 0;
     asm volatile(
         "cmp %[count], %[i]\n\t"
         "jge 9f\n\t"
@@ -101,7 +102,7 @@ inline void gapInsertSort(std::int32_t offset, std::int32_t gap, std::int32_t* a
         "jl 1b\n"
         "9:\n"
         : [i] "+&r"(i), [j] "=&r"(j), [hole] "=&r"(hole), [v] "=&r"(v), [t] "=&r"(t)
-        : [a] "r"(a), [step] "r"(step), [count] "r"(count),
+        : [a] "r"(base), [step] "r"(step), [count] "r"(count),
           [elementBytes] "i"(sizeof(std::int32_t)), [align] "i"(platform::ASM_LOOP_ALIGN_LOG2)
         : "cc", "memory");
 }

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     }
     benchmark::AddCustomContext("sorts", sorts);
     benchmark::AddCustomContext("cpu_model", platform::cpuModel());
-    benchmark::AddCustomContext("compiler_version", __VERSION__);
+    benchmark::AddCustomContext("compiler_version", SORTBENCH_COMPILER);
     for (const SortRow& row : SORT_TABLE) {
         for (const auto& [variant, entry] :
              {std::pair{"tuned", row.tuned}, std::pair{"plain", row.plain}}) {

@@ -18,12 +18,29 @@
 #define SORTBENCH_X86_64_ASM 0
 #endif
 
+// The compiler that built the program and its version, for the results of the benchmark
+// programs.
+#if defined(__clang__)
+#define SORTBENCH_COMPILER "clang++ " __clang_version__
+#elif defined(__GNUC__)
+#define SORTBENCH_COMPILER "g++ " __VERSION__
+#else
+#define SORTBENCH_COMPILER "an unknown compiler"
+#endif
+
 namespace platform {
 
 #if SORTBENCH_X86_64_ASM
 // Every hot loop written in assembly starts on a 64-byte boundary (.p2align of this
 // power), the fetch line of every x86-64 core, so that where the linker places the code
 // around it cannot change how the loop is fetched and hence its speed.
+//
+// Every operand of those loops is pinned to a named register (a local register variable,
+// `register T x asm("reg")`, which g++ and clang++ both honour for asm operands), so that
+// every compiler emits the same bytes, not only the same instructions: the registers a
+// compiler picks decide the instructions' lengths, and with them where each branch falls
+// in the fetch windows, which alone moved insertion sort by a fifth between compilers on
+// an AMD EPYC (Zen 5).
 inline constexpr int ASM_LOOP_ALIGN_LOG2 = 6;
 #endif
 
