@@ -1,6 +1,15 @@
 // sortbench-scaling: how each sort's time grows with n, on five shapes of input, next to
 // std::sort. Benchmarks are named <algorithm>/<shape>/<n>; every Google Benchmark flag
-// applies (--benchmark_filter, --benchmark_repetitions, --benchmark_out, ...).
+// applies (--benchmark_filter, --benchmark_min_time, --benchmark_out, ...), and one more:
+// --comparisons=false leaves out the comparisons counter, which costs a counted sort of
+// every input size.
+//
+// One run of the program is one sweep: the benchmarks run in registration order, series
+// after series (one algorithm on one shape), each series' sizes one after another, each
+// size for a short time. The sizes of a series are thus timed within a second or two of
+// each other, so a slow phase of the machine, which lasts seconds to minutes, touches all
+// of them alike and leaves the series' slope alone. scripts/scaling-report.sh runs sweeps
+// until the slopes agree.
 //
 // Each iteration sorts a fresh input drawn from a pool of different inputs per (shape, n),
 // shared by every algorithm, so neither a sorted array nor a branch history learnt on one
@@ -14,7 +23,6 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -31,15 +39,12 @@ namespace {
 constexpr std::int32_t SMALLEST_N = 256;
 constexpr std::int32_t LARGEST_N = N_2_20;
 
-// Every repetition of every benchmark runs at a random moment of the whole run, so that a
-// slow phase of the machine, seconds long, cannot cover all repetitions of one point; the
-// fastest repetition is then a run the phase did not touch.
-const std::vector<std::string> DEFAULT_FLAGS = {
-    "--benchmark_enable_random_interleaving=true",
-    "--benchmark_repetitions=7",
-    "--benchmark_min_time=0.05",
-    "--benchmark_report_aggregates_only=true",
-};
+// One sweep: each size timed once, for this long (seconds of sorting, not counting the
+// copies while the timer is paused), in registration order.
+const std::vector<std::string> DEFAULT_FLAGS = {"--benchmark_min_time=0.02"};
+
+constexpr std::string_view COMPARISONS_OFF = "--comparisons=false";
+constexpr std::string_view MIN_TIME_FLAG = "--benchmark_min_time=";
 
 struct Algorithm {
     std::string name;
@@ -68,17 +73,20 @@ std::vector<Algorithm> algorithms() {
     return all;
 }
 
-// The pool of the (shape, n) being run. Benchmarks are registered shape by shape and size
-// by size, so every algorithm of one (shape, n) shares one pool, built once.
+// The pool of the (shape, n) being run. Benchmarks are registered shape by shape, so the
+// pools of one shape, every size of it, serve all its series and are built once.
 const InputPool& poolFor(Shape shape, std::int32_t n) {
     static Shape cachedShape = Shape::random;
-    static std::unique_ptr<InputPool> cached;
-    if (!cached || cachedShape != shape || cached->n != n) {
-        cached.reset();  // frees the previous pool before the next is built
-        cached = std::make_unique<InputPool>(makePool(shape, n, poolInputs(n)));
+    static std::map<std::int32_t, InputPool> cached;
+    if (cachedShape != shape) {
+        cached.clear();  // frees the previous shape's pools before the next are built
         cachedShape = shape;
     }
-    return *cached;
+    auto found = cached.find(n);
+    if (found == cached.end()) {
+        found = cached.emplace(n, makePool(shape, n, poolInputs(n))).first;
+    }
+    return found->second;
 }
 
 // Comparisons made by one sort of the pool's first input, counted once, untimed, by the
@@ -98,6 +106,8 @@ double comparisonsFor(const Algorithm& algorithm, Shape shape, const InputPool& 
     algorithm.sortCounted(elements.data(), pool.n);
     return counted[key] = static_cast<double>(comparisons);
 }
+
+bool countComparisons = true;
 
 void timeSorts(benchmark::State& state, const Algorithm& algorithm, Shape shape, std::int32_t n) {
     // The series' textbook order of growth travels with each of its runs.
@@ -139,18 +149,9 @@ void timeSorts(benchmark::State& state, const Algorithm& algorithm, Shape shape,
             return;
         }
     }
-    state.counters["comparisons"] = comparisonsFor(algorithm, shape, pool);
-}
-
-// The second-smallest repetition: when it is close to the smallest, a second run confirms
-// that the smallest is the machine's undisturbed speed.
-double secondSmallest(const std::vector<double>& values) {
-    if (values.size() < 2) {
-        return values.empty() ? 0.0 : values.front();
+    if (countComparisons) {
+        state.counters["comparisons"] = comparisonsFor(algorithm, shape, pool);
     }
-    std::vector<double> sorted = values;
-    std::partial_sort(sorted.begin(), sorted.begin() + 2, sorted.end());
-    return sorted[1];
 }
 
 std::vector<std::int32_t> sizesFor(Shape shape) {
@@ -181,6 +182,21 @@ std::string commaList(const Names& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program's own flag comes out before Google Benchmark reads the rest.
+    std::vector<char*> arguments;
+    std::string timePerSize = DEFAULT_FLAGS.front().substr(MIN_TIME_FLAG.size());
+    for (int k = 0; k < argc; ++k) {
+        const std::string_view argument(argv[k]);
+        if (k > 0 && argument == COMPARISONS_OFF) {
+            countComparisons = false;
+            continue;
+        }
+        if (argument.starts_with(MIN_TIME_FLAG)) {
+            timePerSize = argument.substr(MIN_TIME_FLAG.size());
+        }
+        arguments.push_back(argv[k]);
+    }
+
     static const std::vector<Algorithm> ALL_ALGORITHMS = algorithms();
     std::vector<std::string> algorithmNames;
     for (const Algorithm& algorithm : ALL_ALGORITHMS) {
@@ -190,25 +206,27 @@ int main(int argc, char** argv) {
     for (const Shape shape : ALL_SHAPES) {
         shapeNames.push_back(shapeName(shape));
     }
-    // The study's vocabulary, in its order, for the tools that read the results.
+    // The study's vocabulary, in its order, for the tools that read the results, and the
+    // time each size was sorted for.
     benchmark::AddCustomContext("algorithms", commaList(algorithmNames));
     benchmark::AddCustomContext("shapes", commaList(shapeNames));
+    benchmark::AddCustomContext("time_per_size", timePerSize);
     benchmark::AddCustomContext("cpu_model", platform::cpuModel());
-    benchmark::AddCustomContext("compiler_version", __VERSION__);
+    benchmark::AddCustomContext("compiler_version", SORTBENCH_COMPILER);
+    // Series after series, each one's sizes in increasing order.
     for (const Shape shape : ALL_SHAPES) {
-        for (const std::int32_t n : sizesFor(shape)) {
-            for (const Algorithm& algorithm : ALL_ALGORITHMS) {
+        for (const Algorithm& algorithm : ALL_ALGORITHMS) {
+            for (const std::int32_t n : sizesFor(shape)) {
                 if (n > algorithm.series[shapeIndex(shape)].largestN) {
                     continue;
                 }
                 const std::string name =
                     algorithm.name + "/" + std::string(shapeName(shape)) + "/" + std::to_string(n);
-                bench::withSpread(
-                    benchmark::RegisterBenchmark(name.c_str(), timeSorts, algorithm, shape, n))
-                    ->ComputeStatistics("second_min", secondSmallest)
+                benchmark::RegisterBenchmark(name.c_str(), timeSorts, algorithm, shape, n)
                     ->Unit(benchmark::kMicrosecond);
             }
         }
     }
-    return bench::runBenchmarks("sortbench-scaling", argc, argv, DEFAULT_FLAGS);
+    return bench::runBenchmarks("sortbench-scaling", static_cast<int>(arguments.size()),
+                                arguments.data(), DEFAULT_FLAGS);
 }

@@ -34,9 +34,9 @@ expect() { check one "$@"; }
 expect_last() { check last "$@"; }
 
 table="$scripts/scaling/table.sh"
-# The fixture of the fit test, without its deliberately failed run.
-jq 'del(.benchmarks[] | select(.error_occurred))' "$here/data/synthetic_scaling.json" \
-  > "$tmp/good.json"
+jq -f "$here/data/make_sweeps.jq" > "$tmp/good.json" <<'SWEEPS'
+[{"name": "quick/random", "order": "n log n", "scale": 5, "powers": [1.1, 1.1, 1.1, 1.1, 1.1]}]
+SWEEPS
 expect 2 '^usage: ' "$table"
 : > "$tmp/empty.json"
 expect 1 'empty\.json: the file is empty$' "$table" "$tmp/empty.json"
@@ -79,14 +79,24 @@ fi
 # A folder that is not a report is refused before anything runs.
 mkdir "$tmp/other" && touch "$tmp/other/notes.txt"
 expect 1 'holds files but no scaling report' "$report" "$tmp/other"
-# A run that succeeds replaces the report as a whole.
-expect 0 '' "$report" "$tmp/report" --benchmark_filter='^quick/random/(256|512)$' \
-  --benchmark_min_time=0.001
+expect 1 'BUDGET must be a positive whole number' env BUDGET=soon "$report" "$tmp/report"
+# A run that succeeds replaces the report as a whole. Two sweeps are too few for any
+# series to be done, so the report names the series that the sweep limit cut short.
+expect 0 '' env MAX_SWEEPS=2 "$report" "$tmp/report" \
+  --benchmark_filter='^(quick|shell)/random/(256|512)$' --benchmark_min_time=0.001
 for file in scaling.json exponents.md random.png; do
   [ -s "$tmp/report/$file" ] || { echo "FAILED: the new report has no $file" >&2; failed=1; }
 done
-grep -q '| quick | random |' "$tmp/report/exponents.md" ||
-  { echo "FAILED: the new table has no quick/random row" >&2; failed=1; }
+grep -q '^| quick | random | .* | 2 | ' "$tmp/report/exponents.md" ||
+  { echo "FAILED: the new table has no quick/random row of two sweeps" >&2; failed=1; }
+grep -qF 'Stopped by the sweep limit before their interval was within ±0.03: shell/random, quick/random.' \
+  "$tmp/report/exponents.md" || { echo "FAILED: the report does not name the series cut short" >&2; failed=1; }
+if ! jq -e '[.benchmarks[].sweep] | unique == [1, 2]' "$tmp/report/scaling.json" > /dev/null ||
+   ! jq -e '[.benchmarks[] | select(.sweep == 2) | .comparisons] | all(. == null)' \
+     "$tmp/report/scaling.json" > /dev/null; then
+  echo "FAILED: the runs are not marked with their sweeps, or later sweeps count comparisons" >&2
+  failed=1
+fi
 
 [ "$failed" -eq 0 ] && echo "scaling tools: all checks passed"
 exit "$failed"

@@ -1,30 +1,36 @@
 # Joins two outputs of fit.jq ($a and $b) series by series, in A's order with B's other
-# series after them. --arg mode table prints the Markdown table; --arg mode summary prints
-# the lines for stderr.
+# series after them. For each: both exponents with their intervals, the difference, and
+# whether the intervals overlap, which is the test of a real difference: two runs of one
+# machine differ by noise alone when their intervals overlap. --arg mode table prints the
+# Markdown table; --arg mode summary prints the lines for stderr.
 
 def LIMIT: 0.05;
 def fixed2: if . == null then "–" else (. * 100 | round / 100
   | (if . < 0 then "-" else "" end) as $sign | fabs | tostring
   | if test("\\.") then (. + "0" | capture("(?<v>[0-9]+\\.[0-9]{2})").v) else . + ".00" end
   | $sign + .) end;
-def flagged: (.flags.off_line | length) > 0 or (.flags.noisy | length) > 0 or .flags.off_order != null;
-def mark: if flagged then " ⚠" else "" end;
+def with_interval: if . == null then "–"
+  else "\(.exponent | fixed2) [\(.interval[0] | fixed2), \(.interval[1] | fixed2)]" end;
+def overlap($x; $y): $x.interval[0] <= $y.interval[1] and $y.interval[0] <= $x.interval[1];
 
-[($a + $b) | map({algorithm, shape})
+[($a.series + $b.series) | map({algorithm, shape})
  | reduce .[] as $key ([]; if index([$key]) then . else . + [$key] end) | .[]
  | . as $key
  | {algorithm, shape,
-    a: first($a[] | select(.algorithm == $key.algorithm and .shape == $key.shape)),
-    b: first($b[] | select(.algorithm == $key.algorithm and .shape == $key.shape))}
+    a: first($a.series[] | select(.algorithm == $key.algorithm and .shape == $key.shape)),
+    b: first($b.series[] | select(.algorithm == $key.algorithm and .shape == $key.shape))}
  | .difference = (if .a.exponent != null and .b.exponent != null
-                  then .b.exponent - .a.exponent else null end)]
+                  then .b.exponent - .a.exponent else null end)
+ | .overlap = (if .difference == null then null else overlap(.a; .b) end)]
 | if $ARGS.named.mode == "summary" then
-    (map(select(.difference == null or (.difference | fabs) > LIMIT))) as $far
+    (map(select(.difference == null or (.difference | fabs) > LIMIT or (.overlap | not)))) as $far
     | ($far[] | "\(.algorithm)/\(.shape): " + (if .difference == null then "in one result only"
-               else "exponent \(.a.exponent | fixed2) in A, \(.b.exponent | fixed2) in B" end)),
-      "\($far | length) of \(length) series differ by more than \(LIMIT)"
+               else "exponent \(.a | with_interval) in A, \(.b | with_interval) in B"
+                    + (if .overlap then "" else ": the intervals do not overlap" end) end)),
+      "\(map(select(.difference != null and (.difference | fabs) > LIMIT)) | length) of \(length) series differ by more than \(LIMIT)",
+      "\(map(select(.overlap == false)) | length) of \(length) series have intervals that do not overlap"
   else
-    "| algorithm | shape | exponent A | exponent B | B − A |",
-    "|---|---|---:|---:|---:|",
-    (.[] | "| \(.algorithm) | \(.shape) | \(.a.exponent | fixed2)\(.a // {flags: {off_line: [], noisy: []}} | mark) | \(.b.exponent | fixed2)\(.b // {flags: {off_line: [], noisy: []}} | mark) | \(.difference | fixed2)\(if .difference == null or (.difference | fabs) > LIMIT then " ⚠" else "" end) |")
+    "| algorithm | shape | exponent A | exponent B | B − A | intervals overlap |",
+    "|---|---|---|---|---:|---|",
+    (.[] | "| \(.algorithm) | \(.shape) | \(.a | with_interval) | \(.b | with_interval) | \(.difference | fixed2)\(if .difference != null and (.difference | fabs) > LIMIT then " ⚠" else "" end) | \(if .overlap == null then "–" elif .overlap then "yes" else "no ⚠" end) |")
   end

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Usage: scripts/scaling/compare.sh A.json B.json
 # Compares two sortbench-scaling results (run against run, machine against machine,
-# compiler against compiler): prints a Markdown table of each series' fitted exponent in
-# A and in B and their difference, with ⚠ beside differences over 0.05 and beside
-# exponents the fit flagged, and names the differing series on stderr. Exits 0 once the
+# compiler against compiler): prints a Markdown table of each series' exponent in A and in
+# B, each with its interval, their difference, and whether the intervals overlap, with ⚠
+# beside differences over the limit of compare.jq and beside intervals that do not
+# overlap, and names those series on stderr with a count of each. Exits 0 once the
 # comparison is made, whatever it shows; refuses unusable input with one line and exit 1.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

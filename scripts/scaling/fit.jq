@@ -1,113 +1,123 @@
-# Reads Google Benchmark JSON from sortbench-scaling and fits, for each algorithm and
-# shape, the exponent k of time ~ n^k: the least-squares slope of log(time) on log(n).
+# Reads a sortbench-scaling result and fits, for each series (one algorithm on one shape
+# of input), the exponent k of time ~ n^k, with an interval for it.
 #
-# The time of a point is its fastest repetition. The work is deterministic and runs on
-# one core, so interference from the machine can only add time, and the fastest
-# repetition is the least disturbed one; a median still holds a slow phase whenever it
-# covers half the repetitions. Without a "min" aggregate the median is used, and without
-# repetitions each run's own time.
+# The result holds one or more sweeps: in each, every size of a series was timed once,
+# close together in time, so that a slow phase of the machine touches all of them alike.
+# Each run names its sweep ("sweep"; a run without one belongs to sweep 1); repetitions
+# of a size within a sweep are reduced to their median.
 #
-# The exponent is fitted over the sizes from FIT_FROM up, where the leading term
-# dominates (below it, costs paid once per pass or per element, such as the mispredicted
-# branch at the end of each insertion, weigh as much as the comparisons); a series with
-# fewer than three such sizes is fitted over all of them. Then, while more than three
-# points remain, the point farthest from the line is left out if it strays by more than
-# LINE_TOLERANCE, and the line is fitted again.
+# Each sweep's exponent is the least-squares slope of log(time) on log(n) over the sizes
+# from FIT_FROM up, where the leading term dominates (below it, costs paid once per pass
+# or per element, such as the mispredicted branch at the end of each insertion, weigh as
+# much as the comparisons); a series with fewer than three such sizes is fitted over all
+# of them. A slope is unchanged when a whole sweep runs slower by any factor, so a phase
+# that covers a sweep costs nothing; one that starts or ends inside it bends that sweep
+# alone. The series' exponent is the median over its sweeps, and its interval is the
+# distribution-free confidence interval of that median from the order statistics of the
+# sweeps' exponents: [x(r), x(k + 1 - r)] of k sorted exponents, with the largest r whose
+# coverage, 1 - 2 P(Binomial(k, 1/2) < r), is at least CONFIDENCE (for k = 9: x(2) to
+# x(8), 96 %). With fewer than five sweeps even [min, max] covers less than that; the
+# coverage is given.
 #
-# Flags, for the table and for stderr:
-#   off_line   the points left out, with how far they strayed;
-#   noisy      fitted points whose second-fastest repetition is more than SPREAD_LIMIT
-#              above the fastest, so that no second run confirms their time;
+# A series is done once it has MIN_SWEEPS sweeps and its interval lies within TARGET of
+# its exponent. Flags, for the table and for stderr:
+#   wide       the interval reaches further than WIDE from the exponent, with the reason:
+#              too few sweeps (fewer than MIN_SWEEPS), or a noisy host;
 #   off_order  an exponent more than ORDER_MARGIN from the textbook's n or n², with the
 #              difference.
 #
-# Output, in the context's order: [{algorithm, shape, points, fit_from, fit_to, fit_points,
-#           exponent, exponent_all, last_doubling, order, flags: {off_line, noisy, off_order},
-#           series: [{n, ns, spread}]}].
+# The time of each size is the median over sweeps, with the same interval.
+#
+# Output: {rules: {fit_from, confidence, min_sweeps, target, wide, order_margin},
+# series: [{algorithm, shape, order, sweeps, exponent, interval: [lo, hi], coverage,
+# half_width, done, sweep_exponents, fit_from, fit_to, fit_points, flags: {wide,
+# off_order}, series: [{n, ns, lo, hi, sweeps}]}]}, the series in the order the result's
+# context gives (algorithms, shapes).
 
 def FIT_FROM: 4096;
-def LINE_TOLERANCE: 0.15;
-def SPREAD_LIMIT: 0.10;
+def CONFIDENCE: 0.90;
+def MIN_SWEEPS: 7;
+def TARGET: 0.03;
+def WIDE: 0.05;
 def ORDER_MARGIN: 0.07;
 
 def nanoseconds_per_unit: {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[.];
 def mean: add / length;
-def log2: log / (2 | log);
+def median: sort | if length % 2 == 1 then .[length / 2 | floor]
+                   else (.[length / 2 - 1] + .[length / 2]) / 2 end;
 
-# Least-squares line of ys on xs: {slope, intercept}.
-def line($xs; $ys):
+# Least-squares slope of ys on xs, or null when the xs do not vary.
+def slope($xs; $ys):
   ($xs | mean) as $mx | ($ys | mean) as $my
   | ([range(0; $xs | length) | ($xs[.] - $mx) * ($ys[.] - $my)] | add) as $sxy
   | ([$xs[] | (. - $mx) * (. - $mx)] | add) as $sxx
-  | if $sxx > 0 then {slope: ($sxy / $sxx), intercept: ($my - $sxy / $sxx * $mx)} else null end;
+  | if $sxx > 0 then $sxy / $sxx else null end;
 
-def line_of($points): line($points | map(.n | log); $points | map(.ns | log));
+# P(Binomial(k, 1/2) < r).
+def below($k; $r):
+  reduce range(0; $r) as $i ({term: 1, sum: 0};
+    .sum += .term | .term = .term * ($k - $i) / ($i + 1))
+  | .sum / pow(2; $k);
 
-# How far a point lies from a line, as a ratio of times less one (+0.2: 20 % slower).
-def deviation($fit): (.ns | log) - ($fit.intercept + $fit.slope * (.n | log)) | exp - 1;
+# The interval of the median of the numbers in the input: {lo, hi, coverage}.
+def median_interval:
+  sort as $x | length as $k
+  | ([range(1; ($k + 1) / 2 | floor + 1) | select(1 - 2 * below($k; .) >= CONFIDENCE)] | max // 1)
+    as $r
+  | {lo: $x[$r - 1], hi: $x[$k - $r], coverage: (1 - 2 * below($k; $r))};
 
 # A textbook order of growth, as sortbench-scaling labels each run, and its exponent where
 # it is a plain power of n.
-def textbook($name): {name: $name, power: {"n": 1, "n²": 2}[$name // ""]};
+def power_of: {"n": 1, "n²": 2}[. // ""];
 
-# Leaves out the farthest point while it strays beyond the tolerance and more than three
-# points remain. Input and output: {kept, left_out}; each point left out then carries its
-# deviation from the final line.
-def trim:
-  def step:
-    line_of(.kept) as $fit
-    | if (.kept | length) <= 3 or $fit == null then .
-      else (.kept | max_by(deviation($fit) | fabs)) as $worst
-      | if ($worst | deviation($fit) | fabs) <= LINE_TOLERANCE then .
-        else {kept: (.kept | map(select(.n != $worst.n))), left_out: (.left_out + [$worst])}
-        | step end end;
-  step
-  | line_of(.kept) as $fit
-  | .left_out |= map({n, deviation: deviation($fit)});
-
-# The order of algorithms and shapes that sortbench-scaling gives in its context; series
-# it does not name follow in name order.
 ((.context.algorithms // "") | split(",")) as $algorithms
 | ((.context.shapes // "") | split(",")) as $shapes
-| [.benchmarks[] | select(.error_occurred | not)] as $runs
-| ($runs | any(.run_type == "aggregate" and .aggregate_name == "min")) as $has_min
-| ($runs | any(.run_type == "aggregate" and .aggregate_name == "median")) as $has_median
-| ($runs | map(select(.run_type == "aggregate" and .aggregate_name == "second_min"))
-  | map({(.run_name): (.real_time * (.time_unit | nanoseconds_per_unit))}) | add // {})
-  as $second
-| [$runs[]
-   | select(if $has_min then .run_type == "aggregate" and .aggregate_name == "min"
-            elif $has_median then .run_type == "aggregate" and .aggregate_name == "median"
-            else .run_type == "iteration" end)
+| [.benchmarks[] | select((.error_occurred | not) and .run_type != "aggregate")
    | (.run_name | split("/")) as $name
-   | (.real_time * (.time_unit | nanoseconds_per_unit)) as $ns
-   | {algorithm: $name[0], shape: $name[1], n: ($name[2] | tonumber), ns: $ns, order: .label,
-      spread: (if $second[.run_name] then $second[.run_name] / $ns - 1 else null end)}]
+   | {algorithm: $name[0], shape: $name[1], n: ($name[2] | tonumber), sweep: (.sweep // 1),
+      order: .label, ns: (.real_time * (.time_unit | nanoseconds_per_unit))}]
 | group_by([.algorithm, .shape])
-| map(sort_by(.n)
-      | . as $series
-      | ($series | last) as $last
-      | ($series | map(select(.n == $last.n / 2)) | first) as $half
-      | ($series | map(select(.n >= FIT_FROM))) as $window
-      | ({kept: (if ($window | length) >= 3 then $window else $series end), left_out: []}
-         | trim) as $fitted
-      | textbook($last.order) as $order
-      | (line_of($fitted.kept).slope) as $exponent
-      | {algorithm: $last.algorithm, shape: $last.shape, points: length,
-         fit_from: $fitted.kept[0].n, fit_to: ($fitted.kept | last.n),
-         fit_points: ($fitted.kept | length),
-         exponent: $exponent,
-         exponent_all: (line_of($series).slope),
-         last_doubling: (if $half then ($last.ns / $half.ns | log2) else null end),
-         order: $order.name,
+| map(. as $runs
+      | $runs[0] as $first
+      # One time per sweep and size.
+      | [group_by([.sweep, .n])[] | {sweep: .[0].sweep, n: .[0].n, ns: (map(.ns) | median)}]
+        as $points
+      | ($points | map(.n) | unique) as $sizes
+      | ($sizes | map(select(. >= FIT_FROM))) as $window
+      | (if ($window | length) >= 3 then $window else $sizes end) as $fitted
+      | [$points | group_by(.sweep)[]
+         | map(select(.n as $n | $fitted | index($n)))
+         | select(length >= 2)
+         | slope(map(.n | log); map(.ns | log))
+         | select(. != null)] as $exponents
+      | ($exponents | length) as $k
+      | (if $k > 0 then $exponents | median else null end) as $exponent
+      | (if $k > 0 then $exponents | median_interval else {lo: null, hi: null, coverage: null} end)
+        as $interval
+      | (if $k > 0 then [$exponent - $interval.lo, $interval.hi - $exponent] | max else null end)
+        as $half
+      | ($first.order | power_of) as $power
+      | {algorithm: $first.algorithm, shape: $first.shape, order: $first.order, sweeps: $k,
+         exponent: $exponent, interval: [$interval.lo, $interval.hi],
+         coverage: $interval.coverage, half_width: $half,
+         done: ($k >= MIN_SWEEPS and $half != null and $half <= TARGET),
+         sweep_exponents: $exponents,
+         fit_from: $fitted[0], fit_to: ($fitted | last), fit_points: ($fitted | length),
          flags: {
-           off_line: $fitted.left_out,
-           noisy: [$fitted.kept[] | select(.spread != null and .spread > SPREAD_LIMIT)
-                   | {n, spread}],
-           off_order: (if $order.power != null and $exponent != null
-                          and (($exponent - $order.power) | fabs) > ORDER_MARGIN
-                       then {power: $order.power, by: ($exponent - $order.power)} else null end)
+           wide: (if $half == null or $half > WIDE
+                  then {half_width: $half,
+                        reason: (if $k < MIN_SWEEPS then "too few sweeps" else "a noisy host" end)}
+                  else null end),
+           off_order: (if $power != null and $exponent != null
+                          and (($exponent - $power) | fabs) > ORDER_MARGIN
+                       then {power: $power, by: ($exponent - $power)} else null end)
          },
-         series: map({n, ns, spread})})
+         series: [$points | group_by(.n)[] | map(.ns) as $times
+                  | ($times | median_interval) as $i
+                  | {n: .[0].n, ns: ($times | median), lo: $i.lo, hi: $i.hi,
+                     sweeps: ($times | length)}]})
 | sort_by([(.algorithm as $a | $algorithms | index($a) // 99), .algorithm,
            (.shape as $s | $shapes | index($s) // 99), .shape])
+| {rules: {fit_from: FIT_FROM, confidence: CONFIDENCE, min_sweeps: MIN_SWEEPS, target: TARGET,
+           wide: WIDE, order_margin: ORDER_MARGIN},
+   series: .}

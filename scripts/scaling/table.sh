@@ -19,10 +19,35 @@ fi
 results=$1
 "$here/check.sh" "$results" || exit 1
 fits=$(jq -f "$here/fit.jq" "$results") || fail "$results: the fit failed"
-jq -r '.context // {} | "Measured on \(.cpu_model // "an unknown processor")" +
-  (if .num_cpus then " (\(.num_cpus) cores)" else "" end) +
-  (if .date then ", \(.date | split("T")[0])" else "" end) +
-  "; each time is the fastest of the repetitions of its point."' "$results"
+# What was measured, where and how, from the result's context and the fit's rules.
+jq -r --argjson fits "$fits" '.context // {} | . as $c | $fits.rules as $r
+  | "Measured on \(.cpu_model // "an unknown processor")"
+    + (if .num_cpus then " (\(.num_cpus) cores)" else "" end)
+    + (if .date then ", \(.date | split("T")[0])" else "" end)
+    + (if .compiler_version then ", built with \(.compiler_version)" else "" end) + ".",
+    "",
+    (if .sweeps then
+       ([$fits.series[].sweeps] | "\(min) to \(max)") as $range
+       | "\($range) sweeps a series, each timing every size once"
+       + (if .time_per_size then " for \(.time_per_size) s" else "" end)
+       + ". A series stopped sweeping once it had \($r.min_sweeps) sweeps and its interval"
+       + " lay within ±\($r.target) of its exponent; all stopped at \(.max_sweeps) sweeps or"
+       + " when the next sweep would have ended after \(.budget_seconds) s. The report took"
+       + " \(.elapsed_seconds) s."
+     else "One sweep." end),
+    "",
+    "Each exponent is the median of its sweeps'"'"' least-squares slopes of log(time) on log(n),"
+    + " fitted from n = \($r.fit_from) up; the interval is the order-statistics confidence"
+    + " interval of that median, of at least \($r.confidence * 100 | round) % coverage from"
+    + " five sweeps on. ⚠ marks an interval wider than ±\($r.wide) and an exponent more than"
+    + " \($r.order_margin) from a textbook order that is a power of n.",
+    "",
+    (if (.unfinished // []) | length > 0
+     then "Stopped by \(.stopped_by) before their interval was within ±\($r.target): "
+          + (.unfinished | join(", ")) + "."
+     else "Every series reached its target." end)' "$results"
 echo
-jq -r -f "$here/table.jq" <<<"$fits"
-jq -r --arg mode warnings -f "$here/table.jq" <<<"$fits" | sed 's/^/warning: /' >&2
+jq -r --argjson out_of_budget "$(jq '.context.unfinished // []' "$results")" \
+  -f "$here/table.jq" <<<"$fits"
+jq -r --argjson out_of_budget "$(jq '.context.unfinished // []' "$results")" \
+  --arg mode warnings -f "$here/table.jq" <<<"$fits" | sed 's/^/warning: /' >&2

@@ -1,0 +1,18 @@
+# Builds a sortbench-scaling result of sweeps from a compact description (the input):
+#   [{name: "algorithm/shape", order, scale, powers: [one exponent per sweep],
+#     sizes (default 256 to 65536), sweep_factor: {"k": f}, slow: {"k/n": f}, below: ns}]
+# The time of size n in sweep k is scale * n^powers[k - 1], times sweep_factor of k (a
+# sweep run slower throughout) and slow of "k/n" (one point slowed), plus "below" ns for
+# n < 4096 (a cost that swamps the small sizes). Sweeps are numbered from 1.
+def sizes: [range(8; 17) | pow(2; .)];
+. as $spec
+| {context: {cpu_model: "test", algorithms: ($spec | map(.name | split("/")[0]) | unique | join(",")),
+             shapes: ($spec | map(.name | split("/")[1]) | unique | join(",")),
+             sweeps: ($spec | map(.powers | length) | max)},
+   benchmarks: [$spec[] as $s | range(0; $s.powers | length) as $i | ($s.sizes // sizes)[]
+     | . as $n | ($i + 1) as $k
+     | {name: "\($s.name)/\($n)", run_name: "\($s.name)/\($n)", run_type: "iteration",
+        sweep: $k, label: $s.order, time_unit: "ns",
+        real_time: ($s.scale * pow($n; $s.powers[$i])
+                    * ($s.sweep_factor["\($k)"] // 1) * ($s.slow["\($k)/\($n)"] // 1)
+                    + (if $n < 4096 then $s.below // 0 else 0 end))}]}
