@@ -413,8 +413,41 @@ TEST(RangeSorts, GapInsertSortReadsAndWritesOnlyItsChain) {
     }
 }
 
+// The deepest stack address at which a partition of the sort below ran.
+std::uintptr_t deepestPartition = 0;
+
+TEST(QuickSortDepth, OrderedInputOpensFewFramesOfTheWorker) {
+    // The worker recurses into the smaller side only, so at most log2(n) + 1 of its frames
+    // are open at once; plain recursion on both sides opens one per element on ordered
+    // input, over a megabyte of stack for 30000 values. Seen through a partition that notes
+    // how deep in the stack it runs (stacks grow downwards on every target here). Needs no
+    // thread, so it holds where no thread can be started.
+    constexpr std::int32_t n = 30000;
+    constexpr std::uintptr_t maxStackBytes = 64 * 1024;
+    for (const auto& input : {ascending(n), descending(n)}) {
+        Values values = input;
+        char top = 0;
+        const auto start = reinterpret_cast<std::uintptr_t>(&top);
+        deepestPartition = start;
+        generic::quickSortRangeWith(
+            values.data(), 0, n - 1,
+            [](std::int32_t* a, std::int32_t first, std::int32_t last, const std::int32_t& pivot) {
+                volatile char here = 0;
+                deepestPartition =
+                    std::min(deepestPartition, reinterpret_cast<std::uintptr_t>(&here));
+                return generic::partition(a, first, last, pivot);
+            });
+        EXPECT_LT(start - deepestPartition, maxStackBytes);
+        EXPECT_EQ(values, ascending(n));
+    }
+}
+
 TEST(QuickSortDepth, OrderedInputFitsInASmallStack) {
-    // 30000 ordered values would recurse 30000 deep with plain recursion on both sides.
+#if defined(SORTBENCH_EMULATOR_STARTS_NO_THREADS)
+    GTEST_SKIP() << "the emulator that runs these tests starts no threads";
+#endif
+    // The int32_t entry itself, on a thread with a small stack: 30000 ordered values would
+    // recurse 30000 deep with plain recursion on both sides.
     constexpr std::size_t stackBytes = 256 * 1024;
     for (const auto& input : {ascending(30000), descending(30000)}) {
         Values values = input;
