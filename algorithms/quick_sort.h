@@ -16,27 +16,33 @@ namespace generic {
 // Partitions a[first..last], first < last, around pivot == a[first] with two scans that
 // move towards each other, and returns the index j where they met: afterwards keys in
 // a[first + 1..j] are <= pivot and keys in a[j + 1..last] are >= pivot, and a[j] <= pivot.
-// Reads and writes only that range. Requires T to be swappable and to have operator< and
-// operator>.
+// Both scans stop on keys equal to the pivot, and those keys are exchanged. Reads and
+// writes only that range. Requires T to be swappable and to have operator< and operator>.
 template <typename T>
 std::int32_t partition(T* a, std::int32_t first, std::int32_t last, const T& pivot) {
     std::int32_t i = first;
     std::int32_t j = last + 1;
+    // The first upward scan stops on a key not less than the pivot, or at last + 1 when
+    // every key after the pivot is smaller, so it never reads past the range.
     do {
-        // Stops on a key not less than the pivot, or at last + 1 when every key after the
-        // pivot is smaller, so it never reads past the range.
+        ++i;
+    } while (i <= last && a[i] < pivot);
+    // The downward scan needs no bound: a[first] holds the pivot, and after an exchange
+    // a[i] is not greater than it.
+    do {
+        --j;
+    } while (a[j] > pivot);
+    while (i < j) {
+        std::swap(a[i], a[j]);
+        // a[j] is now not less than the pivot and stops the upward scan at j at the latest,
+        // so from here on it needs no bound.
         do {
             ++i;
-        } while (i <= last && a[i] < pivot);
-        // Needs no bound: a[first] holds the pivot, and after an exchange a[i] is not
-        // greater than it.
+        } while (a[i] < pivot);
         do {
             --j;
         } while (a[j] > pivot);
-        if (i < j) {
-            std::swap(a[i], a[j]);
-        }
-    } while (i < j);
+    }
     return j;
 }
 

@@ -23,10 +23,13 @@ void gapInsertSort(std::int32_t offset, std::int32_t gap, T* a, std::int32_t n) 
     for (std::int32_t i = offset + gap; i < n; i += gap) {
         const T v = a[i];
         std::int32_t j = i - gap;
-        // The index test comes first, so nothing before the array's start is read.
-        while (j >= 0 && a[j] > v) {
-            a[j + gap] = a[j];
-            j -= gap;
+        // j >= offset >= 0, so the first comparison needs no index test; after it the
+        // index test comes first, so nothing before the array's start is read.
+        if (a[j] > v) {
+            do {
+                a[j + gap] = a[j];
+                j -= gap;
+            } while (j >= 0 && a[j] > v);
         }
         // The chain up to i is sorted.
         a[j + gap] = v;

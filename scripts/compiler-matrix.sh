@@ -14,9 +14,10 @@
 #                 and the spread of the tuned sort across compilers, each figure from
 #                 the fastest rounds and from the medians
 #   matrix.png    the ratio of each tuned build to the best plain build
-# ROUNDS (default 7) sets the number of rounds. Flags go to every run of sortbench-bench
-# and override the script's own (--benchmark_min_time=0.3, one repetition per round).
-# OUTDIR is only replaced once everything has succeeded.
+# ROUNDS sets the number of rounds. PORTABLE=1 builds with SORTBENCH_PORTABLE, so that the
+# sorts of algorithms/ run their portable C++ forms (what every target but x86-64 runs)
+# instead of their assembly. Flags go to every run of sortbench-bench and override the
+# script's own. OUTDIR is only replaced once everything has succeeded.
 set -euo pipefail
 
 script_name="compiler-matrix"
@@ -28,6 +29,11 @@ outdir=${1:-matrix}
 shift || true
 rounds=${ROUNDS:-7}
 [[ "$rounds" =~ ^[1-9][0-9]*$ ]] || fail "ROUNDS must be a positive whole number (got '$rounds')"
+case "${PORTABLE:-0}" in
+  0) forms=tuned builds="$root/build/matrix" portable_flag=OFF ;;
+  1) forms=portable builds="$root/build/matrix-portable" portable_flag=ON ;;
+  *) fail "PORTABLE must be 0 or 1 (got '${PORTABLE}')" ;;
+esac
 presets_file="$root/CMakePresets.json"
 matrix_presets=$(jq -r '.configurePresets[] | select(.inherits == "matrix") | .name' \
   "$presets_file") || fail "cannot read the matrix presets from $presets_file"
@@ -52,9 +58,10 @@ compilers=()
 for preset in "${presets[@]}"; do
   compiler=$(compiler_of "$preset")
   compilers+=("$compiler")
-  build="$root/build/matrix/$preset"
-  echo "== building with $compiler" >&2
-  (cd "$root" && cmake --preset "$preset" > "$work/configure-$preset.log" 2>&1) ||
+  build="$builds/$preset"
+  echo "== building the $forms forms with $compiler" >&2
+  (cd "$root" && cmake --preset "$preset" -B "$build" -DSORTBENCH_PORTABLE="$portable_flag" \
+    > "$work/configure-$preset.log" 2>&1) ||
     { cat "$work/configure-$preset.log" >&2; fail "configuring with $compiler failed"; }
   cmake --build "$build" --target sortbench-bench > "$work/build-$preset.log" 2>&1 ||
     { cat "$work/build-$preset.log" >&2; fail "building sortbench-bench with $compiler failed"; }
@@ -67,7 +74,7 @@ for ((round = 1; round <= rounds; round++)); do
     preset=${presets[$index]}
     compiler=${compilers[$index]}
     echo "== round $round of $rounds: $compiler" >&2
-    "$root/build/matrix/$preset/sortbench-bench" \
+    "$builds/$preset/sortbench-bench" \
       --benchmark_repetitions=1 --benchmark_min_time=0.3 "$@" \
       --benchmark_context="compiler=$compiler,round=$round" \
       --benchmark_out="$work/$preset.$round.json" --benchmark_out_format=json \
@@ -76,9 +83,9 @@ for ((round = 1; round <= rounds; round++)); do
   done
 done
 
-command="ROUNDS=$rounds scripts/compiler-matrix.sh $outdir${*:+ $*}"
+command="ROUNDS=$rounds${PORTABLE:+ PORTABLE=$PORTABLE} scripts/compiler-matrix.sh $outdir${*:+ $*}"
 jq -s --argjson order "$(printf '%s\n' "${compilers[@]}" | jq -R . | jq -s .)" \
-  --arg command "$command" \
+  --arg command "$command" --arg forms "$forms" \
   -f "$root/scripts/matrix/collect.jq" "$work"/*.*.json |
   jq -f "$root/scripts/matrix/figures.jq" > "$work/matrix.json" ||
   fail "could not combine the results"

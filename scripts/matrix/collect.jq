@@ -2,7 +2,8 @@
 # context holding "compiler" and "round", and keeps one sample per compiler, sort, variant
 # and round: the median of that round's repetitions, in ms. $order lists the compilers in
 # the order the table shows them; others follow in name order. --arg command records the
-# command that made the matrix. The sorts come in the order
+# command that made the matrix, --arg forms the forms of the sorts it timed ("tuned" or
+# "portable"). The sorts come in the order
 # that sortbench-bench gives in its context ("sorts").
 
 def median: sort | if length % 2 == 1 then .[length / 2 | floor]
@@ -22,6 +23,7 @@ if length == 0 then error("no results") else . end
 | if ($runs | length) == 0 then error("no benchmark ran") else . end
 | {
     command: ($ARGS.named.command // null),
+    forms: ($ARGS.named.forms // "tuned"),
     cpu_model: (first(.[].context.cpu_model) // "unknown processor"),
     num_cpus: first(.[].context.num_cpus),
     date: (map(.context.date) | max),

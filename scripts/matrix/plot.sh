@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: scripts/matrix/plot.sh MATRIX.json OUT.png
-# Draws each compiler's tuned time over the best plain time, sort by sort, as grouped
+# Draws each compiler's time of the sorts (tuned or portable) over the best plain time, sort by sort, as grouped
 # bars (from the fastest rounds) with the ratio of the medians as an error mark, and a
 # line at 1.
 set -euo pipefail
@@ -18,11 +18,12 @@ jq -r '. as $m | $m.sorts[] as $s
 compilers=$(jq -r '.compilers | join(" ")' "$matrix")
 count=$(jq '.compilers | length' "$matrix")
 cpu=$(jq -r '.cpu_model' "$matrix")
+forms=$(jq -r '.forms // "tuned"' "$matrix")
 gnuplot <<GNUPLOT
 set terminal pngcairo size 900,500 font ",10"
 set output "$out"
-set title "Tuned sort time / best plain build, $cpu\nbars: fastest rounds; whiskers reach the ratio of the medians" noenhanced
-set ylabel "tuned / best plain (lower is faster)"
+set title "Sort time ($forms) / best plain build, $cpu\nbars: fastest rounds; whiskers reach the ratio of the medians" noenhanced
+set ylabel "$forms / best plain (lower is faster)"
 set style data histogram
 set style histogram errorbars gap 2 lw 1
 set style fill solid 0.6 border -1

@@ -12,9 +12,11 @@ def ms: if . >= 100 then fixed(0) elif . >= 10 then fixed(1) elif . >= 1 then fi
 def range(f): "\(map(f) | min | fixed(2))–\(map(f) | max | fixed(2))";
 
 . as $m
+| ($m.forms // "tuned") as $f
+| (($f[0:1] | ascii_upcase) + $f[1:]) as $F
 | def cell($s; $c; $v): first($m.cells[] | select(.sort == $s and .compiler == $c and .variant == $v));
   def times: "\(.fastest | ms) (\(.median | ms); \(.slowest | ms))";
-"# Tuned sorts against the plain loops under \($m.compilers | length) compilers",
+"# \($F) sorts against the plain loops under \($m.compilers | length) compilers",
 "",
 "CPU: \($m.cpu_model), \($m.num_cpus) cores, \($m.date | split("T")[0]). \($m.rounds) rounds; in each, the `sortbench-bench` of every compiler runs once, in turn, starting with a different compiler each round.",
 "",
@@ -22,9 +24,9 @@ def range(f): "\(map(f) | min | fixed(2))–\(map(f) | max | fixed(2))";
 "",
 "Compilers: \([$m.compilers[] | "\(.) (\($m.compiler_versions[.]))"] | join(", ")).",
 "",
-"Every figure is taken from the fastest round, with the figure from the medians of the rounds in brackets. Interference from a shared machine only adds time, and in phases it slows branch-heavy loops about twofold for many rounds, so the fastest round is the machine undisturbed. A ratio divides a compiler's tuned time by the best plain time of any compiler; the spread divides the slowest compiler's tuned time by the fastest one's.",
+"Every figure is taken from the fastest round, with the figure from the medians of the rounds in brackets. Interference from a shared machine only adds time, and in phases it slows branch-heavy loops about twofold for many rounds, so the fastest round is the machine undisturbed. A ratio divides a compiler's \($f) time by the best plain time of any compiler; the spread divides the slowest compiler's \($f) time by the fastest one's.",
 "",
-"| sort | best plain build | tuned / best plain, best to worst compiler | spread of tuned across compilers |",
+"| sort | best plain build | \($f) / best plain, best to worst compiler | spread of \($f) across compilers |",
 "|---|---|---|---|",
 ($m.sorts[] as $s
  | first($m.best_plain[] | select(.sort == $s)) as $best
@@ -37,7 +39,7 @@ def range(f): "\(map(f) | min | fixed(2))–\(map(f) | max | fixed(2))";
 ($m.sorts[] as $s
  | "## \($s)",
    "",
-   "| compiler | tuned | plain | tuned / best plain |",
+   "| compiler | \($f) | plain | \($f) / best plain |",
    "|---|---:|---:|---:|",
    ($m.compilers[] as $c
     | first($m.ratios[] | select(.sort == $s and .compiler == $c)) as $ratio
