@@ -2,11 +2,8 @@
 
 // Bubble sort as the textbook writes it: a branch around each exchange, no early exit.
 // n(n - 1)/2 comparisons on every input; stable.
-//
-// The plain loop, untuned, is the yardstick for every speed claim about the sort in
-// algorithms/, which must make the same comparisons, moves and tie-breaks. The int32_t
-// entry is built at -O2 with no tuning flag of any kind; the template runs the same loop
-// over any copyable T with operator< and operator>.
+// The yardstick of algorithms/bubble_sort.h (see baseline/CMakeLists.txt); the template runs
+// the same loop over any copyable T with operator< and operator>.
 
 #include <cstdint>
 

@@ -2,11 +2,8 @@
 
 // Insertion sort as the textbook writes it: shifts larger elements right and drops the
 // held one in. Quadratic at worst, n - 1 comparisons on sorted input; stable.
-//
-// The plain loop, untuned, is the yardstick for every speed claim about the sort in
-// algorithms/, which must make the same comparisons, moves and tie-breaks. The int32_t
-// entry is built at -O2 with no tuning flag of any kind; the template runs the same loop
-// over any copyable T with operator< and operator>.
+// The yardstick of algorithms/insert_sort.h (see baseline/CMakeLists.txt); the template runs
+// the same loop over any copyable T with operator< and operator>.
 
 #include <cstdint>
 

@@ -3,11 +3,8 @@
 // Quick sort as the textbook writes it: the range's first element as pivot, both scans
 // stopping on equal keys, plain recursion on both sides (so the depth grows with the
 // count on ordered input); not stable.
-//
-// The plain loop, untuned, is the yardstick for every speed claim about the sort in
-// algorithms/, which must make the same comparisons, moves and tie-breaks. The int32_t
-// entry is built at -O2 with no tuning flag of any kind; the template runs the same loop
-// over any copyable T with operator< and operator>.
+// The yardstick of algorithms/quick_sort.h (see baseline/CMakeLists.txt); the template runs
+// the same loop over any copyable T with operator< and operator>.
 
 #include <cstdint>
 

@@ -2,11 +2,8 @@
 
 // Selection sort as the textbook writes it: the minimum is updated inside the scan.
 // n(n - 1)/2 comparisons and n - 1 exchange steps on every input; not stable.
-//
-// The plain loop, untuned, is the yardstick for every speed claim about the sort in
-// algorithms/, which must make the same comparisons, moves and tie-breaks. The int32_t
-// entry is built at -O2 with no tuning flag of any kind; the template runs the same loop
-// over any copyable T with operator< and operator>.
+// The yardstick of algorithms/select_sort.h (see baseline/CMakeLists.txt); the template runs
+// the same loop over any copyable T with operator< and operator>.
 
 #include <cstdint>
 

@@ -2,11 +2,8 @@
 
 // Shell sort as the textbook writes it: gaps h = h / 3 + 1 from h = n down to 1, each
 // chain sorted by insertion before the next; not stable.
-//
-// The plain loop, untuned, is the yardstick for every speed claim about the sort in
-// algorithms/, which must make the same comparisons, moves and tie-breaks. The int32_t
-// entry is built at -O2 with no tuning flag of any kind; the template runs the same loop
-// over any copyable T with operator< and operator>.
+// The yardstick of algorithms/shell_sort.h (see baseline/CMakeLists.txt); the template runs
+// the same loop over any copyable T with operator< and operator>.
 
 #include <cstdint>
 
