@@ -6,11 +6,11 @@
 #if SORTBENCH_X86_64_ASM
 
 void bubbleSortVectorForm(std::int32_t* a, std::int32_t n) {
-    generic::bubbleSortWith(a, n, x64::bubblePassVector);
+    generic::bubbleSortWith(a, n, Kernel<x64::bubblePassVector>{});
 }
 
 void bubbleSortScalarForm(std::int32_t* a, std::int32_t n) {
-    generic::bubbleSortWith(a, n, x64::bubblePassScalar);
+    generic::bubbleSortWith(a, n, Kernel<x64::bubblePassScalar>{});
 }
 
 void bubbleSort(std::int32_t* a, std::int32_t n) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "algorithms/kernel.h"
 #include "platform/platform.h"
 
 namespace generic {
@@ -39,7 +40,7 @@ void bubbleSortWith(T* a, std::int32_t n, Pass pass) {
 
 template <typename T>
 void bubbleSort(T* a, std::int32_t n) {
-    bubbleSortWith(a, n, bubblePass<T>);
+    bubbleSortWith(a, n, Kernel<bubblePass<T>>{});
 }
 
 }  // namespace generic

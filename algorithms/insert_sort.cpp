@@ -6,7 +6,7 @@
 #if SORTBENCH_X86_64_ASM
 
 void insertSort(std::int32_t* a, std::int32_t n) {
-    generic::insertSortWith(a, n, x64::shiftGreater);
+    generic::insertSortWith(a, n, Kernel<x64::shiftGreater>{});
 }
 
 #else

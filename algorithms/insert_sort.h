@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "algorithms/kernel.h"
 #include "platform/platform.h"
 
 namespace generic {
@@ -62,7 +63,7 @@ void insertSortWith(T* a, std::int32_t n, Shift shift) {
 // Requires T to be copyable and to have operator>. Equal keys keep their order.
 template <typename T>
 void insertSort(T* a, std::int32_t n) {
-    insertSortWith(a, n, shiftGreater<T>);
+    insertSortWith(a, n, Kernel<shiftGreater<T>>{});
 }
 
 }  // namespace generic

@@ -6,7 +6,7 @@
 #if SORTBENCH_X86_64_ASM
 
 void quickSortRange(std::int32_t* a, std::int32_t first, std::int32_t last) {
-    generic::quickSortRangeWith(a, first, last, x64::partition);
+    generic::quickSortRangeWith(a, first, last, Kernel<x64::partition>{});
 }
 
 #else

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "algorithms/kernel.h"
 #include "platform/platform.h"
 
 namespace generic {
@@ -71,7 +72,7 @@ void quickSortRangeWith(T* a, std::int32_t first, std::int32_t last, Partition p
 // Requires T to be copyable and what partition requires.
 template <typename T>
 void quickSortRange(T* a, std::int32_t first, std::int32_t last) {
-    quickSortRangeWith(a, first, last, partition<T>);
+    quickSortRangeWith(a, first, last, Kernel<partition<T>>{});
 }
 
 template <typename T>

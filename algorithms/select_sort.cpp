@@ -5,7 +5,9 @@
 
 #if SORTBENCH_X86_64_ASM
 
-void selectSort(std::int32_t* a, std::int32_t n) { generic::selectSortWith(a, n, x64::firstLess); }
+void selectSort(std::int32_t* a, std::int32_t n) {
+    generic::selectSortWith(a, n, Kernel<x64::firstLess>{});
+}
 
 #else
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "algorithms/kernel.h"
 #include "platform/platform.h"
 
 namespace generic {
@@ -63,7 +64,7 @@ void selectSortWith(T* a, std::int32_t n, Find find) {
 // Requires T to be copyable and to have operator<.
 template <typename T>
 void selectSort(T* a, std::int32_t n) {
-    selectSortWith(a, n, firstLess<T>);
+    selectSortWith(a, n, Kernel<firstLess<T>>{});
 }
 
 }  // namespace generic

@@ -10,7 +10,7 @@ void gapInsertSort(std::int32_t offset, std::int32_t gap, std::int32_t* a, std::
 }
 
 void shellSort(std::int32_t* a, std::int32_t n) {
-    generic::shellSortWith(a, n, x64::gapInsertSort);
+    generic::shellSortWith(a, n, Kernel<x64::gapInsertSort>{});
 }
 
 #else

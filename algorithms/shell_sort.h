@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "algorithms/kernel.h"
 #include "platform/platform.h"
 
 namespace generic {
@@ -53,7 +54,7 @@ void shellSortWith(T* a, std::int32_t n, ChainPass chainPass) {
 // Requires T to be copyable and to have operator>.
 template <typename T>
 void shellSort(T* a, std::int32_t n) {
-    shellSortWith(a, n, gapInsertSort<T>);
+    shellSortWith(a, n, Kernel<gapInsertSort<T>>{});
 }
 
 }  // namespace generic

@@ -162,7 +162,7 @@ void expectRangeLeftAlone() {
     auto actual = values<3, 3, -1>();
     auto entry = actual;
     const auto expected = actual;
-    generic::quickSortRangeWith(actual.data(), First, Last, x64::partition);
+    generic::quickSortRangeWith(actual.data(), First, Last, Kernel<x64::partition>{});
     EXPECT_EQ(actual, expected) << "range " << First << ".." << Last;
     quickSortRange(entry.data(), First, Last);
     EXPECT_EQ(entry, expected) << "range " << First << ".." << Last;
