@@ -84,8 +84,10 @@ for ((round = 1; round <= rounds; round++)); do
 done
 
 command="ROUNDS=$rounds${PORTABLE:+ PORTABLE=$PORTABLE} scripts/compiler-matrix.sh $outdir${*:+ $*}"
+# The portable builds do not probe the processor, so the host names it.
+host_cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2> /dev/null | head -n 1)
 jq -s --argjson order "$(printf '%s\n' "${compilers[@]}" | jq -R . | jq -s .)" \
-  --arg command "$command" --arg forms "$forms" \
+  --arg command "$command" --arg forms "$forms" --arg host_cpu "$host_cpu" \
   -f "$root/scripts/matrix/collect.jq" "$work"/*.*.json |
   jq -f "$root/scripts/matrix/figures.jq" > "$work/matrix.json" ||
   fail "could not combine the results"

@@ -3,7 +3,7 @@
 # and round: the median of that round's repetitions, in ms. $order lists the compilers in
 # the order the table shows them; others follow in name order. --arg command records the
 # command that made the matrix, --arg forms the forms of the sorts it timed ("tuned" or
-# "portable"). The sorts come in the order
+# "portable"), and --arg host_cpu the host's processor, for builds that do not probe it. The sorts come in the order
 # that sortbench-bench gives in its context ("sorts").
 
 def median: sort | if length % 2 == 1 then .[length / 2 | floor]
@@ -24,7 +24,9 @@ if length == 0 then error("no results") else . end
 | {
     command: ($ARGS.named.command // null),
     forms: ($ARGS.named.forms // "tuned"),
-    cpu_model: (first(.[].context.cpu_model) // "unknown processor"),
+    cpu_model: (first(.[].context.cpu_model | select(. != null and . != "unknown processor"))
+                // ($ARGS.named.host_cpu | select(. != null and . != ""))
+                // "unknown processor"),
     num_cpus: first(.[].context.num_cpus),
     date: (map(.context.date) | max),
     rounds: ($runs | map(.round) | unique | length),
