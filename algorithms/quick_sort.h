@@ -86,6 +86,11 @@ void quickSort(T* a, std::int32_t n) {
 
 namespace x64 {
 
+// The scans below address a[i] as (a, i, elementBytes): an x86 index scale.
+static_assert(sizeof(std::int32_t) == 1 || sizeof(std::int32_t) == 2 || sizeof(std::int32_t) == 4 ||
+                  sizeof(std::int32_t) == 8,
+              "the element size must be an index scale of x86 addressing");
+
 // generic::partition for int32_t, in assembly so that every compiler emits the same loops.
 // Each scan step is one compare with a memory operand, fused with its branch. The upward
 // scan needs its bound only until the first exchange: from then on the key exchanged into

@@ -49,8 +49,13 @@ void selectSortWith(T* a, std::int32_t n, Find find) {
     for (std::int32_t i = 0; i < n - 1; ++i) {
         std::int32_t minIndex = i;
         T minValue = a[i];
-        // minValue is the first occurrence of the smallest value in a[i..j - 1].
-        for (std::int32_t j = find(a, i + 1, n, minValue); j < n; j = find(a, j + 1, n, minValue)) {
+        // minValue is the first occurrence of the smallest value in a[i..j - 1]; the scan
+        // is called from one place, so a compiler that inlines it makes one copy.
+        for (std::int32_t j = i + 1;; ++j) {
+            j = find(a, j, n, minValue);
+            if (j >= n) {
+                break;
+            }
             minIndex = j;
             minValue = a[j];
         }

@@ -63,6 +63,11 @@ void shellSort(T* a, std::int32_t n) {
 
 namespace x64 {
 
+// The loops below address a[i] as (a, i, elementBytes): an x86 index scale.
+static_assert(sizeof(std::int32_t) == 1 || sizeof(std::int32_t) == 2 || sizeof(std::int32_t) == 4 ||
+                  sizeof(std::int32_t) == 8,
+              "the element size must be an index scale of x86 addressing");
+
 // generic::gapInsertSort for int32_t, 0 <= offset < gap, in assembly so that every
 // compiler emits the same loops. Indices are signed 64-bit, so the shift loop ends when
 // j - gap turns negative. The first comparison of an insertion needs no index test:

@@ -37,16 +37,18 @@ bool readSse41() {
     unsigned edx = 0;
     return __get_cpuid(CPUID_FEATURES_LEAF, &eax, &ebx, &ecx, &edx) != 0 && (ecx & ECX_SSE41) != 0;
 }
-// Links in each chain per timing, and timings per chain; the fastest timing of each is
-// kept, since interruptions only ever add time.
+// Loops of each chain per timing, and timings per chain; the fastest timing of each is
+// kept, since interruptions only ever add time. Each loop writes out LINKS_PER_LOOP links.
 constexpr int CHAIN_LOOPS = 2000;
+constexpr int LINKS_PER_LOOP = 8;
+static_assert(LINKS_PER_LOOP == 8, "the probe loops below write out eight links each");
 constexpr int CHAIN_TRIALS = 5;
 // The vector form must win clearly: its loop does more work per step than the chain alone.
 constexpr double VECTOR_MARGIN = 0.75;
 
 using ProbeClock = std::chrono::steady_clock;
 
-// Seconds for CHAIN_LOOPS x 8 dependent pmaxsd.
+// Seconds for CHAIN_LOOPS x LINKS_PER_LOOP dependent pmaxsd.
 double vectorChainSeconds() {
     const auto start = ProbeClock::now();
     int loops = CHAIN_LOOPS;
@@ -66,7 +68,7 @@ double vectorChainSeconds() {
     return std::chrono::duration<double>(ProbeClock::now() - start).count();
 }
 
-// Seconds for CHAIN_LOOPS x 8 dependent compare + conditional move pairs.
+// Seconds for CHAIN_LOOPS x LINKS_PER_LOOP dependent compare + conditional move pairs.
 double scalarChainSeconds() {
     const auto start = ProbeClock::now();
     int loops = CHAIN_LOOPS;
