@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -11,24 +10,26 @@ namespace bench {
 
 namespace {
 
-// Passes everything on to the reporter that the flags chose, and keeps every run.
+// Passes everything on to the reporter that the flags chose, and keeps every run. The
+// display reporter belongs to the library, which creates it once per process and hands out
+// the same one on every call, so this class must not delete it.
 class KeepingReporter : public benchmark::BenchmarkReporter {
   public:
-    explicit KeepingReporter(benchmark::BenchmarkReporter* display) : display_(display) {}
+    explicit KeepingReporter(benchmark::BenchmarkReporter& display) : display_(display) {}
 
-    bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
+    bool ReportContext(const Context& context) override { return display_.ReportContext(context); }
 
     void ReportRuns(const std::vector<Run>& report) override {
         runs_.insert(runs_.end(), report.begin(), report.end());
-        display_->ReportRuns(report);
+        display_.ReportRuns(report);
     }
 
-    void Finalize() override { display_->Finalize(); }
+    void Finalize() override { display_.Finalize(); }
 
     const Runs& runs() const { return runs_; }
 
   private:
-    std::unique_ptr<benchmark::BenchmarkReporter> display_;
+    benchmark::BenchmarkReporter& display_;
     Runs runs_;
 };
 
@@ -95,7 +96,7 @@ int runBenchmarks(const char* program, int argc, char** argv,
         std::fprintf(stderr, "%s: unrecognised arguments\n", program);
         return 1;
     }
-    KeepingReporter reporter(benchmark::CreateDefaultDisplayReporter());
+    KeepingReporter reporter(*benchmark::CreateDefaultDisplayReporter());
     const std::size_t matched = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
@@ -119,7 +120,8 @@ int runBenchmarks(const char* program, int argc, char** argv,
                      names.c_str());
         return 1;
     }
-    if (summary && consoleFormat(arguments)) {
+    // Listing the benchmarks runs none of them, and leaves nothing to summarise.
+    if (summary && consoleFormat(arguments) && !reporter.runs().empty()) {
         summary(reporter.runs());
     }
     char reason[256];

@@ -25,8 +25,9 @@ double aggregateMs(const Runs& runs, const std::string& name, const std::string&
 
 // The defaults come first and the command line after them, so the user's flags win.
 // Reports as Google Benchmark does (console, JSON or CSV, and --benchmark_out). When the
-// display format is the console and every benchmark succeeded, calls summary with every
-// run reported, for lines of its own after the table. Returns the exit status; on
+// display format is the console, at least one benchmark ran and every one succeeded, calls
+// summary with every run reported, for lines of its own after the table; listing the
+// benchmarks calls it not. Returns the exit status; on
 // failure, one line on stderr names the program and the cause.
 int runBenchmarks(const char* program, int argc, char** argv,
                   const std::vector<std::string>& defaults,
