@@ -5,11 +5,11 @@
 # sweep run slower throughout) and slow of "k/n" (one point slowed), plus "below" ns for
 # n < 4096 (a cost that swamps the small sizes). Sweeps are numbered from 1.
 def sizes: [range(8; 17) | pow(2; .)];
-. as $spec
-| {context: {cpu_model: "test", algorithms: ($spec | map(.name | split("/")[0]) | unique | join(",")),
-             shapes: ($spec | map(.name | split("/")[1]) | unique | join(",")),
-             sweeps: ($spec | map(.powers | length) | max)},
-   benchmarks: [$spec[] as $s | range(0; $s.powers | length) as $i | ($s.sizes // sizes)[]
+. as $series
+| {context: {cpu_model: "test", algorithms: ($series | map(.name | split("/")[0]) | unique | join(",")),
+             shapes: ($series | map(.name | split("/")[1]) | unique | join(",")),
+             sweeps: ($series | map(.powers | length) | max)},
+   benchmarks: [$series[] as $s | range(0; $s.powers | length) as $i | ($s.sizes // sizes)[]
      | . as $n | ($i + 1) as $k
      | {name: "\($s.name)/\($n)", run_name: "\($s.name)/\($n)", run_type: "iteration",
         sweep: $k, label: $s.order, time_unit: "ns",
