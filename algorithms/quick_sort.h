@@ -86,9 +86,8 @@ void quickSort(T* a, std::int32_t n) {
 
 namespace x64 {
 
-// The scans below address a[i] as (a, i, elementBytes): an x86 index scale.
-static_assert(sizeof(std::int32_t) == 1 || sizeof(std::int32_t) == 2 || sizeof(std::int32_t) == 4 ||
-                  sizeof(std::int32_t) == 8,
+// The scans below address a[i] as (a, i, elementBytes).
+static_assert(platform::isIndexScale(sizeof(std::int32_t)),
               "the element size must be an index scale of x86 addressing");
 
 // generic::partition for int32_t, in assembly so that every compiler emits the same loops.

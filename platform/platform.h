@@ -42,6 +42,12 @@ namespace platform {
 // in the fetch windows, which alone moved insertion sort by a fifth between compilers on
 // an AMD EPYC (Zen 5).
 inline constexpr int ASM_LOOP_ALIGN_LOG2 = 6;
+
+// True when an element of this many bytes can be addressed as (base, index, bytes): x86
+// addressing scales an index by 1, 2, 4 or 8 only.
+constexpr bool isIndexScale(std::size_t bytes) {
+    return bytes == 1 || bytes == 2 || bytes == 4 || bytes == 8;
+}
 #endif
 
 // True when the processor runs SSE4.1 instructions. Always false off x86-64 and in the
