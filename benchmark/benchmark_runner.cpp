@@ -91,6 +91,8 @@ int runBenchmarks(const char* program, int argc, char** argv,
     pointers.push_back(nullptr);
     int count = static_cast<int>(arguments.size());
 
+    benchmark::AddCustomContext("cpu_model", platform::cpuModel());
+    benchmark::AddCustomContext("compiler_version", SORTBENCH_COMPILER);
     benchmark::Initialize(&count, pointers.data());
     if (benchmark::ReportUnrecognizedArguments(count, pointers.data())) {
         std::fprintf(stderr, "%s: unrecognised arguments\n", program);

@@ -23,7 +23,22 @@ benchmark::internal::Benchmark* withSpread(benchmark::internal::Benchmark* bench
 // negative value when runs hold no such figure.
 double aggregateMs(const Runs& runs, const std::string& name, const std::string& aggregate);
 
-// The defaults come first and the command line after them, so the user's flags win.
+// The names joined with commas, as the lists in a result's context are written.
+template <typename Names>
+std::string commaList(const Names& names) {
+    std::string list;
+    for (const auto& name : names) {
+        if (!list.empty()) {
+            list += ',';
+        }
+        list += name;
+    }
+    return list;
+}
+
+// Records the processor and the compiler in the results' context, as cpu_model and
+// compiler_version. The defaults come first and the command line after them, so the
+// user's flags win.
 // Reports as Google Benchmark does (console, JSON or CSV, and --benchmark_out). When the
 // display format is the console, at least one benchmark ran and every one succeeded, calls
 // summary with every run reported, for lines of its own after the table; listing the

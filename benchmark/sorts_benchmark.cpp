@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "benchmark/benchmark_runner.h"
 #include "benchmark/data_set.h"
-#include "platform/platform.h"
 #include "sorts/sort_table.h"
 
 namespace {
@@ -73,16 +73,11 @@ void printRatios(const bench::Runs& runs) {
 
 int main(int argc, char** argv) {
     // The sorts, in the table's order, for the tools that read the results.
-    std::string sorts;
+    std::vector<std::string_view> labels;
     for (const SortRow& row : SORT_TABLE) {
-        if (!sorts.empty()) {
-            sorts += ',';
-        }
-        sorts += row.label;
+        labels.emplace_back(row.label);
     }
-    benchmark::AddCustomContext("sorts", sorts);
-    benchmark::AddCustomContext("cpu_model", platform::cpuModel());
-    benchmark::AddCustomContext("compiler_version", SORTBENCH_COMPILER);
+    benchmark::AddCustomContext("sorts", bench::commaList(labels));
     for (const SortRow& row : SORT_TABLE) {
         for (const auto& [variant, entry] :
              {std::pair{"tuned", row.tuned}, std::pair{"plain", row.plain}}) {

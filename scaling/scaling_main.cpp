@@ -30,7 +30,6 @@
 
 #include "benchmark/benchmark_runner.h"
 #include "benchmark/data_set.h"
-#include "platform/platform.h"
 #include "scaling/inputs.h"
 #include "sorts/sort_table.h"
 
@@ -166,19 +165,6 @@ std::vector<std::int32_t> sizesFor(Shape shape) {
     return sizes;
 }
 
-// The names joined with commas.
-template <typename Names>
-std::string commaList(const Names& names) {
-    std::string list;
-    for (const auto& name : names) {
-        if (!list.empty()) {
-            list += ',';
-        }
-        list += name;
-    }
-    return list;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,11 +194,9 @@ int main(int argc, char** argv) {
     }
     // The study's vocabulary, in its order, for the tools that read the results, and the
     // time each size was sorted for.
-    benchmark::AddCustomContext("algorithms", commaList(algorithmNames));
-    benchmark::AddCustomContext("shapes", commaList(shapeNames));
+    benchmark::AddCustomContext("algorithms", bench::commaList(algorithmNames));
+    benchmark::AddCustomContext("shapes", bench::commaList(shapeNames));
     benchmark::AddCustomContext("time_per_size", timePerSize);
-    benchmark::AddCustomContext("cpu_model", platform::cpuModel());
-    benchmark::AddCustomContext("compiler_version", SORTBENCH_COMPILER);
     // Series after series, each one's sizes in increasing order.
     for (const Shape shape : ALL_SHAPES) {
         for (const Algorithm& algorithm : ALL_ALGORITHMS) {
