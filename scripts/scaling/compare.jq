@@ -4,13 +4,9 @@
 # machine differ by noise alone when their intervals overlap. --arg mode table prints the
 # Markdown table; --arg mode summary prints the lines for stderr.
 
+include "format" {search: "./"};
+
 def LIMIT: 0.05;
-def fixed2: if . == null then "–" else (. * 100 | round / 100
-  | (if . < 0 then "-" else "" end) as $sign | fabs | tostring
-  | if test("\\.") then (. + "0" | capture("(?<v>[0-9]+\\.[0-9]{2})").v) else . + ".00" end
-  | $sign + .) end;
-def with_interval: if . == null then "–"
-  else "\(.exponent | fixed2) [\(.interval[0] | fixed2), \(.interval[1] | fixed2)]" end;
 def overlap($x; $y): $x.interval[0] <= $y.interval[1] and $y.interval[0] <= $x.interval[1];
 
 [($a.series + $b.series) | map({algorithm, shape})

@@ -4,11 +4,7 @@
 # out_of_budget lists the series ("algorithm/shape") whose sweeps were cut short.
 # With --arg mode warnings, prints instead one line per warning, for stderr.
 
-def fixed2: if . == null then "–" else (. * 100 | round / 100
-  | (if . < 0 then "-" else "" end) as $sign | fabs | tostring
-  | if test("\\.") then (. + "0" | capture("(?<v>[0-9]+\\.[0-9]{2})").v) else . + ".00" end
-  | $sign + .) end;
-def with_interval: "\(.exponent | fixed2) [\(.interval[0] | fixed2), \(.interval[1] | fixed2)]";
+include "format" {search: "./"};
 
 ($ARGS.named.out_of_budget // []) as $cut
 # The warnings of one fit, as short phrases.

@@ -47,7 +47,7 @@ jq -r --argjson fits "$fits" '.context // {} | . as $c | $fits.rules as $r
           + (.unfinished | join(", ")) + "."
      else "Every series reached its target." end)' "$results"
 echo
-jq -r --argjson out_of_budget "$(jq '.context.unfinished // []' "$results")" \
-  -f "$here/table.jq" <<<"$fits"
-jq -r --argjson out_of_budget "$(jq '.context.unfinished // []' "$results")" \
-  --arg mode warnings -f "$here/table.jq" <<<"$fits" | sed 's/^/warning: /' >&2
+unfinished=$(jq '.context.unfinished // []' "$results")
+jq -r --argjson out_of_budget "$unfinished" -f "$here/table.jq" <<<"$fits"
+jq -r --argjson out_of_budget "$unfinished" --arg mode warnings -f "$here/table.jq" <<<"$fits" |
+  sed 's/^/warning: /' >&2
