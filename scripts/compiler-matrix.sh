@@ -35,29 +35,28 @@ case "${PORTABLE:-0}" in
   *) fail "PORTABLE must be 0 or 1 (got '${PORTABLE}')" ;;
 esac
 presets_file="$root/CMakePresets.json"
-matrix_presets=$(jq -r '.configurePresets[] | select(.inherits == "matrix") | .name' \
+# One line per compiler of the matrix: its preset, its compiler and its Debian package.
+matrix_rows=$(jq -r '.configurePresets[] | select(.inherits == "matrix")
+  | [.name, .cacheVariables.CMAKE_CXX_COMPILER, (.vendor.sortbench.package // "")] | @tsv' \
   "$presets_file") || fail "cannot read the matrix presets from $presets_file"
-[ -n "$matrix_presets" ] || fail "$presets_file has no preset that inherits \"matrix\""
-mapfile -t presets <<<"$matrix_presets"
-packages=$(jq -r '.configurePresets[] | select(.inherits == "matrix")
-  | .vendor.sortbench.package // empty' "$presets_file")
-compiler_of() {
-  jq -r --arg p "$1" '.configurePresets[] | select(.name == $p) | .cacheVariables.CMAKE_CXX_COMPILER' \
-    "$presets_file"
-}
+[ -n "$matrix_rows" ] || fail "$presets_file has no preset that inherits \"matrix\""
+presets=() compilers=() packages=()
+while IFS=$'\t' read -r preset compiler package; do
+  presets+=("$preset")
+  compilers+=("$compiler")
+  [ -z "$package" ] || packages+=("$package")
+done <<<"$matrix_rows"
 
-# shellcheck disable=SC2086 # one package a word
 "$root/scripts/require-packages.sh" cmake ninja-build libbenchmark-dev jq gnuplot-nox \
-  $packages || fail "required packages are missing"
+  "${packages[@]}" || fail "required packages are missing"
 
 mkdir -p "$(dirname "$outdir")"
 work=$(mktemp -d "${outdir%/}.tmp.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-compilers=()
-for preset in "${presets[@]}"; do
-  compiler=$(compiler_of "$preset")
-  compilers+=("$compiler")
+for index in "${!presets[@]}"; do
+  preset=${presets[$index]}
+  compiler=${compilers[$index]}
   build="$builds/$preset"
   echo "== building the $forms forms with $compiler" >&2
   (cd "$root" && cmake --preset "$preset" -B "$build" -DSORTBENCH_PORTABLE="$portable_flag" \

@@ -1,10 +1,10 @@
 # Reads (with -s) the sortbench-bench JSON results of every compiler and round, each run's
 # context holding "compiler" and "round", and keeps one sample per compiler, sort, variant
 # and round: the median of that round's repetitions, in ms. $order lists the compilers in
-# the order the table shows them; others follow in name order. --arg command records the
-# command that made the matrix, --arg forms the forms of the sorts it timed ("tuned" or
-# "portable"), and --arg host_cpu the host's processor, for builds that do not probe it. The sorts come in the order
-# that sortbench-bench gives in its context ("sorts").
+# the order the table shows them; others follow in name order. The sorts come in the order
+# that sortbench-bench gives in its context ("sorts"). --arg command records the command
+# that made the matrix, --arg forms the forms of the sorts it timed ("tuned" or
+# "portable"), and --arg host_cpu the host's processor, for builds that do not probe it.
 
 def median: sort | if length % 2 == 1 then .[length / 2 | floor]
                    else (.[length / 2 - 1] + .[length / 2]) / 2 end;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Usage: scripts/matrix/plot.sh MATRIX.json OUT.png
-# Draws each compiler's time of the sorts (tuned or portable) over the best plain time, sort by sort, as grouped
-# bars (from the fastest rounds) with the ratio of the medians as an error mark, and a
-# line at 1.
+# Draws each compiler's time of the sorts (tuned or portable) over the best plain time,
+# sort by sort, as grouped bars (from the fastest rounds) with the ratio of the medians as
+# an error mark, and a line at 1.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 MATRIX.json OUT.png" >&2; exit 2; }
 matrix=$1
