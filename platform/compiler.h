@@ -34,6 +34,14 @@
 #define SORTBENCH_NOINLINE
 #endif
 
+// Makes a function visible outside the shared library that defines it, in a build whose
+// symbols are hidden by default: a compiler matrix module's one entry point.
+#if defined(__GNUC__)
+#define SORTBENCH_EXPORT __attribute__((visibility("default")))
+#else
+#define SORTBENCH_EXPORT
+#endif
+
 namespace platform {
 
 // Every hot loop of the sorts starts on a boundary of this many bytes, the fetch line of

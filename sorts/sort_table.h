@@ -141,3 +141,16 @@ inline constexpr auto SORT_TABLE = std::to_array<SortRow>({
        {N_2_20, ORDER_N_LOG_N},
        {N_2_20, ORDER_N_LOG_N}}}},
 });
+
+// The forms in which the bench and the compiler matrix time each sort, under the names
+// their results use: as tuned in algorithms/, and the plain loop at -O2 and at the build
+// type's own flags.
+struct SortForm {
+    const char* name;
+    SortEntry SortRow::*entry;
+};
+
+inline constexpr std::array<SortForm, 3> SORT_FORMS = {{{"tuned", &SortRow::tuned},
+                                                        {"plain_O2", &SortRow::plain},
+                                                        {"plain_release", &SortRow::plainRelease}}};
+inline constexpr std::size_t TUNED_FORM = 0;

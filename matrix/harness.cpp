@@ -1,0 +1,326 @@
+// sortbench-matrix: times every form of the sorts of several compilers' builds in one
+// process, call by call. Each build is a module (matrix/module.h), named on the command
+// line as NAME=PATH and loaded with its symbols kept local (matrix/builds.h).
+//
+// A round times one sort: every (build, form) of it sorts a fresh copy of the data set
+// once, back to back, in an order shuffled afresh for each round, so that no build always
+// follows another and a phase of the host falls on all of them alike, in no fixed pattern.
+// Every call's result is checked against the sorted data set, outside its timed interval.
+// The process runs the same number of rounds of each sort named, the sorts taking turns.
+// It writes one JSON document: its context (seed, processor, builds) and every round's
+// times; scripts/matrix/collect.jq reads it. On any failure it writes one line on
+// standard error and exits 1, having written nothing to standard output.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "benchmark/data_set.h"
+#include "matrix/builds.h"
+#include "matrix/json.h"
+#include "platform/barrier.h"
+#include "platform/compiler.h"
+#include "platform/cpu.h"
+#include "platform/output.h"
+#include "sorts/sort_table.h"
+
+namespace {
+
+constexpr const char* PROGRAM = "sortbench-matrix";
+constexpr int DEFAULT_ROUNDS = 3;
+
+constexpr const char* USAGE =
+    "usage: sortbench-matrix [--rounds=N] [--sorts=LABEL,...] [--seed=N] [--process=N] "
+    "NAME=MODULE...\n"
+    "       sortbench-matrix [--sorts=LABEL,...] --list\n"
+    "Times every form of the named sorts (default: all) of every module in N rounds each\n"
+    "(default 3), in orders shuffled by the seed (default: drawn), and writes the times as\n"
+    "JSON on standard output. --process numbers the process among a matrix's processes.\n"
+    "--list names the sorts, in the order of the table of sorts, and times nothing.\n";
+
+struct Options {
+    int rounds = DEFAULT_ROUNDS;
+    std::vector<std::size_t> sorts;  // rows of SORT_TABLE
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    bool list = false;
+    int process = 1;
+    std::vector<std::pair<std::string, std::string>> builds;  // name, path
+};
+
+struct Failure {
+    std::string message;
+    int status;
+};
+
+bool parseWhole(std::string_view text, std::uint64_t& value) {
+    if (text.empty() || text.size() > 19) {
+        return false;
+    }
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const auto value = [&](std::string_view flag) { return argument.substr(flag.size()); };
+        std::uint64_t number = 0;
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(USAGE, stdout);
+            std::exit(0);
+        } else if (argument == "--list") {
+            options.list = true;
+        } else if (argument.starts_with("--rounds=")) {
+            if (!parseWhole(value("--rounds="), number) || number == 0 || number > 100000) {
+                throw Failure{"--rounds takes a whole number from 1 (got '" +
+                                  std::string(argument) + "')",
+                              2};
+            }
+            options.rounds = static_cast<int>(number);
+        } else if (argument.starts_with("--process=")) {
+            if (!parseWhole(value("--process="), number) || number > 1000000) {
+                throw Failure{"--process takes a whole number (got '" + std::string(argument) + "')",
+                              2};
+            }
+            options.process = static_cast<int>(number);
+        } else if (argument.starts_with("--seed=")) {
+            if (!parseWhole(value("--seed="), number)) {
+                throw Failure{"--seed takes a whole number (got '" + std::string(argument) + "')",
+                              2};
+            }
+            options.seed = number;
+            options.seedGiven = true;
+        } else if (argument.starts_with("--sorts=")) {
+            std::stringstream labels{std::string(value("--sorts="))};
+            std::string label;
+            while (std::getline(labels, label, ',')) {
+                const auto row = std::find_if(SORT_TABLE.begin(), SORT_TABLE.end(),
+                                              [&](const SortRow& r) { return label == r.label; });
+                if (row == SORT_TABLE.end()) {
+                    throw Failure{"no sort is called '" + label + "'", 2};
+                }
+                options.sorts.push_back(static_cast<std::size_t>(row - SORT_TABLE.begin()));
+            }
+        } else if (argument.starts_with("-")) {
+            throw Failure{"unknown option '" + std::string(argument) + "'", 2};
+        } else {
+            const std::size_t equals = argument.find('=');
+            if (equals == std::string_view::npos || equals == 0 || equals + 1 == argument.size()) {
+                throw Failure{"a build is named NAME=MODULE (got '" + std::string(argument) + "')",
+                              2};
+            }
+            options.builds.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
+        }
+    }
+    if (options.sorts.empty()) {
+        for (std::size_t s = 0; s < SORT_TABLE.size(); ++s) {
+            options.sorts.push_back(s);
+        }
+    }
+    if (options.builds.empty() && !options.list) {
+        throw Failure{"no module to time", 2};
+    }
+    return options;
+}
+
+std::string utcNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+#if defined(_WIN32)
+    gmtime_s(&parts, &now);
+#else
+    gmtime_r(&now, &parts);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+using Clock = std::chrono::steady_clock;
+
+struct Call {
+    std::size_t build;
+    std::size_t form;
+};
+
+// Times every (build, form) of one sort once, in the order given, and adds the round to
+// the JSON array out.
+void timeRound(const std::vector<std::unique_ptr<matrix::Build>>& builds, std::size_t sort,
+               const std::vector<Call>& order, const std::vector<std::int32_t>& data,
+               const std::vector<std::int32_t>& expected, std::vector<std::int32_t>& work,
+               std::vector<std::vector<double>>& ms) {
+    for (const Call& call : order) {
+        const SortbenchModuleForm& form = builds[call.build]->table->sorts[sort].forms[call.form];
+        std::copy(data.begin(), data.end(), work.begin());
+        platform::escape(work.data());
+        const auto start = Clock::now();
+        form.sort(work.data(), DATA_SIZE);
+        platform::escape(work.data());
+        const auto end = Clock::now();
+        if (work != expected) {
+            throw Failure{builds[call.build]->name + "'s " + form.name + " " +
+                              SORT_TABLE[sort].label + " sort did not sort the data set",
+                          1};
+        }
+        ms[call.build][call.form] = std::chrono::duration<double, std::milli>(end - start).count();
+    }
+}
+
+int run(int argc, char** argv) {
+    const Options options = parseOptions(argc, argv);
+    if (options.list) {
+        std::vector<std::size_t> sorts = options.sorts;
+        std::sort(sorts.begin(), sorts.end());
+        sorts.erase(std::unique(sorts.begin(), sorts.end()), sorts.end());
+        for (const std::size_t sort : sorts) {
+            std::printf("%s\n", SORT_TABLE[sort].label);
+        }
+        return 0;
+    }
+    const auto processStart = Clock::now();
+
+    std::vector<std::unique_ptr<matrix::Build>> builds;
+    for (const auto& [name, path] : options.builds) {
+        for (const auto& build : builds) {
+            if (build->name == name) {
+                throw Failure{"two builds are called '" + name + "'", 2};
+            }
+        }
+        std::string error;
+        std::unique_ptr<matrix::Build> build = matrix::loadBuild(name, path, error);
+        if (!build) {
+            throw Failure{error, 1};
+        }
+        builds.push_back(std::move(build));
+    }
+    // Every choice a build makes once per process (a CPUID read, which a virtual machine
+    // may trap) is made before the first timed call.
+    for (const auto& build : builds) {
+        build->table->prepareSorts();
+    }
+
+    std::vector<std::int32_t> data(DATA_SIZE);
+    fillDataSet(data.data(), DATA_SIZE);
+    std::vector<std::int32_t> expected = data;
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::int32_t> work(DATA_SIZE);
+
+    const std::uint64_t seed = options.seedGiven ? options.seed : std::random_device{}();
+    std::mt19937_64 random(seed);
+
+    std::vector<Call> calls;
+    for (std::size_t b = 0; b < builds.size(); ++b) {
+        for (std::size_t f = 0; f < SORT_FORMS.size(); ++f) {
+            calls.push_back({b, f});
+        }
+    }
+
+    matrix::Json out;
+    out.open('{');
+    out.key("context").open('{');
+    out.key("program").string(PROGRAM);
+    out.key("compiler_version").string(SORTBENCH_COMPILER);
+    out.key("cpu_model").string(platform::cpuModel());
+    out.key("num_cpus").number(static_cast<double>(std::thread::hardware_concurrency()));
+    out.key("date").string(utcNow());
+    out.key("seed").string(std::to_string(seed));
+    out.key("process").number(options.process);
+    out.key("sorts").open('[');
+    for (const SortRow& row : SORT_TABLE) {
+        out.string(row.label);
+    }
+    out.close(']');
+    out.key("forms").open('[');
+    for (const SortForm& form : SORT_FORMS) {
+        out.string(form.name);
+    }
+    out.close(']');
+    out.key("builds").open('[');
+    for (const auto& build : builds) {
+        out.open('{');
+        out.key("name").string(build->name);
+        out.key("file").string(build->module->file());
+        out.key("compiler_version").string(build->table->compiler);
+        out.key("variant").string(build->table->variant);
+        out.key("bubble_kernel").string(build->table->bubbleKernel());
+        out.close('}');
+    }
+    out.close(']');
+    out.close('}');
+
+    out.key("rounds").open('[');
+    std::vector<std::vector<double>> ms(builds.size(), std::vector<double>(SORT_FORMS.size()));
+    std::vector<std::size_t> sorts = options.sorts;
+    for (int round = 1; round <= options.rounds; ++round) {
+        std::shuffle(sorts.begin(), sorts.end(), random);
+        for (const std::size_t sort : sorts) {
+            std::vector<Call> order = calls;
+            std::shuffle(order.begin(), order.end(), random);
+            const double started =
+                std::chrono::duration<double>(Clock::now() - processStart).count();
+            timeRound(builds, sort, order, data, expected, work, ms);
+            const double seconds =
+                std::chrono::duration<double>(Clock::now() - processStart).count() - started;
+            out.open('{');
+            out.key("sort").string(SORT_TABLE[sort].label);
+            out.key("round").number(round);
+            out.key("started").number(started);
+            out.key("seconds").number(seconds);
+            out.key("order").open('[');
+            for (const Call& call : order) {
+                out.string(builds[call.build]->name + "/" + SORT_FORMS[call.form].name);
+            }
+            out.close(']');
+            out.key("ms").open('{');
+            for (std::size_t b = 0; b < builds.size(); ++b) {
+                out.key(builds[b]->name).open('{');
+                for (std::size_t f = 0; f < SORT_FORMS.size(); ++f) {
+                    out.key(SORT_FORMS[f].name).number(ms[b][f]);
+                }
+                out.close('}');
+            }
+            out.close('}');
+            out.close('}');
+        }
+    }
+    out.close(']');
+    out.close('}');
+
+    // Nothing reaches standard output before every round has run and been checked.
+    const std::string text = out.text() + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    char reason[256];
+    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
+        throw Failure{std::string("cannot write to standard output: ") + reason, 1};
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, failure.message.c_str());
+        return failure.status;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// What a module of the compiler matrix hands its harness: one compiler's build of every
+// form of every sort, behind one C entry point, so that a harness built by one compiler can
+// time the code of another in its own process. Plain C types only, so that the layout is
+// the platform's C layout whichever compiler built either side.
+
+#include <cstdint>
+
+// The name of the one symbol that a module exports.
+#define SORTBENCH_MODULE_ENTRY "sortbench_module"
+
+// Raised whenever the structures below change; the harness refuses a module of another.
+inline constexpr std::uint32_t SORTBENCH_MODULE_VERSION = 1;
+
+extern "C" {
+
+struct SortbenchModuleForm {
+    const char* name;  // as in SORT_FORMS: "tuned", "plain_O2", "plain_release"
+    void (*sort)(std::int32_t* a, std::int32_t n);
+};
+
+struct SortbenchModuleSort {
+    const char* label;  // as in SORT_TABLE: "Bubble", ...
+    const SortbenchModuleForm* forms;
+    std::int32_t formCount;
+};
+
+struct SortbenchModule {
+    std::uint32_t version;  // SORTBENCH_MODULE_VERSION
+    const char* compiler;   // the compiler and its version, as SORTBENCH_COMPILER gives it
+    const char* variant;    // what the tuned form runs: "tuned", or "portable" (the C++ forms)
+    void (*prepareSorts)();
+    const char* (*bubbleKernel)();
+    const SortbenchModuleSort* sorts;
+    std::int32_t sortCount;
+};
+
+using SortbenchModuleEntry = const SortbenchModule* (*)();
+
+}  // extern "C"
