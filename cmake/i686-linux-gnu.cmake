@@ -7,13 +7,14 @@
 # natively; elsewhere under qemu-i386, which interprets them in user space. Either way the
 # programs are linked statically, so that they need no 32-bit libraries on the host.
 #
-# SORTBENCH_I386_MULTIARCH (the 32-bit presets of the compiler matrix) builds against
-# Debian's i386 multiarch packages instead, for Google Benchmark: the programs are then
-# linked dynamically against /usr/lib/i386-linux-gnu and run natively only.
+# SORTBENCH_I686_SHARED (the 32-bit presets of the compiler matrix) links dynamically
+# instead, so that the matrix's harness can load the modules that each compiler builds:
+# the programs then need Debian's i386 C and C++ libraries (libstdc++6:i386) on the host,
+# and run natively only.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(SORTBENCH_TARGET_ROOT /usr/i686-linux-gnu)
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES SORTBENCH_I386_MULTIARCH)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES SORTBENCH_I686_SHARED)
 
 set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
 if(NOT CMAKE_CXX_COMPILER)
@@ -34,10 +35,7 @@ execute_process(COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/kernel-runs-i386.sh
 if(kernel_runs_i386 EQUAL 0)
   set(SORTBENCH_TARGET_RUNS "natively: this kernel runs 32-bit x86 programs")
 endif()
-if(SORTBENCH_I386_MULTIARCH)
-  # The host's root too, where the i386 packages put their libraries and CMake files.
-  list(APPEND CMAKE_FIND_ROOT_PATH /)
-  set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
+if(SORTBENCH_I686_SHARED)
   if(NOT kernel_runs_i386 EQUAL 0)
     set(SORTBENCH_TARGET_CANNOT_RUN "${kernel_says}")
   endif()

@@ -1,32 +1,34 @@
 #!/usr/bin/env bash
-# Usage: scripts/compiler-matrix.sh [OUTDIR] [sortbench-bench flags...]
+# Usage: scripts/compiler-matrix.sh [OUTDIR] [--sorts=LABEL,...]
 #
-# Builds sortbench-bench (Release) with every compiler of the matrix, installing the
-# missing ones from Debian, and times every sort in all its forms under all of them: tuned
-# (or portable), and the plain loops at -O2 and at the Release flags. The compilers are the
-# configure presets that inherit "matrix" in CMakePresets.json (the compiler in
-# CMAKE_CXX_COMPILER, its Debian package in vendor.sortbench.package). The compilers take
-# turns: each round times each sort under every compiler's build in turn, one run each, in
-# an order that rotates, and every figure is a ratio of times taken in the same round, a
-# few seconds apart (scripts/matrix/figures.jq), with its interval. Writes OUTDIR (default: matrix/):
-#   matrix.json   every round's times, the figures with their intervals, and the verdicts
-#                 on the claims
+# Times every sort in all its forms under every compiler of the matrix, in one process at
+# a time: tuned (or portable), and the plain loops at -O2 and at the Release flags. The
+# compilers are the configure presets that inherit "matrix" in CMakePresets.json (the
+# compiler in CMAKE_CXX_COMPILER, its Debian package in vendor.sortbench.package), each of
+# which builds the module of matrix/ (installing the missing compilers from Debian); the
+# preset marked vendor.sortbench.harness also builds the harness, sortbench-matrix, which
+# loads every compiler's module and times single calls of every build and form, in rounds
+# shuffled afresh (matrix/harness.cpp). The harness runs as a series of processes of a
+# few rounds each (scripts/matrix/plan.jq), and the figures count only the rounds that ran
+# at the host's quiet speed (scripts/matrix/figures.jq). Writes OUTDIR (default: matrix-report/):
+#   matrix.json   every round's times, the host's quiet and slow rounds, the figures with
+#                 their intervals, and the verdicts on the claims
 #   matrix.md     the claims' verdicts, then per sort: each form's time under every
-#                 compiler, its ratio to the best plain build and to its own plain form,
-#                 and the spread across compilers
-#   matrix.png    the ratio of each compiler's sort to the best plain build, with intervals
-# The rounds go on until every figure is settled (figures.jq), but at least 7 and only
-# while the next round, as long as the longest so far, ends within BUDGET seconds of
-# rounds (default below); ROUNDS forces a fixed number of rounds instead. The builds are
-# kept between runs, so a second run rebuilds nothing. PORTABLE=1 builds with
-# SORTBENCH_PORTABLE, so that the sorts of algorithms/ run their portable C++ forms (what
-# every target but x86-64 runs) instead of their assembly. TARGET=i686 times 32-bit x86
-# builds instead: the presets that inherit "matrix-i686", against Debian's i386 packages
-# (installed as needed), where the sorts run their portable forms; it needs a kernel that
-# runs 32-bit x86 programs, which it tries first, and stops with one line on any other.
-# Flags go to every run of
-# sortbench-bench and override the script's own. OUTDIR is replaced as a whole, and only
-# once everything has succeeded; it must be new, empty or a matrix of this script's.
+#                 compiler, quiet and slow, its ratio to every plain build and to its own
+#                 plain forms, and the spread across compilers
+#   matrix.png    each compiler's sort over the plain build it is slowest against, with
+#                 intervals
+# The processes go on until every claim is settled, or before a step of them would end
+# after BUDGET seconds of rounds (default below); ROUNDS forces that many rounds of each
+# sort instead. --sorts times only the sorts named. The builds are kept between runs, so a
+# second run rebuilds nothing. PORTABLE=1 builds the modules with SORTBENCH_PORTABLE, so
+# that the sorts of algorithms/ run their portable C++ forms (what every target but x86-64
+# runs) instead of their assembly. TARGET=i686 times 32-bit x86 builds instead: the presets
+# that inherit "matrix-i686", linked dynamically against Debian's i386 libraries (installed
+# as needed), where the sorts run their portable forms; it needs a kernel that runs 32-bit
+# x86 programs, which it tries first, and stops with one line on any other. OUTDIR is
+# replaced as a whole, and only once everything has succeeded; it must be new, empty or a
+# matrix of this script's.
 set -euo pipefail
 
 script_name="compiler-matrix"
@@ -35,48 +37,59 @@ script_name="compiler-matrix"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 here="$root/scripts/matrix"
-outdir=${1:-matrix}
+outdir=${1:-matrix-report}
 shift || true
+sorts_flag=()
+for argument in "$@"; do
+  case "$argument" in
+    --sorts=?*) sorts_flag=("$argument") ;;
+    *) fail "unknown argument '$argument' (only --sorts=LABEL,... may follow OUTDIR)" ;;
+  esac
+done
 fixed_rounds=0
 if [ -n "${ROUNDS:-}" ]; then
   [[ "$ROUNDS" =~ ^[1-9][0-9]*$ ]] || fail "ROUNDS must be a positive whole number (got '$ROUNDS')"
   fixed_rounds=$ROUNDS
 fi
 # The rounds of one run take at most this long, in seconds.
-budget=${BUDGET:-280}
+budget=${BUDGET:-290}
 [[ "$budget" =~ ^[1-9][0-9]*$ ]] || fail "BUDGET must be a positive whole number of seconds (got '$budget')"
 case "${PORTABLE:-0}" in
-  0) forms=tuned portable_flag=OFF ;;
-  1) forms=portable portable_flag=ON ;;
+  0) portable_flag=OFF ;;
+  1) portable_flag=ON ;;
   *) fail "PORTABLE must be 0 or 1 (got '${PORTABLE}')" ;;
 esac
 case "${TARGET:-x86-64}" in
-  x86-64) base=matrix target_packages=(libbenchmark-dev) ;;
+  x86-64) base=matrix target_packages=() ;;
   i686)
-    base=matrix-i686 target_packages=(libbenchmark-dev:i386)
-    # No assembly is built for 32-bit x86: the sorts run their portable forms there.
-    forms=portable
+    base=matrix-i686 target_packages=(libstdc++6:i386)
     kernel_says=$("$root/cmake/kernel-runs-i386.sh") ||
       fail "the 32-bit matrix needs a kernel that runs 32-bit x86 programs, and $kernel_says"
     ;;
   *) fail "TARGET must be x86-64 or i686 (got '${TARGET}')" ;;
 esac
+# The harness is built once per target, never portable: it only loads and times.
 builds="$root/build/$base"
-[ "$portable_flag" = OFF ] || builds="$builds-portable"
+module_builds=$builds
+[ "$portable_flag" = OFF ] || module_builds="$builds-portable"
 check_outdir "$outdir" matrix.json matrix.md matrix.png
 presets_file="$root/CMakePresets.json"
-# One line per compiler of the matrix: its preset, its compiler and its Debian package.
+# One line per compiler of the matrix: its preset, its compiler, its Debian package, and
+# whether it builds the harness.
 matrix_rows=$(jq -r --arg base "$base" '.configurePresets[]
   | select(.inherits == $base and (.hidden // false | not))
-  | [.name, .cacheVariables.CMAKE_CXX_COMPILER, (.vendor.sortbench.package // "")] | @tsv' \
+  | [.name, .cacheVariables.CMAKE_CXX_COMPILER, (.vendor.sortbench.package // ""),
+     (.vendor.sortbench.harness // false)] | @tsv' \
   "$presets_file") || fail "cannot read the matrix presets from $presets_file"
 [ -n "$matrix_rows" ] || fail "$presets_file has no preset that inherits \"$base\""
-presets=() compilers=() packages=()
-while IFS=$'\t' read -r preset compiler package; do
+presets=() compilers=() packages=() harness_preset=""
+while IFS=$'\t' read -r preset compiler package harness; do
   presets+=("$preset")
   compilers+=("$compiler")
   [ -z "$package" ] || packages+=("$package")
+  [ "$harness" != true ] || harness_preset=$preset
 done <<<"$matrix_rows"
+[ -n "$harness_preset" ] || fail "no preset that inherits \"$base\" is marked to build the harness"
 
 "$root/scripts/require-packages.sh" cmake ninja-build "${target_packages[@]}" jq gnuplot-nox \
   "${packages[@]}" || fail "required packages are missing"
@@ -87,77 +100,72 @@ work=$(mktemp -d "$parent/.compiler-matrix.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/rounds"
 
+# build DIR PRESET PORTABLE TARGET: configures and builds one target of one preset.
+build() {
+  local dir=$1 preset=$2 portable=$3 target=$4 log="$work/build-$2-$4.log"
+  (cd "$root" && cmake --preset "$preset" -B "$dir" -DSORTBENCH_PORTABLE="$portable" > "$log" 2>&1) ||
+    { cat "$log" >&2; fail "configuring $preset failed"; }
+  cmake --build "$dir" --target "$target" >> "$log" 2>&1 ||
+    { cat "$log" >&2; fail "building $target with $preset failed"; }
+}
+echo "== building the harness with the $harness_preset preset" >&2
+build "$builds/$harness_preset" "$harness_preset" OFF sortbench-matrix
+harness="$builds/$harness_preset/sortbench-matrix"
+modules=()
 for index in "${!presets[@]}"; do
   preset=${presets[$index]}
-  compiler=${compilers[$index]}
-  build="$builds/$preset"
-  echo "== building the $forms forms with $compiler" >&2
-  (cd "$root" && cmake --preset "$preset" -B "$build" -DSORTBENCH_PORTABLE="$portable_flag" \
-    > "$work/configure-$preset.log" 2>&1) ||
-    { cat "$work/configure-$preset.log" >&2; fail "configuring with $compiler failed"; }
-  cmake --build "$build" --target sortbench-bench > "$work/build-$preset.log" 2>&1 ||
-    { cat "$work/build-$preset.log" >&2; fail "building sortbench-bench with $compiler failed"; }
+  echo "== building the module with ${compilers[$index]}" >&2
+  build "$module_builds/$preset" "$preset" "$portable_flag" sortbench-module
+  modules+=("${compilers[$index]}=$module_builds/$preset/sortbench-module.so")
 done
 
 command=$(command_line ${ROUNDS:+"ROUNDS=$ROUNDS"} ${BUDGET:+"BUDGET=$BUDGET"} \
   ${PORTABLE:+"PORTABLE=$PORTABLE"} ${TARGET:+"TARGET=$TARGET"} scripts/compiler-matrix.sh \
   "$outdir" "$@")
-# The portable builds do not probe the processor, so the host names it.
+# A harness that cannot read the processor's name leaves it to the host.
 host_cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2> /dev/null | head -n 1)
 order=$(printf '%s\n' "${compilers[@]}" | jq -R . | jq -s .)
 
-# Combines the rounds so far into $work/matrix.json; $1 says how the rounds ended.
+# The sorts that the flags select, in the harness's order; a bad name stops here.
+if ! sorts_json=$("$harness" "${sorts_flag[@]}" --list 2> "$work/run.log" | jq -R . | jq -c -s .) ||
+  [ "$sorts_json" = "[]" ]; then
+  fail "the flags select no sort: $(head -n 1 "$work/run.log")"
+fi
+
+# Combines the processes so far into $work/matrix.json; $1 says how the rounds ended.
 combine() {
-  jq -s --argjson order "$order" --arg command "$command" --arg forms "$forms" \
-    --arg target "${TARGET:-x86-64}" --arg host_cpu "$host_cpu" --argjson stopping "$1" \
-    -f "$here/collect.jq" "$work"/rounds/*.json |
-    jq -f "$here/figures.jq" > "$work/matrix.json"
+  jq -s --argjson order "$order" --arg command "$command" --arg target "${TARGET:-x86-64}" \
+    --arg host_cpu "$host_cpu" --argjson stopping "$1" -f "$here/collect.jq" \
+    "$work"/rounds/*.json | jq -f "$here/figures.jq" > "$work/matrix.json"
 }
 
-# The sorts that the flags select, in the bench's order.
-mapfile -t sorts < <("$builds/${presets[0]}/sortbench-bench" "$@" --benchmark_list_tests \
-  2> "$work/run.log" | cut -d/ -f1 | awk '!seen[$0]++')
-[ ${#sorts[@]} -gt 0 ] || { cat "$work/run.log" >&2; fail "the flags select no sort"; }
-
-count=${#presets[@]}
 started=$EPOCHREALTIME
-longest=0
-round=0
-stopping=null
-while [ "$stopping" = null ]; do
-  round=$((round + 1))
-  round_started=$EPOCHREALTIME
-  # Sort by sort, every compiler's build in turn, so that the times of one sort that a
-  # figure compares were taken seconds apart; the compiler that goes first turns from sort
-  # to sort and from round to round.
-  for s in "${!sorts[@]}"; do
-    sort=${sorts[$s]}
-    for ((k = 0; k < count; k++)); do
-      index=$(((round - 1 + s + k) % count))
-      preset=${presets[$index]}
-      compiler=${compilers[$index]}
-      echo "== round $round: $sort, $compiler" >&2
-      "$builds/$preset/sortbench-bench" \
-        --benchmark_repetitions=1 --benchmark_min_time=0.3 "$@" --benchmark_filter="^$sort/" \
-        --benchmark_context="compiler=$compiler,round=$round" \
-        --benchmark_out="$work/rounds/$preset.$(printf '%03d' "$round").$sort.json" \
-        --benchmark_out_format=json > "$work/run.log" 2>&1 ||
-        { cat "$work/run.log" >&2; fail "sortbench-bench built with $compiler failed in round $round"; }
-    done
-  done
-  now=$EPOCHREALTIME
-  elapsed=$(jq -n "$now - $started")
-  longest=$(jq -n "[$longest, $now - $round_started] | max")
-  combine null || fail "could not combine the results"
-  decision=$(jq -c --argjson fixed "$fixed_rounds" --argjson elapsed "$elapsed" \
-    --argjson longest "$longest" --argjson budget "$budget" -f "$here/stop.jq" "$work/matrix.json") ||
-    fail "could not judge the rounds"
-  if jq -e .stop <<<"$decision" > /dev/null; then
-    stopping=$(jq -c --argjson seconds "$elapsed" '{reason, seconds: ($seconds | round)}' <<<"$decision")
-  else
-    echo "== after round $round ($(jq -n "$elapsed | round") s): $(jq -r '.unsettled | length' \
-      "$work/matrix.json") figures not settled yet" >&2
+process=0
+step=0
+while :; do
+  elapsed=$(jq -n "$EPOCHREALTIME - $started")
+  # Before the first step there is no matrix yet, and plan.jq reads null.
+  matrix_so_far=("$work/matrix.json")
+  [ "$step" -gt 0 ] || matrix_so_far=(-n)
+  plan=$(jq -c --argjson sorts "$sorts_json" --argjson fixed "$fixed_rounds" \
+    --argjson elapsed "$elapsed" --argjson budget "$budget" -f "$here/plan.jq" \
+    "${matrix_so_far[@]}") || fail "could not plan the next rounds"
+  if jq -e .stop <<<"$plan" > /dev/null; then
+    stopping=$(jq -c --argjson seconds "$elapsed" '{reason, seconds: ($seconds | round)}' <<<"$plan")
+    break
   fi
+  step=$((step + 1))
+  while read -r sort rounds; do
+    process=$((process + 1))
+    echo "== step $step, process $process: $rounds rounds of $sort" >&2
+    "$harness" --rounds="$rounds" --sorts="$sort" --process="$process" "${modules[@]}" \
+      > "$work/rounds/$(printf '%04d' "$process").json" 2> "$work/run.log" ||
+      fail "process $process failed: $(head -n 1 "$work/run.log")"
+  done < <(jq -r '.runs[] | .sort as $s | .rounds[] | "\($s) \(.)"' <<<"$plan")
+  combine null || fail "could not combine the results"
+  echo "== after step $step ($(jq -n "$EPOCHREALTIME - $started | round") s): $(jq -r \
+    '"\(.unsettled | length) claims not settled; quiet rounds: \([.host[] | "\(.sort) \(.quiet)/\(.rounds)"] | join(", "))"' \
+    "$work/matrix.json")" >&2
 done
 combine "$stopping" || fail "could not combine the results"
 jq -r -f "$here/table.jq" "$work/matrix.json" > "$work/matrix.md" ||

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The statistics of the scripts, and the compiler matrix's figures, verdicts, stopping rule
-# and comparison, on synthetic rounds with known ratios (tests/data/make_rounds.jq builds
-# them).
+# The statistics of the scripts, and the compiler matrix's figures, verdicts, plan of
+# processes, table and comparison, on synthetic rounds with known ratios
+# (tests/data/make_rounds.jq builds them).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts"
@@ -16,41 +16,103 @@ check() {
     failed=1
   fi
 }
-figures() { jq -f "$here/data/make_rounds.jq" <<<"$1" | jq -f "$scripts/matrix/figures.jq"; }
-figure() { echo "(.figures[] | select(.sort == \"$1\" and .figure == \"$2\" and .compiler == ${3:-null}))"; }
-exact() { echo "$(near .median "$1") and $(near '.interval[0]' "$1") and $(near '.interval[1]' "$1")"; }
 
-# The median and its interval: every case of tests/data/median_intervals.txt.
-while IFS='|' read -r values expected; do
-  case "$values" in '#'*) continue ;; esac
-  read -r median lo hi coverage <<<"$expected"
+# Quantiles and their intervals: every case of tests/data/quantile_intervals.txt.
+while IFS='|' read -r parameters values expected; do
+  case "$parameters" in '#'*) continue ;; esac
+  read -r p confidence <<<"$parameters"
+  read -r value lo hi coverage <<<"$expected"
   result=$(jq -n -c --argjson values "[$(tr -s ' ' ',' <<<"${values## }" | sed 's/,$//')]" \
-    'include "stats" {search: "'"$scripts"'/lib"}; $values | median_interval')
-  check "$result" "$(near .median "$median") and $(near '.interval[0]' "$lo") and $(near '.interval[1]' "$hi") and $(near .coverage "$coverage")"
-done < "$here/data/median_intervals.txt"
+    --argjson p "$p" --argjson confidence "$confidence" \
+    'include "stats" {search: "'"$scripts"'/lib"}; $values | quantile_interval($p; $confidence)')
+  check "$result" "$(near .value "$value") and $(near '.interval[0]' "$lo") and $(near '.interval[1]' "$hi") and $(near .coverage "$coverage")"
+done < "$here/data/quantile_intervals.txt"
 
-# Two compilers and nominal times: b's plain -O2 is the best plain build (120 ms).
-nominal='"Bubble": {"a": {"tuned": 100, "plain_O2": 200, "plain_release": 150},
-                    "b": {"tuned": 104, "plain_O2": 120, "plain_release": 160}}'
+# The quiet rounds: every case of tests/data/quiet_rounds.txt.
+while IFS='|' read -r rounds expected; do
+  case "$rounds" in '#'*) continue ;; esac
+  result=$(jq -n -c --arg rounds "$rounds" \
+    'include "stats" {search: "'"$scripts"'/lib"};
+     $rounds | split(";") | map(split(" ") | map(select(. != "") | tonumber)) | quiet_rounds
+     | .quiet | map(if . then 1 else 0 end) | join(" ")')
+  read -r -a flags <<<"$expected"
+  [ "$result" = "\"${flags[*]}\"" ] ||
+    { echo "FAILED: quiet rounds of '$rounds': $result, not $expected" >&2; failed=1; }
+done < "$here/data/quiet_rounds.txt"
 
-# A round slowed 2x throughout leaves every ratio, and its interval, exact.
-m=$(figures "{\"rounds\": 9, \"ms\": {$nominal}, \"round_factor\": {\"4\": 2}}")
-check "$m" '.best_plain == [{"sort": "Bubble", "compiler": "b", "form": "plain_O2", "median": 120}]'
-check "$m" "$(figure Bubble to_best_plain '"a"') | $(exact '100 / 120')"
-check "$m" "$(figure Bubble to_own_plain '"a"') | $(exact '100 / 150') and .plain_form == \"plain_release\""
-check "$m" "$(figure Bubble spread) | $(exact 1.04)"
-check "$m" '.settled and .unsettled == [] and .rules.limits == {"ratio": 1.05, "spread": 1.1}'
+# The figures of synthetic rounds (tests/data/make_rounds.jq), through the code that reads
+# the harness's real ones: collect.jq, then figures.jq.
+figures() {
+  jq -f "$here/data/make_rounds.jq" <<<"$1" | jq -f "$scripts/matrix/collect.jq" |
+    jq -f "$scripts/matrix/figures.jq"
+}
+figure() { echo "(.figures[] | select(.sort == \"$1\" and .figure == \"$2\" and .compiler == ${3:-null}))"; }
+# Six compilers with the same times: tuned 40 ms, plain 60 ms at -O2 and 70 at the
+# Release flags; $1 gives one compiler's tuned time.
+six() {
+  local c ms=()
+  for c in a b c d e f; do
+    ms+=("\"$c\": {\"tuned\": $([ "$c" = f ] && echo "${1:-40}" || echo 40), \"plain_O2\": 60, \"plain_release\": 70}")
+  done
+  local IFS=,
+  echo "{\"Insert\": {${ms[*]}}}"
+}
 
-# One slow build in one round of nine (and one slow plain build in another) leaves the
-# medians exact; the intervals, from the 2nd to the 8th ratio, too.
-m=$(figures "{\"rounds\": 9, \"ms\": {$nominal},
-              \"slow\": {\"5/b/Bubble/tuned\": 3, \"2/b/Bubble/plain_O2\": 2}}")
-check "$m" "$(figure Bubble to_best_plain '"b"') | $(exact '104 / 120')"
-check "$m" "$(figure Bubble to_best_plain '"a"') | $(exact '100 / 120')"
-check "$m" "$(figure Bubble spread) | $(exact 1.04)"
+# Six identical builds with independent noise of 5 %: the spread holds once there are
+# enough rounds, and fails at no count of rounds on the way.
+for rounds in 3 6 10 20 40; do
+  m=$(figures "{\"rounds\": $rounds, \"processes\": 4, \"noise\": 0.05, \"seed\": 7, \"ms\": $(six)}")
+  check "$m" "$(figure Insert spread) | .verdict != \"fails\""
+done
+check "$m" "$(figure Insert spread) | .verdict == \"holds\" and .median < 1.05"
+check "$m" '.host == [{"sort": "Insert", "rounds": 40, "quiet": 40, "slow_share": 0}]'
 
-# The verdicts at, just inside and just beyond the limit of 1.05 × the best plain build
-# (100 ms), and on an interval that straddles it. The portable forms' spread limit is 1.15.
+# A phase that slows the tuned forms 1.8 times and leaves the plain ones alone, in 20 % of
+# the rounds and in 60 %: every figure the same within 0.01, and the share of slow rounds
+# named.
+phase() {
+  figures "{\"rounds\": 60, \"processes\": 6, \"noise\": 0.01, \"seed\": 3, \"ms\": $(six),
+            \"phases\": [{\"share\": $1, \"factor\": 1.8, \"forms\": [\"tuned\"]}]}"
+}
+few=$(phase 0.2)
+many=$(phase 0.6)
+check "$few" '.host[0].slow_share == 0.2'
+check "$many" '.host[0].slow_share == 0.6'
+check "$(jq -n --argjson a "$few" --argjson b "$many" '[$a.figures, $b.figures] | transpose')" \
+  'length == 13 and all(.[]; .[0].figure == .[1].figure and ((.[0].median - .[1].median) | fabs) < 0.01)'
+check "$few" "$(figure Insert to_best_plain '"a"') | ((.median - 40 / 60) | fabs) < 0.01"
+# Each form's quiet time, and its slow time where the phase slowed it.
+check "$many" '[.times[] | select(.compiler == "a")] | map(.quiet.median / {"tuned": 40, "plain_O2": 60, "plain_release": 70}[.form])
+               | all(. > 0.99 and . < 1.01)'
+check "$many" '(.times[] | select(.compiler == "a" and .form == "tuned") | .slow.median / .quiet.median) > 1.7'
+
+# One build truly 15 % slower: its spread fails, and its ratio to the plain builds moves by
+# 15 %, while the others' stay.
+same=$(figures "{\"rounds\": 20, \"noise\": 0.01, \"seed\": 5, \"ms\": $(six)}")
+slower=$(figures "{\"rounds\": 20, \"noise\": 0.01, \"seed\": 5, \"ms\": $(six 46)}")
+check "$same" "$(figure Insert spread) | .verdict == \"holds\""
+check "$slower" "$(figure Insert spread) | .verdict == \"fails\" and .slower == \"f\""
+check "$slower" '.claims.failed == ["Insert spread"]'
+check "$(jq -n --argjson a "$same" --argjson b "$slower" "[\$a, \$b] | map($(figure Insert to_best_plain '"f"') | .median)")" \
+  '((.[1] / .[0]) - 1.15 | fabs) < 0.01'
+check "$(jq -n --argjson a "$same" --argjson b "$slower" "[\$a, \$b] | map($(figure Insert to_best_plain '"a"') | .median)")" \
+  '((.[1] / .[0]) - 1 | fabs) < 0.01'
+
+# The plain build that the tuned forms gain least on, found by pairing, when it is the
+# faster build but ran slow in more rounds: a's plain loops are 4 % faster than b's, and
+# the host slowed them in 60 % of the rounds, b's in 10 %; taken over every round, a's
+# plain time would be the slower.
+m=$(figures '{"rounds": 40, "noise": 0.005, "seed": 11, "ms": {"Select": {
+    "a": {"tuned": 98, "plain_O2": 100, "plain_release": 120},
+    "b": {"tuned": 98, "plain_O2": 104, "plain_release": 120}}},
+  "phases": [{"share": 0.6, "factor": 1.8, "forms": ["plain_O2", "plain_release"], "compilers": ["a"]},
+             {"share": 0.1, "factor": 1.8, "forms": ["plain_O2", "plain_release"], "compilers": ["b"]}]}')
+check "$m" "$(figure Select to_best_plain '"b"') | .against == {\"compiler\": \"a\", \"form\": \"plain_O2\"}
+            and ((.median - 0.98) | fabs) < 0.01 and .comparisons == 4"
+
+# The verdicts of a claim at, just inside and just beyond its limit (1.05 × every plain
+# build), and on a ratio whose interval straddles it; the portable forms' spread limit is
+# 1.15.
 m=$(figures '{"forms": "portable", "rounds": 9, "ms": {"Quick": {
   "at": {"tuned": 105, "plain_O2": 100, "plain_release": 200},
   "inside": {"tuned": 104.9, "plain_O2": 100, "plain_release": 200},
@@ -58,56 +120,65 @@ m=$(figures '{"forms": "portable", "rounds": 9, "ms": {"Quick": {
   "straddles": {"tuned": 105, "plain_O2": 100, "plain_release": 200}}},
   "factors": {"straddles/Quick/tuned": [0.98, 0.99, 1.02, 1.01, 1, 0.97, 1.03, 1.0, 0.99]}}')
 check "$m" "[$(figure Quick to_best_plain '"at"'), $(figure Quick to_best_plain '"inside"'), $(figure Quick to_best_plain '"beyond"'), $(figure Quick to_best_plain '"straddles"')] | map(.verdict) == [\"holds\", \"holds\", \"fails\", \"undecided\"]"
-check "$m" '.rules.limits.spread == 1.15 and .claims.failed == ["Quick to_best_plain beyond"]'
+check "$m" '.rules.limits == {"ratio": 1.05, "spread": 1.15} and .claims.failed == ["Quick to_best_plain beyond"]'
 check "$m" '.claims.undecided == ["Quick to_best_plain straddles"] and (.settled | not)'
-# A spread just beyond its limit fails.
-m=$(figures '{"rounds": 9, "ms": {"Shell": {"a": {"tuned": 100, "plain_O2": 100, "plain_release": 100},
-                                            "b": {"tuned": 110.1, "plain_O2": 100, "plain_release": 100}}}}')
-check "$m" "$(figure Shell spread) | .verdict == \"fails\" and .limit == 1.1"
+check "$m" "$(figure Quick spread) | .verdict == \"holds\" and .slower == \"beyond\""
 
-# The stopping rule: a fixed count stops at that count; otherwise settled figures stop
-# the rounds, and only after MIN_ROUNDS; unsettled ones go on until the next round, as
-# long as the longest so far, would end after the budget.
-stop() {
-  jq -c --argjson fixed "$2" --argjson elapsed "$3" --argjson longest "$4" --argjson budget 280 \
-    -f "$scripts/matrix/stop.jq" <<<"$1"
+# The plan of the next processes: one round of every sort first; a fixed count of rounds;
+# settled claims; and the budget, never overrun, the cheapest sorts first, each filling
+# its slice of a step with processes of a few rounds.
+plan() {
+  jq -c --argjson sorts '["Bubble", "Quick"]' --argjson fixed "$2" --argjson elapsed "$3" \
+    --argjson budget 300 -f "$scripts/matrix/plan.jq" <<<"$1"
 }
-exact6=$(figures "{\"rounds\": 6, \"ms\": {$nominal}}")
-exact7=$(figures "{\"rounds\": 7, \"ms\": {$nominal}}")
-noisy=$(figures "{\"rounds\": 9, \"ms\": {$nominal},
-                  \"factors\": {\"a/Bubble/tuned\": [1, 1.1, 0.9, 1.05, 0.95, 1, 1.1, 0.9, 1]}}")
-check "$exact6" '.settled | not'
-check "$(stop "$exact6" 0 100 20)" '.stop | not'
-check "$(stop "$exact7" 0 100 20)" '.stop and .reason == "every figure settled"'
-check "$(stop "$exact7" 9 100 20)" '.stop | not'
-check "$(stop "$exact6" 6 100 20)" '.stop and .reason == "ROUNDS=6"'
-check "$(stop "$noisy" 0 200 30)" '.stop | not'
-check "$(stop "$noisy" 0 251 30)" '.stop and .reason == "the budget of 280 s"'
-check "$noisy" '.unsettled == ["Bubble to_best_plain a", "Bubble to_own_plain a", "Bubble spread"]'
-check "$(stop "$exact6" 0 270 30)" '.stop and .reason == "the budget of 280 s"'
+two='"Bubble": {"a": {"tuned": 100, "plain_O2": 300, "plain_release": 300}},
+     "Quick": {"a": {"tuned": 2, "plain_O2": 2, "plain_release": 2}}'
+narrow=$(figures "{\"rounds\": 7, \"ms\": {$two}}")
+noisy=$(figures "{\"rounds\": 7, \"ms\": {$two},
+                  \"factors\": {\"a/Bubble/tuned\": [1, 1.1, 0.9, 1.05, 0.95, 1, 1.1]}}")
+check "$(plan null 0 0)" '. == {"stop": false, "runs": [{"sort": "Bubble", "rounds": [1]}, {"sort": "Quick", "rounds": [1]}]}'
+check "$(plan "$narrow" 0 30)" '. == {"stop": true, "reason": "every claim settled"}'
+check "$(plan "$narrow" 7 30)" '. == {"stop": true, "reason": "ROUNDS=7"}'
+check "$(plan "$narrow" 11 30)" '.runs == [{"sort": "Bubble", "rounds": [3, 1]}, {"sort": "Quick", "rounds": [3, 1]}]'
+check "$noisy" '.unsettled_sorts == ["Bubble"] and (.settled | not)'
+# Bubble's rounds took 1 s each in the synthetic rounds: a process of three takes 3.5 s.
+check "$(plan "$noisy" 0 30)" '.runs == [{"sort": "Bubble", "rounds": [3]}]'
+check "$(plan "$noisy" 0 296)" '.runs == [{"sort": "Bubble", "rounds": [3]}]'
+check "$(plan "$noisy" 0 297)" '. == {"stop": true, "reason": "the budget of 300 s"}'
+# Quick unsettled too, at 0.1 s a round: it fills its 5 s with 5 / 0.8 processes, and comes
+# first.
+slices=$(figures "{\"rounds\": 7, \"ms\": {$two},
+                   \"factors\": {\"a/Bubble/tuned\": [1, 1.1, 0.9, 1.05, 0.95, 1, 1.1],
+                                 \"a/Quick/tuned\": [1, 1.1, 0.9, 1.05, 0.95, 1, 1.1]}}" |
+         jq '.rounds |= map(if .sort == "Quick" then .seconds = 0.1 else . end)')
+check "$(plan "$slices" 0 30)" '.runs | map({sort, processes: (.rounds | length)})
+  == [{"sort": "Quick", "processes": 6}, {"sort": "Bubble", "processes": 1}]'
 
-# The table shows each figure with its interval and verdict, and names the claims that
-# failed or stayed undecided.
-table=$(jq -r -f "$scripts/matrix/table.jq" <<<"$m")
-for expected in '| b | 110 [110, 110] | 100 [100, 100] | 100 [100, 100] | 1.10 [1.10, 1.10] **fails** | 1.10 [1.10, 1.10] (plain -O2) |' \
-                '- Failed: Shell to_best_plain b; Shell spread.'; do
+# The table shows each figure with its interval, verdict and what it divides by, and
+# names the claims that failed or stayed undecided.
+table=$(jq -r -f "$scripts/matrix/table.jq" <<<"$slower")
+for expected in '- Failed: Insert spread.' \
+                '| Insert | 20 | 20 | 0 % |'; do
   grep -qF -- "$expected" <<<"$table" ||
     { echo "FAILED: no line '$expected' in the table:" >&2; echo "$table" >&2; failed=1; }
 done
+grep -qE '^\| f \| 4[56]\.[0-9] \[.*\| 0\.7[0-9] \[0\.7[0-9], 0\.7[0-9]\] \*\*holds\*\* \(. plain -O2\) \|' <<<"$table" ||
+  { echo "FAILED: no row of f with its ratio to a plain -O2 build in:" >&2; echo "$table" >&2; failed=1; }
 
-# The comparison of two matrices: a compiler 20 % slower in B stands apart; the other's
-# figures overlap.
-jq -n "$exact7" > "$tmp/a.json"
-figures "{\"rounds\": 7, \"ms\": {$nominal}, \"factors\": {\"a/Bubble/tuned\": [1.2, 1.2, 1.2, 1.2, 1.2, 1.2, 1.2]}}" \
-  > "$tmp/b.json"
+# The comparison of two matrices: a compiler 15 % slower in B stands apart, the others'
+# figures overlap, and a figure that divides by another build in B is flagged, not
+# compared.
+jq -n "$same" > "$tmp/a.json"
+jq -n "$slower" > "$tmp/b.json"
 comparison=$("$scripts/matrix/compare.sh" "$tmp/a.json" "$tmp/b.json" 2> "$tmp/summary")
-for expected in '| Bubble | tuned / best plain | a | 0.83 [0.83, 0.83] | 1.00 [1.00, 1.00] | 1.200 | intervals apart: a difference |' \
-                '| Bubble | tuned / best plain | b | 0.87 [0.87, 0.87] | 0.87 [0.87, 0.87] | 1.000 | intervals overlap: no difference shown |'; do
-  grep -qF -- "$expected" <<<"$comparison" ||
-    { echo "FAILED: no row '$expected' in:" >&2; echo "$comparison" >&2; failed=1; }
-done
-grep -q '^5 figures compared: 3 with intervals apart (a difference), 2 with intervals that overlap (no difference shown)\.' \
-  "$tmp/summary" || { echo "FAILED: the summary does not count the figures: $(cat "$tmp/summary")" >&2; failed=1; }
+grep -qE '^\| Insert \| tuned / plain builds \| f \|.*\| 1\.1[45][0-9] \| intervals apart: a difference \|$' <<<"$comparison" ||
+  { echo "FAILED: the slower compiler does not stand apart in:" >&2; echo "$comparison" >&2; failed=1; }
+grep -qE '^\| Insert \| tuned / plain builds \| a \|.*\| intervals overlap: no difference shown \|$' <<<"$comparison" ||
+  { echo "FAILED: an unchanged compiler does not overlap in:" >&2; echo "$comparison" >&2; failed=1; }
+grep -qE '^\| Insert \| spread \| – \|.*\| divides by another build: .* in A, f over .* in B \|$' <<<"$comparison" ||
+  { echo "FAILED: the spread's changed pair is not flagged in:" >&2; echo "$comparison" >&2; failed=1; }
+grep -q 'figures compared: .* with intervals apart .*; 1 figures divide by another build in B' "$tmp/summary" ||
+  { echo "FAILED: the summary does not count the figures: $(cat "$tmp/summary")" >&2; failed=1; }
 
 [ "$failed" -eq 0 ] || exit 1
 echo "matrix figures: all checks passed"

@@ -1,79 +1,138 @@
 # Adds the figures of the matrix, and the verdicts on its claims, to the output of
 # collect.jq (and may be run again on its own output).
 #
-# Every figure is a ratio of two times taken in the same round, so that a slow phase of
-# the machine touches both alike: a round times each sort under every compiler's
-# sortbench-bench in turn, seconds apart, and within one run every form of a sort is
-# timed back to back. Each figure is the median of its per-round ratios, with the
-# interval of that median (scripts/lib/stats.jq).
-#   times       each sort's time in each form under each compiler (ms), with its interval;
-#   best_plain  per sort, the best plain build: the compiler and plain form (-O2 or the
-#               build type's flags) with the lowest median time;
+# Every build and form of a sort is timed once per round, in a shuffled order, in one
+# process. Only the rounds that ran at the host's quiet speed count (quiet_rounds,
+# scripts/lib/stats.jq): the host's slow phases slow some forms and not others, so they
+# would move every ratio with the share of the run they took. A ratio of two forms is the
+# median of their times' ratios over the quiet rounds, each a pair timed in the same round,
+# with its interval at CONFIDENCE.
+#
+# A claim is a family of m such ratios, each within a limit. It holds when every ratio's
+# interval lies within the limit: each of those intervals must, so none needs widening. It
+# fails when some ratio's interval lies wholly beyond the limit at the confidence
+# 1 - (1 - CONFIDENCE) / m (Bonferroni, corrected), so that among m ratios one beyond by
+# chance alone does not fail it. Otherwise it is undecided.
+#   host        per sort, the rounds, how many ran quiet, and the share that ran slow;
+#   times       each build's time of each form (ms): the median of the quiet rounds, and
+#               of the slow rounds where there were any, with their intervals;
 #   figures     per sort, under each compiler:
-#                 to_best_plain  tuned time over the best plain build's time;
-#                 to_own_plain   tuned time over the compiler's own faster plain form,
-#                                timed in the same process;
+#                 to_best_plain  its tuned time over each plain build's, every compiler's
+#                                at -O2 and at the build type's flags: the largest of
+#                                these ratios, and the build it is against (against);
+#                 to_own_plain   the same over the compiler's own two plain forms;
 #               and once per sort:
-#                 spread         the round's slowest tuned time over its fastest;
-#               each with its verdict on its claim, where it has one;
-#   claims      the figures whose claim failed, or is undecided;
-#   settled     whether every figure is narrow (within TARGET of its median) and decided,
-#               after at least MIN_ROUNDS rounds; unsettled names the others.
+#                 spread         every pair of compilers' tuned times, the slower over the
+#                                faster: the largest, its slower compiler (slower) and the
+#                                faster (against);
+#               each claim with its verdict, judged on every ratio of its family, and the
+#               largest ratio's corrected interval;
+#   claims      the claims that failed, or are undecided;
+#   settled     whether every claim is decided and narrow (its interval within PRECISION
+#               of its figure), after at least MIN_ROUNDS quiet rounds of every sort;
+#               unsettled names the other claims, and unsettled_sorts their sorts.
 
 include "stats" {search: "../lib"};
 
 # The promise of the tuned and the portable forms, as limits on the figures: every sort
-# runs within RATIO_LIMIT of the best plain build, and no compiler's tuned (or portable)
-# sort is slower than another's by more than SPREAD_LIMIT.
+# runs within RATIO_LIMIT of every plain build, and no compiler's tuned (or portable) sort
+# is slower or faster than another's by more than SPREAD_LIMIT.
 def RATIO_LIMIT: 1.05;
 def SPREAD_LIMIT: {"tuned": 1.10, "portable": 1.15};
 def MIN_ROUNDS: 7;
-def TARGET: 0.02;
+def PRECISION: 0.02;
 
-def summary: if length == 0 then null else median_interval end;
-def judged($limit): if . == null then null
-  else . + {limit: $limit, verdict: verdict_at_most($limit)} end;
+# The median of the ratios in the input with its interval, and the interval corrected for
+# a family of $m ratios; null for no ratio.
+def ratio_summary($m):
+  if length == 0 then null
+  else quantile_interval(0.5; CONFIDENCE) as $q
+    | quantile_interval(0.5; 1 - (1 - CONFIDENCE) / $m) as $c
+    | {median: $q.value, interval: $q.interval, coverage: $q.coverage, count: $q.count,
+       corrected: {interval: $c.interval, coverage: $c.coverage, comparisons: $m}} end;
+def inverse: [1 / .[1], 1 / .[0]];
+# The slower over the faster: a ratio below 1 turned over, with its intervals.
+def turned: if .median >= 1 then .
+  else .median = 1 / .median | .interval |= inverse | .corrected.interval |= inverse end;
+# Verdicts on a family of ratios: every ratio at most $limit, or every ratio within
+# [1 / $limit, $limit].
+def verdict_at_most($limit):
+  if length == 0 then "undecided"
+  elif all(.[]; .interval[1] <= $limit) then "holds"
+  elif any(.[]; .corrected.interval[0] > $limit) then "fails"
+  else "undecided" end;
+def verdict_within($limit):
+  if length == 0 then "undecided"
+  elif all(.[]; .interval[0] >= 1 / $limit and .interval[1] <= $limit) then "holds"
+  elif any(.[]; .corrected.interval[0] > $limit or .corrected.interval[1] < 1 / $limit) then "fails"
+  else "undecided" end;
 def named: "\(.sort) \(.figure)" + (if .compiler then " \(.compiler)" else "" end);
 
-del(.rules, .times, .best_plain, .figures, .claims, .settled, .unsettled)
+del(.rules, .host, .times, .figures, .claims, .settled, .unsettled, .unsettled_sorts)
 | . as $m
 | ($m.forms // "tuned") as $forms
 | {ratio: RATIO_LIMIT, spread: SPREAD_LIMIT[$forms]} as $limits
-| .rules = {confidence: CONFIDENCE, min_rounds: MIN_ROUNDS, target: TARGET, limits: $limits}
-# $by[sort][compiler][round] = {form: ms}
-| (reduce $m.samples[] as $x ({}; .[$x.sort][$x.compiler]["\($x.round)"] = $x.ms)) as $by
-| def series($s; $c; $f): [($by[$s][$c] // {})[] | .[$f] | select(. != null)];
-  # The ratio of form $f1 under $c1 to form $f2 under $c2, round by round.
-  def paired($s; $c1; $f1; $c2; $f2):
-    ($by[$s][$c2] // {}) as $other
-    | [($by[$s][$c1] // {}) | to_entries[]
-       | select(.value[$f1] != null and $other[.key][$f2] != null)
-       | .value[$f1] / $other[.key][$f2]];
-  .times = [$m.sorts[] as $s | $m.compilers[] as $c | ("tuned", $m.plain_forms[]) as $f
-            | series($s; $c; $f) | summary | select(. != null)
-            | {sort: $s, compiler: $c, form: $f} + .]
-| . as $t
-| .best_plain = [$m.sorts[] as $s
-                 | [$t.times[] | select(.sort == $s and .form != "tuned")]
-                 | select(length > 0) | min_by(.median)
-                 | {sort, compiler, form, median}]
-| . as $b
-| .figures = [$m.sorts[] as $s
-              | first($b.best_plain[] | select(.sort == $s)) as $best
-              | ($m.compilers[] as $c
-                 | (paired($s; $c; "tuned"; $best.compiler; $best.form) | summary | judged($limits.ratio)
-                    | select(. != null) | {sort: $s, figure: "to_best_plain", compiler: $c} + .),
-                   ([$b.times[] | select(.sort == $s and .compiler == $c and .form != "tuned")]
-                    | select(length > 0) | min_by(.median).form as $own
-                    | paired($s; $c; "tuned"; $c; $own) | summary | select(. != null)
-                    | {sort: $s, figure: "to_own_plain", compiler: $c, plain_form: $own} + .)),
-                ([($by[$s] // {}) as $runs | [$runs[] | keys[]] | unique[] as $round
-                  | [$runs[] | .[$round].tuned // empty]
-                  | select(length >= 2) | max / min]
-                 | summary | judged($limits.spread) | select(. != null)
-                 | {sort: $s, figure: "spread", compiler: null} + .)]
-| .figures |= map(. + {narrow: (half_width <= TARGET)})
+| [$m.compilers[] as $c | ("tuned", $m.plain_forms[]) as $f | {compiler: $c, form: $f}] as $keys
+| ($keys | length) as $width
+| ($keys | to_entries | map({key: "\(.value.compiler)/\(.value.form)", value: .key}) | from_entries)
+  as $index
+| def key_index($c; $f): $index["\($c)/\($f)"];
+  # Per sort: the times of every round, in $keys order, and which rounds ran quiet.
+  ([$m.sorts[] as $s
+    | [$m.rounds[] | select(.sort == $s) | .ms as $ms | [$keys[] | $ms[.compiler][.form]]]
+    | select(length > 0)
+    | quiet_rounds as $q
+    | {key: $s, value: {all: ., quiet: [range(0; length) as $i | select($q.quiet[$i]) | .[$i]],
+                       slow: [range(0; length) as $i | select($q.quiet[$i] | not) | .[$i]]}}]
+   | from_entries) as $by
+| def ratios($s; $i; $j): [$by[$s].quiet[] | .[$i] / .[$j]];
+  def pair($s; $i; $j; $m): ratios($s; $i; $j) | ratio_summary($m);
+  .rules = {confidence: CONFIDENCE, min_rounds: MIN_ROUNDS, precision: PRECISION,
+            limits: $limits, round_band: ROUND_BAND}
+| .host = [$m.sorts[] as $s | $by[$s] | select(. != null)
+           | {sort: $s, rounds: (.all | length), quiet: (.quiet | length),
+              slow_share: ((.slow | length) / (.all | length))}]
+| .times = [$m.sorts[] as $s | $by[$s] | select(. != null) as $d
+            | range(0; $width) as $i
+            | $keys[$i] + {sort: $s,
+                quiet: ([$d.quiet[][$i]] | if length > 0 then median_interval else null end),
+                slow: ([$d.slow[][$i]] | if length > 0 then median_interval else null end)}]
+| .figures = [$m.sorts[] as $s | select($by[$s] != null)
+   | ($m.compilers[] as $c
+      | key_index($c; "tuned") as $t
+      # Against every plain build of every compiler.
+      | ([$m.compilers[] as $p | $m.plain_forms[] as $f | key_index($p; $f) as $j
+          | pair($s; $t; $j; ($m.compilers | length) * ($m.plain_forms | length))
+          | select(. != null) | . + {against: {compiler: $p, form: $f}}]
+         | select(length > 0)
+         | (max_by(.median) + {sort: $s, figure: "to_best_plain", compiler: $c,
+                               comparisons: length, limit: $limits.ratio,
+                               verdict: verdict_at_most($limits.ratio)})),
+        # Against the compiler's own plain forms, which carries no claim.
+        ([$m.plain_forms[] as $f | key_index($c; $f) as $j
+          | pair($s; $t; $j; $m.plain_forms | length)
+          | select(. != null) | . + {against: {compiler: $c, form: $f}}]
+         | select(length > 0)
+         | (max_by(.median) + {sort: $s, figure: "to_own_plain", compiler: $c,
+                               comparisons: length} | del(.corrected)))),
+     (($m.compilers | length) as $n
+      | [range(0; $n) as $i | range($i + 1; $n) as $j
+         | $m.compilers[$i] as $a | $m.compilers[$j] as $b
+         | pair($s; key_index($b; "tuned"); key_index($a; "tuned"); $n * ($n - 1) / 2)
+         | select(. != null)
+         | if .median >= 1 then . + {slower: $b, against: {compiler: $a, form: "tuned"}}
+           else turned + {slower: $a, against: {compiler: $b, form: "tuned"}} end]
+      | select(length > 0)
+      | (max_by(.median) + {sort: $s, figure: "spread", compiler: null, comparisons: length,
+                            limit: $limits.spread, verdict: verdict_within($limits.spread)}))]
+| .figures |= map(if .verdict then . + {narrow: (half_width <= PRECISION * .median)} else . end)
 | .claims = {failed: [.figures[] | select(.verdict == "fails") | named],
              undecided: [.figures[] | select(.verdict == "undecided") | named]}
-| .unsettled = [.figures[] | select((.narrow | not) or .verdict == "undecided") | named]
-| .settled = (.rounds >= MIN_ROUNDS and (.unsettled | length) == 0)
+| .unsettled = [.figures[] | select(.verdict and ((.narrow | not) or .verdict == "undecided")) | named]
+| . as $f
+| .unsettled_sorts = ([.host[] | .sort as $s
+                       | select(.quiet < MIN_ROUNDS
+                                or any($f.figures[]; .sort == $s and .verdict
+                                       and ((.narrow | not) or .verdict == "undecided")))
+                       | $s])
+| .settled = ((.unsettled_sorts | length) == 0 and (.host | length) == ($m.sorts | length))

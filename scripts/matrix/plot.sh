@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Usage: scripts/matrix/plot.sh MATRIX.json OUT.png
-# Draws each compiler's time of the sorts (tuned or portable) over the best plain build's,
-# sort by sort, as grouped bars at the median of the rounds' ratios with whiskers for its
-# interval, a line at 1 and a line at the claim's limit.
+# Draws each compiler's time of the sorts (tuned or portable) over the plain build it gains
+# least on, sort by sort, as grouped bars at the median of the quiet rounds' ratios with
+# whiskers for its interval, a line at 1 and a line at the claim's limit.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 MATRIX.json OUT.png" >&2; exit 2; }
 matrix=$1
@@ -23,8 +23,8 @@ limit=$(jq -r '.rules.limits.ratio' "$matrix")
 gnuplot <<GNUPLOT
 set terminal pngcairo size 900,500 font ",10"
 set output "$out"
-set title "Sort time ($forms) / best plain build, $cpu\nbars: median of the rounds' ratios; whiskers: its interval; dashes: 1 and the claim's limit, $limit" noenhanced
-set ylabel "$forms / best plain (lower is faster)"
+set title "Sort time ($forms) / the plain build it gains least on, $cpu\nbars: median of the quiet rounds' ratios; whiskers: its interval; dashes: 1 and the claim's limit, $limit" noenhanced
+set ylabel "$forms / plain (lower is faster)"
 set style data histogram
 set style histogram errorbars gap 2 lw 1
 set style fill solid 0.6 border -1

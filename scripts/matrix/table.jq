@@ -1,13 +1,17 @@
-# Formats matrix.json (collect.jq, then figures.jq) as Markdown: how it was made, the
-# verdicts on its claims, a summary per sort, then each sort's figures under every
-# compiler. Every figure is written as its median with its interval, "0.77 [0.75, 0.78]".
+# Formats matrix.json (collect.jq, then figures.jq) as Markdown: how it was made, what the
+# host did, the verdicts on its claims, a summary per sort, then each sort's figures under
+# every compiler. Every figure is written as its median with its interval,
+# "0.77 [0.75, 0.78]".
 
 include "format" {search: "../lib"};
+include "stats" {search: "../lib"};
 
 def form_name: {"tuned": "tuned", "plain_O2": "plain -O2", "plain_release": "plain, Release flags"}[.] // .;
+def build_name: "\(.compiler) \(.form | form_name)";
 def verdict_mark: if .verdict == null then "" else " **\(.verdict)**" end;
 def figure: with_interval(.median) + verdict_mark;
 def names: if length == 0 then "none" else join("; ") end;
+def percent: . * 100 | round | "\(.) %";
 
 . as $m
 | ($m.forms // "tuned") as $f
@@ -16,41 +20,50 @@ def names: if length == 0 then "none" else join("; ") end;
 | def time($s; $c; $form): first($m.times[] | select(.sort == $s and .compiler == $c and .form == $form));
   def fig($s; $kind; $c): first($m.figures[] | select(.sort == $s and .figure == $kind and .compiler == $c));
   def count($v): [$m.figures[] | select(.verdict == $v)] | length;
+  # A form's time in the quiet rounds, and in the slow ones where the two intervals are apart.
+  def cell: if . == null or .quiet == null then "–"
+    else (.quiet | with_interval(.median; ms))
+         + (if .slow != null and apart(.quiet.interval; .slow.interval)
+            then "; slow: \(.slow | with_interval(.median; ms))" else "" end) end;
 "# \($F) sorts against the plain loops under \($m.compilers | length) compilers\(if ($m.target // "x86-64") == "x86-64" then "" else ", \($m.target)" end)",
 "",
-"CPU: \($m.cpu_model), \($m.num_cpus) cores, \($m.date | split("T")[0]). \($m.rounds) rounds"
-  + (if $m.stopping then " in \($m.stopping.seconds) s (ended by: \($m.stopping.reason))" else "" end)
-  + ". In each round every sort is timed by the `sortbench-bench` of every compiler in turn, a few seconds apart, starting with a different compiler for each sort and round, and each run times every form of the sort back to back on the data set, keeping each form's fastest sort.",
+"CPU: \($m.cpu_model), \($m.num_cpus) cores, \($m.date | split("T")[0]). \($m.rounds | length) rounds in \($m.processes) processes of the harness (built by \($m.harness))"
+  + (if $m.stopping then ", \($m.stopping.seconds) s of rounds (ended by: \($m.stopping.reason))" else "" end)
+  + ". In each round every compiler's build of one sort runs every form once, on the data set, in an order shuffled afresh; each process's seed is in `matrix.json`.",
 "",
 (if $m.command then "Made with `\($m.command)`.", "" else empty end),
 "Compilers: \([$m.compilers[] | "\(.) (\($m.compiler_versions[.]))"] | join(", ")).",
 "",
 "Bubble sort's pass: \([$m.compilers[] | "\(.) \($m.bubble_kernels[.] // ["unknown"] | join(" and "))"] | join(", ")).",
 "",
-"Each figure is the median of a ratio taken in every round, with the interval of that median: \(($coverage * 100) | floor) % coverage or more, from the order statistics of the rounds (`scripts/lib/stats.jq`). The best plain build of a sort is the compiler and plain form, -O2 or the Release flags, with the lowest median time. A ratio to it divides a compiler's \($f) time by that build's time in the same round; a ratio to the own plain form divides it by the faster of the compiler's own two plain forms, timed in the same process; the spread divides the round's slowest \($f) time by its fastest.",
+"Only the rounds that ran at the host's quiet speed count (`quiet_rounds` in `scripts/lib/stats.jq`). A ratio of two forms is the median of their paired ratios over those rounds, with its interval from the order statistics: \(($coverage * 100) | floor) % coverage or more (`scripts/matrix/figures.jq`).",
 "",
-"Claims: every sort within \($m.rules.limits.ratio | fixed2) × the best plain build, and a spread of the \($f) forms within \($m.rules.limits.spread | fixed2). A claim **holds** when its whole interval is within the limit, **fails** when its whole interval is beyond it, and is **undecided** otherwise.",
+"| sort | rounds | quiet | ran slow |",
+"|---|---:|---:|---:|",
+($m.host[] | "| \(.sort) | \(.rounds) | \(.quiet) | \(.slow_share | percent) |"),
+"",
+"Claims: every \($f) sort within \($m.rules.limits.ratio | fixed2) × every plain build (every compiler's, at -O2 and at the Release flags), and every pair of compilers' \($f) sorts within \($m.rules.limits.spread | fixed2) × of each other. A claim **holds** when the interval of every one of its ratios lies within the limit, **fails** when the interval of one of them, widened for their number (Bonferroni), lies wholly beyond it, and is **undecided** otherwise. Each figure below is the largest ratio of its claim, and names what it divides by.",
 "",
 "Verdicts: \(count("holds")) hold, \(count("fails")) fail, \(count("undecided")) undecided.",
 "",
 "- Failed: \($m.claims.failed | names).",
 "- Undecided: \($m.claims.undecided | names).",
-"- Not settled when the rounds stopped (an interval reaching beyond ±\($m.rules.target) of its median, or undecided): \($m.unsettled | names).",
+"- Not settled when the rounds stopped (undecided, or an interval reaching beyond ±\($m.rules.precision * 100 | round) % of its figure): \($m.unsettled | names).",
 "",
-"| sort | best plain build | \($f) / best plain, best and worst compiler | spread of \($f) across compilers |",
-"|---|---|---|---|",
+"| sort | \($f) / plain builds, best and worst compiler | spread of \($f) across compilers |",
+"|---|---|---|",
 ($m.sorts[] as $s
- | first($m.best_plain[] | select(.sort == $s)) as $best
  | [$m.figures[] | select(.sort == $s and .figure == "to_best_plain")] as $r
- | "| \($s) | \($best.median | ms) ms, \($best.compiler) \($best.form | form_name) | \($r | min_by(.median) | "\(figure) (\(.compiler))") to \($r | max_by(.median) | "\(figure) (\(.compiler))") | \(fig($s; "spread"; null) | figure) |"),
+ | select($r | length > 0)
+ | "| \($s) | \($r | min_by(.median) | "\(figure) (\(.compiler), against \(.against | build_name))") to \($r | max_by(.median) | "\(figure) (\(.compiler), against \(.against | build_name))") | \(fig($s; "spread"; null) | if . == null then "–" else "\(figure) (\(.slower) over \(.against.compiler))" end) |"),
 "",
-"Times below are in ms, medians over the rounds with their intervals.",
+"Times below are in ms: the median over the quiet rounds with its interval, and over the slow rounds where the two intervals are apart.",
 "",
 ($m.sorts[] as $s
  | "## \($s)",
    "",
-   "| compiler | \($f) | \([$m.plain_forms[] | form_name] | join(" | ")) | \($f) / best plain | \($f) / own plain |",
+   "| compiler | \($f) | \([$m.plain_forms[] | form_name] | join(" | ")) | \($f) / plain builds, largest | \($f) / own plain, largest |",
    "|---|---:|\([$m.plain_forms[] | "---:"] | join("|"))|---:|---:|",
    ($m.compilers[] as $c
-    | "| \($c) | \([("tuned", $m.plain_forms[]) as $form | time($s; $c; $form) | with_interval(.median; ms)] | join(" | ")) | \(fig($s; "to_best_plain"; $c) | figure) | \(fig($s; "to_own_plain"; $c) | with_interval(.median) + " (\(.plain_form | form_name))") |"),
+    | "| \($c) | \([("tuned", $m.plain_forms[]) as $form | time($s; $c; $form) | cell] | join(" | ")) | \(fig($s; "to_best_plain"; $c) | if . == null then "–" else "\(figure) (\(.against | build_name))" end) | \(fig($s; "to_own_plain"; $c) | if . == null then "–" else "\(with_interval(.median)) (\(.against.form | form_name))" end) |"),
    "")
