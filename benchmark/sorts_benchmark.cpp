@@ -1,25 +1,27 @@
-// sortbench-bench: times every sort on the benchmark's data set in each of its forms: as
+// sortbench-bench: times every sort on the benchmark's data set in each of its forms (as
 // tuned in algorithms/, and as the plain textbook loop compiled at -O2 and at the build
-// type's own flags. There is one benchmark per sort, and each of its iterations sorts a
-// fresh copy of the unsorted set once in every form, back to back, so that the forms are
-// timed within a second of each other and a slow phase of the machine falls on all of them
-// alike. The order of the forms turns by one from iteration to iteration, so that no form
-// always runs first. A repetition's time of a form is the fastest of its iterations: the
-// work is the same every time, and interference only adds time, so the fastest is the
-// least disturbed. Each repetition thus gives one paired ratio of the tuned time to each
-// plain time, and the summary gives the median of those ratios with its interval. The
-// repetitions of all sorts are interleaved in random order. Every Google Benchmark flag
-// applies and overrides the defaults below.
+// type's own flags), as the compiler matrix does under many compilers (matrix/harness.cpp),
+// but under the compiler that built it. There is one benchmark per sort, and each of its
+// iterations is a round: a fresh copy of the unsorted set is sorted once in every form,
+// back to back, so that the forms are timed within a second of each other. The form that
+// goes first turns by one from round to round, across repetitions too, so that no form
+// always runs first, even when every repetition is a single round. Every result is checked
+// against std::sort. The repetitions of all sorts are interleaved in random order.
+//
+// The host's slow phases slow some forms and not others, so only the rounds that ran at
+// its quiet speed count (stats::quietRounds): the summary gives, per sort, the median of
+// each form's times over those rounds, and the median of the paired ratios of the tuned
+// time to each plain form's, with its interval; it shows the larger ratio, against the
+// plain form the tuned one gains least on. Every Google Benchmark flag applies and
+// overrides the defaults below.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,27 +34,20 @@
 
 namespace {
 
-// The forms of a sort, in the order of the first iteration. The counters of a repetition
-// are named after them: "<form>_ms", the fastest of the repetition's sorts in that form,
-// and "tuned/<form>" for each plain form, the tuned time over that form's.
-struct Form {
-    const char* name;
-    SortEntry SortRow::*entry;
-};
+using Round = std::array<double, SORT_FORMS.size()>;  // ms, in SORT_FORMS order
 
-constexpr std::array<Form, 3> FORMS = {{{"tuned", &SortRow::tuned},
-                                        {"plain_O2", &SortRow::plain},
-                                        {"plain_release", &SortRow::plainRelease}}};
-constexpr std::size_t TUNED = 0;
-constexpr std::size_t PLAIN_O2 = 1;
-constexpr std::size_t PLAIN_RELEASE = 2;
+// Every round of every sort in this process, in the table's order: what the summary reads.
+std::array<std::vector<Round>, SORT_TABLE.size()> roundsOf;
+// The form that goes first in each sort's next round.
+std::array<std::size_t, SORT_TABLE.size()> firstForm{};
 
-std::string timeCounter(const Form& form) { return std::string(form.name) + "_ms"; }
-std::string ratioCounter(const Form& plain) { return std::string("tuned/") + plain.name; }
+// The counter of a repetition: "<form>_ms", the median of its rounds' times of that form.
+std::string timeCounter(const SortForm& form) { return std::string(form.name) + "_ms"; }
 
 using Clock = std::chrono::steady_clock;
 
-void timeForms(benchmark::State& state, const SortRow& row) {
+void timeForms(benchmark::State& state, std::size_t sort) {
+    const SortRow& row = SORT_TABLE[sort];
     std::vector<std::int32_t> data(DATA_SIZE);
     fillDataSet(data.data(), DATA_SIZE);
     std::vector<std::int32_t> expected = data;
@@ -60,78 +55,95 @@ void timeForms(benchmark::State& state, const SortRow& row) {
     std::vector<std::int32_t> work(DATA_SIZE);
     prepareSorts();
 
-    std::array<double, FORMS.size()> fastest{};
-    fastest.fill(std::numeric_limits<double>::infinity());
-    std::size_t first = 0;
-    const char* failed = nullptr;
+    std::vector<Round> rounds;
     for (auto _ : state) {
-        double iterationSeconds = 0.0;
-        for (std::size_t k = 0; k < FORMS.size(); ++k) {
-            const std::size_t form = (first + k) % FORMS.size();
+        Round round{};
+        double roundSeconds = 0.0;
+        for (std::size_t k = 0; k < SORT_FORMS.size(); ++k) {
+            const std::size_t form = (firstForm[sort] + k) % SORT_FORMS.size();
             std::copy(data.begin(), data.end(), work.begin());
             benchmark::DoNotOptimize(work.data());
             const auto start = Clock::now();
-            (row.*FORMS[form].entry)(work.data(), DATA_SIZE);
+            (row.*SORT_FORMS[form].entry)(work.data(), DATA_SIZE);
             benchmark::ClobberMemory();
-            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-            fastest[form] = std::min(fastest[form], elapsed);
-            iterationSeconds += elapsed;
+            const auto elapsed = Clock::now() - start;
+            round[form] = std::chrono::duration<double, std::milli>(elapsed).count();
+            roundSeconds += std::chrono::duration<double>(elapsed).count();
             if (work != expected) {
-                failed = FORMS[form].name;
-                break;
+                state.SkipWithError(
+                    (std::string(SORT_FORMS[form].name) + " did not produce the sorted data set")
+                        .c_str());
+                return;
             }
         }
-        state.SetIterationTime(iterationSeconds);
-        if (failed != nullptr) {
-            state.SkipWithError(
-                (std::string(failed) + " did not produce the sorted data set").c_str());
-            break;
-        }
-        first = (first + 1) % FORMS.size();
+        state.SetIterationTime(roundSeconds);
+        firstForm[sort] = (firstForm[sort] + 1) % SORT_FORMS.size();
+        rounds.push_back(round);
     }
-    if (failed != nullptr) {
-        return;
-    }
-    for (std::size_t form = 0; form < FORMS.size(); ++form) {
-        state.counters[timeCounter(FORMS[form])] = benchmark::Counter(fastest[form] * 1e3);
-        if (form != TUNED) {
-            state.counters[ratioCounter(FORMS[form])] = fastest[TUNED] / fastest[form];
+    roundsOf[sort].insert(roundsOf[sort].end(), rounds.begin(), rounds.end());
+    for (std::size_t form = 0; form < SORT_FORMS.size(); ++form) {
+        std::vector<double> times;
+        for (const Round& round : rounds) {
+            times.push_back(round[form]);
         }
+        state.counters[timeCounter(SORT_FORMS[form])] = stats::median(times);
     }
 }
 
-// Per sort: the median time of each form, and the median of the paired ratios of the
-// tuned time to the faster plain form's (by median), with its interval.
-void printRatios(const bench::Runs& runs) {
-    std::int64_t repetitions = 0;
-    for (const auto& run : runs) {
-        repetitions = std::max(repetitions, run.repetitions);
-    }
+// Per sort: the rounds, the quiet ones, each form's median time over the quiet rounds, and
+// the larger of the medians of the paired ratios of the tuned time to each plain form's.
+void printRatios(const bench::Runs&) {
     std::printf(
-        "\nEvery form of a sort runs back to back in each iteration; a repetition keeps each "
-        "form's fastest sort. Medians of %lld repetitions (ms), and the median of the "
-        "paired ratios with its interval (%.0f %% coverage):\n",
-        static_cast<long long>(repetitions),
-        100.0 * stats::intervalCoverage(static_cast<std::size_t>(repetitions)));
-    std::printf("%-8s %10s %10s %14s   %s\n", "sort", "tuned", "plain -O2", "plain release",
-                "tuned / faster plain");
-    for (const SortRow& row : SORT_TABLE) {
-        std::array<double, FORMS.size()> medians{};
-        for (std::size_t form = 0; form < FORMS.size(); ++form) {
-            medians[form] =
-                bench::aggregateCounter(runs, row.label, "median", timeCounter(FORMS[form]));
+        "\nEach round sorts the data set once in every form, back to back; only the rounds "
+        "at the host's quiet speed count. Medians over those rounds (ms), and the median of "
+        "the paired ratios of the tuned time to each plain form's, the larger shown, with "
+        "its interval (%.0f %% confidence):\n",
+        100.0 * stats::CONFIDENCE);
+    std::printf("%-8s %7s %6s %10s %10s %14s   %s\n", "sort", "rounds", "quiet", "tuned",
+                "plain -O2", "plain release", "tuned / plain");
+    for (std::size_t sort = 0; sort < SORT_TABLE.size(); ++sort) {
+        const std::vector<Round>& rounds = roundsOf[sort];
+        if (rounds.empty()) {
+            continue;  // filtered out
         }
-        const std::size_t fasterPlain =
-            medians[PLAIN_RELEASE] < medians[PLAIN_O2] ? PLAIN_RELEASE : PLAIN_O2;
-        const std::string ratio = ratioCounter(FORMS[fasterPlain]);
-        const double median = bench::aggregateCounter(runs, row.label, "median", ratio);
-        if (std::isnan(median)) {
-            continue;  // filtered out, or run without repetitions
+        std::vector<std::vector<double>> times;
+        for (const Round& round : rounds) {
+            times.emplace_back(round.begin(), round.end());
         }
-        std::printf("%-8s %10.3f %10.3f %14.3f   %.3f [%.3f, %.3f] (%s)\n", row.label,
-                    medians[TUNED], medians[PLAIN_O2], medians[PLAIN_RELEASE], median,
-                    bench::aggregateCounter(runs, row.label, "lo", ratio),
-                    bench::aggregateCounter(runs, row.label, "hi", ratio), FORMS[fasterPlain].name);
+        const std::vector<bool> quiet = stats::quietRounds(times);
+        std::vector<Round> quietRounds;
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            if (quiet[r]) {
+                quietRounds.push_back(rounds[r]);
+            }
+        }
+        Round medians{};
+        for (std::size_t form = 0; form < SORT_FORMS.size(); ++form) {
+            std::vector<double> formTimes;
+            for (const Round& round : quietRounds) {
+                formTimes.push_back(round[form]);
+            }
+            medians[form] = stats::median(formTimes);
+        }
+        stats::QuantileInterval largest{};
+        const char* against = nullptr;
+        for (std::size_t form = 0; form < SORT_FORMS.size(); ++form) {
+            if (form == TUNED_FORM) {
+                continue;
+            }
+            std::vector<double> ratios;
+            for (const Round& round : quietRounds) {
+                ratios.push_back(round[TUNED_FORM] / round[form]);
+            }
+            const stats::QuantileInterval ratio = stats::quantileInterval(ratios, 0.5);
+            if (against == nullptr || ratio.value > largest.value) {
+                largest = ratio;
+                against = SORT_FORMS[form].name;
+            }
+        }
+        std::printf("%-8s %7zu %6zu %10.3f %10.3f %14.3f   %.3f [%.3f, %.3f] (%s)\n",
+                    SORT_TABLE[sort].label, rounds.size(), quietRounds.size(), medians[TUNED_FORM],
+                    medians[1], medians[2], largest.value, largest.lo, largest.hi, against);
     }
 }
 
@@ -144,20 +156,21 @@ int main(int argc, char** argv) {
         labels.emplace_back(row.label);
     }
     std::vector<std::string_view> forms;
-    for (const Form& form : FORMS) {
+    for (const SortForm& form : SORT_FORMS) {
         forms.emplace_back(form.name);
     }
     benchmark::AddCustomContext("sorts", bench::commaList(labels));
     benchmark::AddCustomContext("forms", bench::commaList(forms));
     benchmark::AddCustomContext("bubble_kernel", bubbleKernel());
-    for (const SortRow& row : SORT_TABLE) {
-        bench::withMedianInterval(benchmark::RegisterBenchmark(row.label, timeForms, row))
+    for (std::size_t sort = 0; sort < SORT_TABLE.size(); ++sort) {
+        bench::withMedianInterval(
+            benchmark::RegisterBenchmark(SORT_TABLE[sort].label, timeForms, sort))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
     return bench::runBenchmarks(
         "sortbench-bench", argc, argv,
         {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=9",
-         "--benchmark_min_time=0.3", "--benchmark_display_aggregates_only=true"},
+         "--benchmark_min_time=1", "--benchmark_display_aggregates_only=true"},
         printRatios);
 }
