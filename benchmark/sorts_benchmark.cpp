@@ -170,7 +170,9 @@ int main(int argc, char** argv) {
     }
     return bench::runBenchmarks(
         "sortbench-bench", argc, argv,
-        {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=9",
-         "--benchmark_min_time=1", "--benchmark_display_aggregates_only=true"},
+        // Enough repetitions, interleaved, that a sort's rounds spread over the whole run,
+        // a few minutes, and meet the host's quiet phases where there are any.
+        {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=25",
+         "--benchmark_min_time=0.5", "--benchmark_display_aggregates_only=true"},
         printRatios);
 }

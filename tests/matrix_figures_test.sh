@@ -124,35 +124,38 @@ check "$m" '.rules.limits == {"ratio": 1.05, "spread": 1.15} and .claims.failed 
 check "$m" '.claims.undecided == ["Quick to_best_plain straddles"] and (.settled | not)'
 check "$m" "$(figure Quick spread) | .verdict == \"holds\" and .slower == \"beyond\""
 
-# The plan of the next processes: one round of every sort first; a fixed count of rounds;
-# settled claims; and the budget, never overrun, the cheapest sorts first, each filling
-# its slice of a step with processes of a few rounds.
+# The plan of the next processes: one process of every sort first; a fixed count of
+# rounds; settled claims; and the budget, never overrun, the cheapest sorts first, each
+# with about the same time in a step, in processes of one round.
 plan() {
   jq -c --argjson sorts '["Bubble", "Quick"]' --argjson fixed "$2" --argjson elapsed "$3" \
     --argjson budget 300 -f "$scripts/matrix/plan.jq" <<<"$1"
 }
 two='"Bubble": {"a": {"tuned": 100, "plain_O2": 300, "plain_release": 300}},
      "Quick": {"a": {"tuned": 2, "plain_O2": 2, "plain_release": 2}}'
+noise='[1, 1.1, 0.9, 1.05, 0.95, 1, 1.1]'
 narrow=$(figures "{\"rounds\": 7, \"ms\": {$two}}")
-noisy=$(figures "{\"rounds\": 7, \"ms\": {$two},
-                  \"factors\": {\"a/Bubble/tuned\": [1, 1.1, 0.9, 1.05, 0.95, 1, 1.1]}}")
+noisy=$(figures "{\"rounds\": 7, \"ms\": {$two}, \"factors\": {\"a/Bubble/tuned\": $noise}}")
 check "$(plan null 0 0)" '. == {"stop": false, "runs": [{"sort": "Bubble", "rounds": [1]}, {"sort": "Quick", "rounds": [1]}]}'
 check "$(plan "$narrow" 0 30)" '. == {"stop": true, "reason": "every claim settled"}'
 check "$(plan "$narrow" 7 30)" '. == {"stop": true, "reason": "ROUNDS=7"}'
-check "$(plan "$narrow" 11 30)" '.runs == [{"sort": "Bubble", "rounds": [3, 1]}, {"sort": "Quick", "rounds": [3, 1]}]'
+check "$(plan "$narrow" 9 30)" '.runs == [{"sort": "Bubble", "rounds": [1, 1]}, {"sort": "Quick", "rounds": [1, 1]}]'
 check "$noisy" '.unsettled_sorts == ["Bubble"] and (.settled | not)'
-# Bubble's rounds took 1 s each in the synthetic rounds: a process of three takes 3.5 s.
-check "$(plan "$noisy" 0 30)" '.runs == [{"sort": "Bubble", "rounds": [3]}]'
-check "$(plan "$noisy" 0 296)" '.runs == [{"sort": "Bubble", "rounds": [3]}]'
-check "$(plan "$noisy" 0 297)" '. == {"stop": true, "reason": "the budget of 300 s"}'
-# Quick unsettled too, at 0.1 s a round: it fills its 5 s with 5 / 0.8 processes, and comes
-# first.
+# Bubble's rounds took 1 s each in the synthetic rounds, so its processes 1.1 s: a step
+# of at least 5 s runs five of them, and fewer where the budget ends first.
+check "$(plan "$noisy" 0 30)" '.runs == [{"sort": "Bubble", "rounds": [1, 1, 1, 1, 1]}]'
+check "$(plan "$noisy" 0 296)" '.runs == [{"sort": "Bubble", "rounds": [1, 1, 1]}]'
+check "$(plan "$noisy" 0 299)" '. == {"stop": true, "reason": "the budget of 300 s"}'
+# Quick unsettled too, at 0.1 s a round: it gets as much time as Bubble, in 25 processes,
+# and comes first; with Bubble's rounds at 8 s, a step is as long as its one process.
 slices=$(figures "{\"rounds\": 7, \"ms\": {$two},
-                   \"factors\": {\"a/Bubble/tuned\": [1, 1.1, 0.9, 1.05, 0.95, 1, 1.1],
-                                 \"a/Quick/tuned\": [1, 1.1, 0.9, 1.05, 0.95, 1, 1.1]}}" |
+                   \"factors\": {\"a/Bubble/tuned\": $noise, \"a/Quick/tuned\": $noise}}" |
          jq '.rounds |= map(if .sort == "Quick" then .seconds = 0.1 else . end)')
 check "$(plan "$slices" 0 30)" '.runs | map({sort, processes: (.rounds | length)})
-  == [{"sort": "Quick", "processes": 6}, {"sort": "Bubble", "processes": 1}]'
+  == [{"sort": "Quick", "processes": 25}, {"sort": "Bubble", "processes": 5}]'
+check "$(plan "$(jq '.rounds |= map(if .sort == "Bubble" then .seconds = 8 else . end)' <<<"$slices")" 0 30)" \
+  '.runs | map({sort, processes: (.rounds | length)})
+  == [{"sort": "Quick", "processes": 40}, {"sort": "Bubble", "processes": 1}]'
 
 # The table shows each figure with its interval, verdict and what it divides by, and
 # names the claims that failed or stayed undecided.
