@@ -155,9 +155,9 @@ while :; do
     break
   fi
   step=$((step + 1))
+  echo "== step $step: $(jq -r '[.runs[] | "\(.rounds | add) rounds of \(.sort) in \(.rounds | length) processes"] | join(", ")' <<<"$plan")" >&2
   while read -r sort rounds; do
     process=$((process + 1))
-    echo "== step $step, process $process: $rounds rounds of $sort" >&2
     "$harness" --rounds="$rounds" --sorts="$sort" --process="$process" "${modules[@]}" \
       > "$work/rounds/$(printf '%04d' "$process").json" 2> "$work/run.log" ||
       fail "process $process failed: $(head -n 1 "$work/run.log")"
