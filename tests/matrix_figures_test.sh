@@ -123,6 +123,11 @@ check "$m" "[$(figure Quick to_best_plain '"at"'), $(figure Quick to_best_plain 
 check "$m" '.rules.limits == {"ratio": 1.05, "spread": 1.15} and .claims.failed == ["Quick to_best_plain beyond"]'
 check "$m" '.claims.undecided == ["Quick to_best_plain straddles"] and (.settled | not)'
 check "$m" "$(figure Quick spread) | .verdict == \"holds\" and .slower == \"beyond\""
+# Four rounds are too few for any interval of a median to cover it with 90 %: nothing is
+# decided, however far inside or beyond its limit.
+m=$(figures '{"rounds": 4, "ms": {"Quick": {"a": {"tuned": 50, "plain_O2": 100, "plain_release": 100},
+                                            "b": {"tuned": 200, "plain_O2": 100, "plain_release": 100}}}}')
+check "$m" '[.figures[] | .verdict | select(. != null)] == ["undecided", "undecided", "undecided"]'
 
 # The plan of the next processes: one process of every sort first; a fixed count of
 # rounds; settled claims; and the budget, never overrun, the cheapest sorts first, each

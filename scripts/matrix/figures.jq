@@ -12,7 +12,8 @@
 # interval lies within the limit: each of those intervals must, so none needs widening. It
 # fails when some ratio's interval lies wholly beyond the limit at the confidence
 # 1 - (1 - CONFIDENCE) / m (Bonferroni, corrected), so that among m ratios one beyond by
-# chance alone does not fail it. Otherwise it is undecided.
+# chance alone does not fail it. Otherwise, and whenever the rounds are too few for an
+# interval to reach its confidence, it is undecided.
 #   host        per sort, the rounds, how many ran quiet, and the share that ran slow;
 #   times       each build's time of each form (ms): the median of the quiet rounds, and
 #               of the slow rounds where there were any, with their intervals;
@@ -55,16 +56,21 @@ def inverse: [1 / .[1], 1 / .[0]];
 def turned: if .median >= 1 then .
   else .median = 1 / .median | .interval |= inverse | .corrected.interval |= inverse end;
 # Verdicts on a family of ratios: every ratio at most $limit, or every ratio within
-# [1 / $limit, $limit].
+# [1 / $limit, $limit]. An interval decides only when it covers its median with the
+# confidence it is taken at: from too few rounds even the widest one cannot, and the claim
+# stays undecided.
+def sure: .coverage >= CONFIDENCE;
+def sure_corrected: .corrected.coverage >= 1 - (1 - CONFIDENCE) / .corrected.comparisons;
 def verdict_at_most($limit):
-  if length == 0 then "undecided"
-  elif all(.[]; .interval[1] <= $limit) then "holds"
-  elif any(.[]; .corrected.interval[0] > $limit) then "fails"
+  if length > 0 and all(.[]; sure and .interval[1] <= $limit) then "holds"
+  elif any(.[]; sure_corrected and .corrected.interval[0] > $limit) then "fails"
   else "undecided" end;
 def verdict_within($limit):
-  if length == 0 then "undecided"
-  elif all(.[]; .interval[0] >= 1 / $limit and .interval[1] <= $limit) then "holds"
-  elif any(.[]; .corrected.interval[0] > $limit or .corrected.interval[1] < 1 / $limit) then "fails"
+  if length > 0 and all(.[]; sure and .interval[0] >= 1 / $limit and .interval[1] <= $limit)
+  then "holds"
+  elif any(.[]; sure_corrected
+                and (.corrected.interval[0] > $limit or .corrected.interval[1] < 1 / $limit))
+  then "fails"
   else "undecided" end;
 def named: "\(.sort) \(.figure)" + (if .compiler then " \(.compiler)" else "" end);
 
