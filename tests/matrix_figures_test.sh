@@ -9,9 +9,9 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 near() { echo "((($1) - ($2)) | fabs) < 1e-9"; }
-# check JSON JQ-CONDITION: fails the test unless the condition holds on the JSON.
+# check JSON JQ-CONDITION: fails the test unless there is JSON and the condition holds on it.
 check() {
-  if ! jq -e "$2" <<<"$1" > /dev/null; then
+  if [ -z "$1" ] || ! jq -e "$2" <<<"$1" > /dev/null; then
     echo "FAILED: $2" >&2
     failed=1
   fi
@@ -137,7 +137,7 @@ plan() {
     --argjson budget 300 -f "$scripts/matrix/plan.jq" <<<"$1"
 }
 two='"Bubble": {"a": {"tuned": 100, "plain_O2": 300, "plain_release": 300}},
-     "Quick": {"a": {"tuned": 2, "plain_O2": 2, "plain_release": 2}}'
+     "Quick": {"a": {"tuned": 1, "plain_O2": 2, "plain_release": 2}}'
 noise='[1, 1.1, 0.9, 1.05, 0.95, 1, 1.1]'
 narrow=$(figures "{\"rounds\": 7, \"ms\": {$two}}")
 noisy=$(figures "{\"rounds\": 7, \"ms\": {$two}, \"factors\": {\"a/Bubble/tuned\": $noise}}")
@@ -158,6 +158,12 @@ slices=$(figures "{\"rounds\": 7, \"ms\": {$two},
          jq '.rounds |= map(if .sort == "Quick" then .seconds = 0.1 else . end)')
 check "$(plan "$slices" 0 30)" '.runs | map({sort, processes: (.rounds | length)})
   == [{"sort": "Quick", "processes": 25}, {"sort": "Bubble", "processes": 5}]'
+# A sort with a claim undecided comes before one whose claims are decided but not narrow.
+deciding=$(figures "{\"rounds\": 7, \"ms\": {\"Bubble\": {\"a\": {\"tuned\": 104, \"plain_O2\": 100, \"plain_release\": 100}},
+                                          \"Quick\": {\"a\": {\"tuned\": 1, \"plain_O2\": 2, \"plain_release\": 2}}},
+                     \"factors\": {\"a/Bubble/tuned\": $noise, \"a/Quick/tuned\": $noise}}")
+check "$deciding" '.unsettled_sorts == ["Bubble", "Quick"] and .claims.undecided == ["Bubble to_best_plain a"]'
+check "$(plan "$deciding" 0 30)" '.runs | map(.sort) == ["Bubble"]'
 check "$(plan "$(jq '.rounds |= map(if .sort == "Bubble" then .seconds = 8 else . end)' <<<"$slices")" 0 30)" \
   '.runs | map({sort, processes: (.rounds | length)})
   == [{"sort": "Quick", "processes": 40}, {"sort": "Bubble", "processes": 1}]'

@@ -10,7 +10,8 @@
 # builds by a fifth on this host; so the level that varies most is replicated in every
 # round. The first step runs one process of every sort, whatever the budget, to learn
 # what each costs. Without a fixed count, a sort gets processes until it is settled
-# (figures.jq), and the rounds stop once every sort is. In a step every unsettled sort gets
+# (figures.jq), and the rounds stop once every sort is; the sorts with a claim still
+# undecided, or too few quiet rounds, come first. In a step every sort planned gets
 # about the same time, as long as the longest process of them takes and at least SLICE
 # seconds, so that cheap sorts gather their rounds while an expensive one runs one process.
 # A step runs only the processes that, as long as the longest so far of their sort, end
@@ -34,8 +35,13 @@ elif $fixed > 0 then
   | if length == 0 then {stop: true, reason: "ROUNDS=\($fixed)"} else {stop: false, runs: .} end
 elif $m.settled then {stop: true, reason: "every claim settled"}
 else
+  # Deciding comes before narrowing: while a sort has a claim undecided, or too few quiet
+  # rounds, the sorts whose claims are decided but not yet narrow wait.
   [$m.unsettled_sorts[] as $s
-   | {sort: $s, seconds: (longest($s) * PROCESS_ROUNDS + PROCESS_SECONDS)}]
+   | select(any($m.figures[]; .sort == $s and .verdict == "undecided")
+            or any($m.host[]; .sort == $s and .quiet < $m.rules.min_rounds)) | $s] as $deciding
+  | (if ($deciding | length) > 0 then $deciding else $m.unsettled_sorts end)
+  | [.[] as $s | {sort: $s, seconds: (longest($s) * PROCESS_ROUNDS + PROCESS_SECONDS)}]
   | ([SLICE, (map(.seconds) | max)] | max) as $slice
   | map(.processes = ([1, ($slice / .seconds | round)] | max))
   | sort_by(.seconds)
