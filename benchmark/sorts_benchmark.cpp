@@ -97,10 +97,10 @@ void printRatios(const bench::Runs&) {
         "\nEach round sorts the data set once in every form, back to back; only the rounds "
         "at the host's quiet speed count. Medians over those rounds (ms), and the median of "
         "the paired ratios of the tuned time to each plain form's, the larger shown, with "
-        "its interval (%.0f %% confidence):\n",
+        "its interval and the interval's coverage (%.0f %% once there are rounds enough):\n",
         100.0 * stats::CONFIDENCE);
     std::printf("%-8s %7s %6s %10s %10s %14s   %s\n", "sort", "rounds", "quiet", "tuned",
-                "plain -O2", "plain release", "tuned / plain");
+                "plain -O2", "plain release", "tuned / plain, coverage");
     for (std::size_t sort = 0; sort < SORT_TABLE.size(); ++sort) {
         const std::vector<Round>& rounds = roundsOf[sort];
         if (rounds.empty()) {
@@ -141,9 +141,10 @@ void printRatios(const bench::Runs&) {
                 against = SORT_FORMS[form].name;
             }
         }
-        std::printf("%-8s %7zu %6zu %10.3f %10.3f %14.3f   %.3f [%.3f, %.3f] (%s)\n",
+        std::printf("%-8s %7zu %6zu %10.3f %10.3f %14.3f   %.3f [%.3f, %.3f] %3.0f %% (%s)\n",
                     SORT_TABLE[sort].label, rounds.size(), quietRounds.size(), medians[TUNED_FORM],
-                    medians[1], medians[2], largest.value, largest.lo, largest.hi, against);
+                    medians[1], medians[2], largest.value, largest.lo, largest.hi,
+                    100.0 * largest.coverage, against);
     }
 }
 
