@@ -180,8 +180,8 @@ grep -qE '^\| f \| 4[56]\.[0-9] \[.*\| 0\.7[0-9] \[0\.7[0-9], 0\.7[0-9]\] \*\*ho
   { echo "FAILED: no row of f with its ratio to a plain -O2 build in:" >&2; echo "$table" >&2; failed=1; }
 
 # The comparison of two matrices: a compiler 15 % slower in B stands apart, the others'
-# figures overlap, and a figure that divides by another build in B is flagged, not
-# compared.
+# figures overlap, and a figure whose largest ratio divides by another build in B is
+# compared with B's ratio over A's build.
 jq -n "$same" > "$tmp/a.json"
 jq -n "$slower" > "$tmp/b.json"
 comparison=$("$scripts/matrix/compare.sh" "$tmp/a.json" "$tmp/b.json" 2> "$tmp/summary")
@@ -189,9 +189,10 @@ grep -qE '^\| Insert \| tuned / plain builds \| f \|.*\| 1\.1[45][0-9] \| interv
   { echo "FAILED: the slower compiler does not stand apart in:" >&2; echo "$comparison" >&2; failed=1; }
 grep -qE '^\| Insert \| tuned / plain builds \| a \|.*\| intervals overlap: no difference shown \|$' <<<"$comparison" ||
   { echo "FAILED: an unchanged compiler does not overlap in:" >&2; echo "$comparison" >&2; failed=1; }
-grep -qE '^\| Insert \| spread \| – \|.*\| divides by another build: .* in A, f over .* in B \|$' <<<"$comparison" ||
-  { echo "FAILED: the spread's changed pair is not flagged in:" >&2; echo "$comparison" >&2; failed=1; }
-grep -q 'figures compared: .* with intervals apart .*; 1 figures divide by another build in B' "$tmp/summary" ||
+spread_a=$(jq -r "$(figure Insert spread) | \"\\(.slower) over \\(.against.compiler)\"" <<<"$same")
+grep -qE "^\\| Insert \\| spread \\| – \\| 1\\.0[0-9] .*\\| B's largest divides by f over [a-e]; over $spread_a: intervals (apart|overlap)" <<<"$comparison" ||
+  { echo "FAILED: the spread over another pair in B is not compared over A's pair in:" >&2; echo "$comparison" >&2; failed=1; }
+grep -qE '^13 figures compared: [1-9][0-9]* with intervals apart .*; [1-9][0-9]* of them over another build than B.s largest ratio' "$tmp/summary" ||
   { echo "FAILED: the summary does not count the figures: $(cat "$tmp/summary")" >&2; failed=1; }
 
 [ "$failed" -eq 0 ] || exit 1

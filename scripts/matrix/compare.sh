@@ -3,8 +3,9 @@
 # Compares two compiler matrices (matrix.json of scripts/compiler-matrix.sh): two machines,
 # or one machine before and after a change. Prints a Markdown table of every figure in A
 # and in B, each with its interval, the ratio of B's median to A's, and whether the
-# intervals are apart (a difference) or overlap (no difference shown); names on stderr the
-# figures whose intervals are apart, and how many figures were compared. Exits 0 once the
+# intervals are apart (a difference) or overlap (no difference shown), each over the same
+# build (scripts/matrix/compare.jq); names on stderr the figures whose intervals are
+# apart, and how many figures were compared. Exits 0 once the
 # comparison is made, whatever it shows; refuses unusable input with one line and exit 1.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

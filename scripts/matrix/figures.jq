@@ -27,7 +27,8 @@
 #                                faster: the largest, its slower compiler (slower) and the
 #                                faster (against);
 #               each claim with its verdict, judged on every ratio of its family, and the
-#               largest ratio's corrected interval;
+#               largest ratio's corrected interval; family holds every ratio, by what it
+#               divides by;
 #   claims      the claims that failed, or are undecided;
 #   settled     whether every claim is decided and narrow (its interval within PRECISION
 #               of its figure), after at least MIN_ROUNDS quiet rounds of every sort;
@@ -73,6 +74,8 @@ def verdict_within($limit):
   then "fails"
   else "undecided" end;
 def named: "\(.sort) \(.figure)" + (if .compiler then " \(.compiler)" else "" end);
+# Every ratio of a family, by what it divides by, for the comparison of two matrices.
+def members: map({against, slower, median, interval} | with_entries(select(.value != null)));
 
 del(.rules, .host, .times, .figures, .claims, .settled, .unsettled, .unsettled_sorts)
 | . as $m
@@ -112,7 +115,7 @@ del(.rules, .host, .times, .figures, .claims, .settled, .unsettled, .unsettled_s
           | select(. != null) | . + {against: {compiler: $p, form: $f}}]
          | select(length > 0)
          | (max_by(.median) + {sort: $s, figure: "to_best_plain", compiler: $c,
-                               comparisons: length, limit: $limits.ratio,
+                               comparisons: length, family: members, limit: $limits.ratio,
                                verdict: verdict_at_most($limits.ratio)})),
         # Against the compiler's own plain forms, which carries no claim.
         ([$m.plain_forms[] as $f | key_index($c; $f) as $j
@@ -120,7 +123,7 @@ del(.rules, .host, .times, .figures, .claims, .settled, .unsettled, .unsettled_s
           | select(. != null) | . + {against: {compiler: $c, form: $f}}]
          | select(length > 0)
          | (max_by(.median) + {sort: $s, figure: "to_own_plain", compiler: $c,
-                               comparisons: length} | del(.corrected)))),
+                               comparisons: length, family: members} | del(.corrected)))),
      (($m.compilers | length) as $n
       | [range(0; $n) as $i | range($i + 1; $n) as $j
          | $m.compilers[$i] as $a | $m.compilers[$j] as $b
@@ -130,7 +133,7 @@ del(.rules, .host, .times, .figures, .claims, .settled, .unsettled, .unsettled_s
            else turned + {slower: $a, against: {compiler: $b, form: "tuned"}} end]
       | select(length > 0)
       | (max_by(.median) + {sort: $s, figure: "spread", compiler: null, comparisons: length,
-                            limit: $limits.spread, verdict: verdict_within($limits.spread)}))]
+                            family: members, limit: $limits.spread, verdict: verdict_within($limits.spread)}))]
 | .figures |= map(if .verdict then . + {narrow: (half_width <= PRECISION * .median)} else . end)
 | .claims = {failed: [.figures[] | select(.verdict == "fails") | named],
              undecided: [.figures[] | select(.verdict == "undecided") | named]}
