@@ -51,7 +51,8 @@ std::unique_ptr<Build> loadBuild(const std::string& name, const std::string& pat
         for (std::size_t f = 0; f < SORT_FORMS.size(); ++f) {
             const SortbenchModuleForm& form = sort.forms[f];
             if (!sameName(form.name, SORT_FORMS[f].name)) {
-                error = path + " has other forms than this harness: it was built from other sources";
+                error =
+                    path + " has other forms than this harness: it was built from other sources";
                 return nullptr;
             }
             if (form.sort == nullptr || !module->holds(codeAddress(form.sort))) {

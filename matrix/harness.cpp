@@ -90,15 +90,15 @@ Options parseOptions(int argc, char** argv) {
             options.list = true;
         } else if (argument.starts_with("--rounds=")) {
             if (!parseWhole(value("--rounds="), number) || number == 0 || number > 100000) {
-                throw Failure{"--rounds takes a whole number from 1 (got '" +
-                                  std::string(argument) + "')",
-                              2};
+                throw Failure{
+                    "--rounds takes a whole number from 1 (got '" + std::string(argument) + "')",
+                    2};
             }
             options.rounds = static_cast<int>(number);
         } else if (argument.starts_with("--process=")) {
             if (!parseWhole(value("--process="), number) || number > 1000000) {
-                throw Failure{"--process takes a whole number (got '" + std::string(argument) + "')",
-                              2};
+                throw Failure{
+                    "--process takes a whole number (got '" + std::string(argument) + "')", 2};
             }
             options.process = static_cast<int>(number);
         } else if (argument.starts_with("--seed=")) {

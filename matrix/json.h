@@ -26,7 +26,7 @@ class Json {
     void quoted(std::string_view value);
 
     std::string text_;
-    bool first_ = true;     // no value yet in the innermost object or array
+    bool first_ = true;      // no value yet in the innermost object or array
     bool afterKey_ = false;  // a key waits for its value
 };
 

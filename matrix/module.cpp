@@ -3,11 +3,12 @@
 // hidden but this one (matrix/CMakeLists.txt), so that all its calls, quick sort's
 // recursion among them, go straight to its own code, never through the dynamic linker.
 
+#include "matrix/module.h"
+
 #include <array>
 #include <cstddef>
 
 #include "algorithms/sorts.h"
-#include "matrix/module.h"
 #include "platform/compiler.h"
 #include "sorts/sort_table.h"
 
