@@ -35,4 +35,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     fi
   ) 9> "$WINEPREFIX.lock"
 fi
+# Programs started one after another share the prefix's wineserver, which by default exits
+# a few seconds after its last program: a program that starts as it exits loses its
+# connection ("wine client error: recvmsg: Connection reset by peer"). Kept for 30 s after
+# the last program instead, it stays up through a whole test run. Where one already runs,
+# this starts none.
+wineserver -p30 2> /dev/null || true
 exec "$loader" "$@"
