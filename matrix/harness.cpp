@@ -161,8 +161,8 @@ struct Call {
     std::size_t form;
 };
 
-// Times every (build, form) of one sort once, in the order given, and adds the round to
-// the JSON array out.
+// Times every (build, form) of one sort once, in the order given, checks every result, and
+// leaves each call's time in ms[build][form].
 void timeRound(const std::vector<std::unique_ptr<matrix::Build>>& builds, std::size_t sort,
                const std::vector<Call>& order, const std::vector<std::int32_t>& data,
                const std::vector<std::int32_t>& expected, std::vector<std::int32_t>& work,

@@ -132,11 +132,11 @@ if ! sorts_json=$("$harness" "${sorts_flag[@]}" --list 2> "$work/run.log" | jq -
   fail "the flags select no sort: $(head -n 1 "$work/run.log")"
 fi
 
-# Combines the processes so far into $work/matrix.json; $1 says how the rounds ended.
+# Combines the processes so far into $work/matrix.json.
 combine() {
   jq -s --argjson order "$order" --arg command "$command" --arg target "${TARGET:-x86-64}" \
-    --arg host_cpu "$host_cpu" --argjson stopping "$1" -f "$here/collect.jq" \
-    "$work"/rounds/*.json | jq -f "$here/figures.jq" > "$work/matrix.json"
+    --arg host_cpu "$host_cpu" -f "$here/collect.jq" "$work"/rounds/*.json |
+    jq -f "$here/figures.jq" > "$work/matrix.json"
 }
 
 started=$EPOCHREALTIME
@@ -162,12 +162,15 @@ while :; do
       > "$work/rounds/$(printf '%04d' "$process").json" 2> "$work/run.log" ||
       fail "process $process failed: $(head -n 1 "$work/run.log")"
   done < <(jq -r '.runs[] | .sort as $s | .rounds[] | "\($s) \(.)"' <<<"$plan")
-  combine null || fail "could not combine the results"
+  combine || fail "could not combine the results"
   echo "== after step $step ($(jq -n "$EPOCHREALTIME - $started | round") s): $(jq -r \
     '"\(.unsettled | length) claims not settled; quiet rounds: \([.host[] | "\(.sort) \(.quiet)/\(.rounds)"] | join(", "))"' \
     "$work/matrix.json")" >&2
 done
-combine "$stopping" || fail "could not combine the results"
+# The last step's figures stand; only how the rounds ended is added.
+jq --argjson stopping "$stopping" '.stopping = $stopping' "$work/matrix.json" > "$work/matrix.json.new" ||
+  fail "could not record how the rounds ended"
+mv "$work/matrix.json.new" "$work/matrix.json"
 jq -r -f "$here/table.jq" "$work/matrix.json" > "$work/matrix.md" ||
   fail "could not write the table"
 "$here/plot.sh" "$work/matrix.json" "$work/matrix.png" ||

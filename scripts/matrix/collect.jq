@@ -4,8 +4,8 @@
 # lists the compilers in the order the tables show them; others follow in name order. The
 # sorts and forms come in the order the harness names them.
 # --arg command records the command that made the matrix, --arg target the target it was
-# built for ("x86-64" or "i686"), --arg host_cpu the host's processor, for a harness that
-# cannot read it, and --argjson stopping how the rounds ended.
+# built for ("x86-64" or "i686"), and --arg host_cpu the host's processor, for a harness
+# that cannot read it. How the rounds ended (stopping) is left null for the script to set.
 
 if length == 0 then error("no results") else . end
 | (first(.[].context.sorts)) as $sort_order
@@ -20,7 +20,7 @@ if length == 0 then error("no results") else . end
     command: ($ARGS.named.command // null),
     forms: $variants[0],
     target: ($ARGS.named.target // "x86-64"),
-    stopping: ($ARGS.named.stopping // null),
+    stopping: null,
     cpu_model: (first(.[].context.cpu_model | select(. != null and . != "unknown processor"))
                 // ($ARGS.named.host_cpu | select(. != null and . != ""))
                 // "unknown processor"),
