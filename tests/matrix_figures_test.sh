@@ -59,13 +59,28 @@ six() {
 }
 
 # Six identical builds with independent noise of 5 %: the spread holds once there are
-# enough rounds, and fails at no count of rounds on the way.
-for rounds in 3 6 10 20 40; do
+# enough rounds, and fails at no count of rounds on the way. The same builds with one of
+# them 15 % slower: its spread shows 15 %. With more rounds both come closer to the truth
+# (1 and 1.15): from 10 rounds to 80 the spread nears it and from 20 to 80 its interval
+# narrows.
+spreads=()
+for rounds in 3 6 10 20 40 80; do
   m=$(figures "{\"rounds\": $rounds, \"processes\": 4, \"noise\": 0.05, \"seed\": 7, \"ms\": $(six)}")
   check "$m" "$(figure Insert spread) | .verdict != \"fails\""
+  [ "$rounds" = 40 ] && check "$m" "$(figure Insert spread) | .verdict == \"holds\" and .median < 1.05" &&
+    check "$m" '.host == [{"sort": "Insert", "rounds": 40, "quiet": 40, "slow_share": 0}]'
+  case "$rounds" in 10 | 20 | 80)
+    spreads+=("$(jq -c "$(figure Insert spread) | {rounds: $rounds, truth: 1} + {median, interval}" <<<"$m")")
+    m=$(figures "{\"rounds\": $rounds, \"processes\": 4, \"noise\": 0.05, \"seed\": 7, \"ms\": $(six 46)}")
+    spreads+=("$(jq -c "$(figure Insert spread) | {rounds: $rounds, truth: 1.15} + {median, interval}" <<<"$m")") ;;
+  esac
 done
-check "$m" "$(figure Insert spread) | .verdict == \"holds\" and .median < 1.05"
-check "$m" '.host == [{"sort": "Insert", "rounds": 40, "quiet": 40, "slow_share": 0}]'
+# shellcheck disable=SC2016 # $by is jq's
+check "$(printf '%s\n' "${spreads[@]}" | jq -s -c 'group_by(.truth)')" \
+  'all(.[]; (map({(.rounds | tostring): .}) | add) as $by
+            | (($by["80"].median - $by["80"].truth) | fabs) < 0.02
+            and (($by["80"].median - $by["80"].truth) | fabs) < (($by["10"].median - $by["10"].truth) | fabs)
+            and ($by["80"].interval[1] - $by["80"].interval[0]) < ($by["20"].interval[1] - $by["20"].interval[0]))'
 
 # A phase that slows the tuned forms 1.8 times and leaves the plain ones alone, in 20 % of
 # the rounds and in 60 %: every figure the same within 0.01, and the share of slow rounds
