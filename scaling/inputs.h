@@ -1,7 +1,7 @@
 #pragma once
 
-// Inputs for the scaling study: five shapes of input, and pools of different inputs per
-// (shape, n) so that no iteration re-sorts an array that an earlier one sorted.
+// Inputs for the scaling study: fourteen shapes of input, and pools of different inputs
+// per (shape, n) so that no iteration re-sorts an array that an earlier one sorted.
 
 #include <cstdint>
 #include <vector>
@@ -14,15 +14,47 @@ inline constexpr std::int32_t FEW_DISTINCT_VALUES = 16;
 // Largest step between neighbours of an ascending input; steps are 1 to this.
 inline constexpr std::int32_t MAX_ASCENDING_STEP = 4;
 
+// A random_tail input holds n / RANDOM_TAIL_DIVISOR random keys at its end.
+inline constexpr std::int32_t RANDOM_TAIL_DIVISOR = 10;
+
+// The length of every run of a sawtooth input but the last, which holds the rest:
+// n / floor(log2 n), so about log2 n runs. The count of runs grows with n, but so slowly
+// that every run stays long.
+std::int32_t sawRunLength(std::int32_t n);
+
+// Exchanges made in a nearly_sorted input: floor(sqrt(n)).
+std::int32_t nearlySortedExchanges(std::int32_t n);
+
 // Writes one input of the shape to out[0..n - 1], drawing from the benchmark's own
-// generator at state, which it advances:
+// generator at state, which it advances. "Ascending keys" below are strictly increasing,
+// starting at a drawn value (0 to 32767), with drawn steps of 1 to MAX_ASCENDING_STEP.
+// Where a shape leaves the order of some keys free, it is drawn, so that the inputs of a
+// pool differ in the outcomes of their comparisons and no branch history learnt on one
+// input serves the next: on inputs whose every comparison goes the same way each time, a
+// branch predictor learns a whole sort of a few thousand keys, and the sort then runs
+// faster than on any one input met once.
 // - random: distinct keys, 0 to n - 1, in an order drawn uniformly (Fisher-Yates, each
 //   index from two draws);
 // - random_15bit: the generator's values, 0 to 32767, as in the benchmark's data set;
-// - ascending: strictly increasing, starting at a drawn value, with steps of 1 to
-//   MAX_ASCENDING_STEP; descending: the same, reversed;
+// - ascending: ascending keys; descending: the same, reversed;
 // - few_distinct: drawn values reduced to 0 to FEW_DISTINCT_VALUES - 1;
-// - all_equal: one drawn value, n times.
+// - all_equal: one drawn value, n times;
+// - pipe_organ: ascending keys up to the middle (the first (n + 1) / 2 places), then
+//   other ascending keys, drawn apart, reversed. Both halves start at 0 to
+//   MAX_ASCENDING_STEP - 1, so they span about the same keys and interleave differently
+//   in every input; the peak lies at the middle or just after it;
+// - push_front: ascending keys with the smallest moved to the end;
+// - push_middle: ascending keys with the one at index n / 2 moved to the end;
+// - ascending_saw: runs of sawRunLength(n) places (the last holds the rest), each of
+//   ascending keys drawn apart from the others', from a start of 0 to
+//   MAX_ASCENDING_STEP - 1 as in a pipe organ; descending_saw: the same with every run
+//   reversed;
+// - random_tail: a random input with its first n - n / RANDOM_TAIL_DIVISOR keys sorted;
+// - nearly_sorted: ascending keys after nearlySortedExchanges(n) exchanges, each of two
+//   places drawn uniformly (a place drawn twice is left as it is);
+// - random_full: distinct keys spread over the whole range of int32_t in an order drawn
+//   uniformly: the range is cut into n equal strata and each key is drawn uniformly from
+//   its own stratum, so an even n has exactly as many negative keys as non-negative ones.
 void fillInput(Shape shape, std::int32_t* out, std::int32_t n, std::uint32_t& state);
 
 // Elements copied per batch: each timed batch sorts max(1, BATCH_ELEMENTS / n) inputs.

@@ -8,11 +8,28 @@
 #include <cstdint>
 #include <string_view>
 
-enum class Shape { random, random15bit, ascending, descending, fewDistinct, allEqual };
+enum class Shape {
+    random,
+    random15bit,
+    ascending,
+    descending,
+    fewDistinct,
+    allEqual,
+    pipeOrgan,
+    pushFront,
+    pushMiddle,
+    ascendingSaw,
+    descendingSaw,
+    randomTail,
+    nearlySorted,
+    randomFull,
+};
 
-inline constexpr std::array<Shape, 6> ALL_SHAPES = {Shape::random,      Shape::random15bit,
-                                                    Shape::ascending,   Shape::descending,
-                                                    Shape::fewDistinct, Shape::allEqual};
+inline constexpr std::array<Shape, 14> ALL_SHAPES = {
+    Shape::random,       Shape::random15bit,  Shape::ascending,     Shape::descending,
+    Shape::fewDistinct,  Shape::allEqual,     Shape::pipeOrgan,     Shape::pushFront,
+    Shape::pushMiddle,   Shape::ascendingSaw, Shape::descendingSaw, Shape::randomTail,
+    Shape::nearlySorted, Shape::randomFull};
 
 inline constexpr std::size_t SHAPE_COUNT = ALL_SHAPES.size();
 
@@ -31,6 +48,22 @@ constexpr std::string_view shapeName(Shape shape) {
             return "few_distinct";
         case Shape::allEqual:
             return "all_equal";
+        case Shape::pipeOrgan:
+            return "pipe_organ";
+        case Shape::pushFront:
+            return "push_front";
+        case Shape::pushMiddle:
+            return "push_middle";
+        case Shape::ascendingSaw:
+            return "ascending_saw";
+        case Shape::descendingSaw:
+            return "descending_saw";
+        case Shape::randomTail:
+            return "random_tail";
+        case Shape::nearlySorted:
+            return "nearly_sorted";
+        case Shape::randomFull:
+            return "random_full";
     }
     return "unknown";
 }

@@ -34,24 +34,31 @@ using CountedSortEntry = void (*)(CountedKey* a, std::int32_t n);
 inline constexpr const char* ORDER_N = "n";
 inline constexpr const char* ORDER_N_SQUARED = "n²";
 inline constexpr const char* ORDER_N_LOG_N = "n log n";
+// Insertion sort on ascending keys after floor(sqrt(n)) random exchanges: each exchange
+// of places d apart makes 2d - 1 inversions, d is n / 3 on average, and every inversion
+// costs one shift (see docs/scaling.md).
+inline constexpr const char* ORDER_N_1_5 = "n^1.5";
 // Shell sort with gaps that shrink by a factor of about 3, on keys in random order, has no
 // exact order. Its time lies between its insertions, about n for each of its log3(n) gaps,
 // each ending in a mispredicted branch that costs more than a comparison (n log n), and
 // its comparisons, whose count the study records and which grows as n (log n)² over the
 // sizes studied (see docs/scaling.md).
 inline constexpr const char* ORDER_SHELL = "n log n to n (log n)²";
+// No textbook order: the series is held to the growth of the comparisons that the study
+// counts on the same sizes.
+inline constexpr const char* ORDER_COUNTED = "its comparisons";
 
 // How the scaling study times one sort on one shape of input.
 struct ScalingSeries {
-    // The largest size timed: the largest doubling from 256 at which one sort takes at
-    // most about a second on a 2-core AMD EPYC (Zen 5).
+    // The largest size timed: 2^15 where one sort grows faster than n^1.5, where it takes
+    // at most about a fifth of a second on a 2-core AMD EPYC (Zen 5), so that the study of
+    // every series fits its budget; 2^18 for n^1.5; 2^20 for the rest.
     std::int32_t largestN;
     const char* order;
 };
 
 inline constexpr std::int32_t N_2_15 = 1 << 15;
-inline constexpr std::int32_t N_2_16 = 1 << 16;
-inline constexpr std::int32_t N_2_17 = 1 << 17;
+inline constexpr std::int32_t N_2_18 = 1 << 18;
 inline constexpr std::int32_t N_2_20 = 1 << 20;
 
 struct SortRow {
@@ -66,12 +73,14 @@ struct SortRow {
     CountedSortEntry counted;
     CountedSortEntry countedPlain;
     // The scaling study's series, one per shape, in ALL_SHAPES order: random,
-    // random_15bit, ascending, descending, few_distinct, all_equal. random_15bit stops at
-    // 2^15 whatever its row says (shapeLargestN).
+    // random_15bit, ascending, descending, few_distinct, all_equal, pipe_organ,
+    // push_front, push_middle, ascending_saw, descending_saw, random_tail, nearly_sorted,
+    // random_full. random_15bit stops at 2^15 whatever its row says (shapeLargestN).
     std::array<ScalingSeries, SHAPE_COUNT> scaling;
 };
 
 inline constexpr auto SORT_TABLE = std::to_array<SortRow>({
+    // n(n - 1)/2 comparisons on every input.
     {"Bubble",
      bubbleSort,
      plain::bubbleSort,
@@ -83,38 +92,65 @@ inline constexpr auto SORT_TABLE = std::to_array<SortRow>({
        {N_2_15, ORDER_N_SQUARED},
        {N_2_15, ORDER_N_SQUARED},
        {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
        {N_2_15, ORDER_N_SQUARED}}}},
-    // On descending input a new minimum turns up at half the elements of a pass, and each
-    // costs a mispredicted branch: three times the time of random input.
+    // n(n - 1)/2 comparisons on every input. On descending input a new minimum turns up at
+    // half the elements of a pass, and each costs a mispredicted branch: three times the
+    // time of random input.
     {"Select",
      selectSort,
      plain::selectSort,
      plain_release::selectSort,
      generic::selectSort<CountedKey>,
      plain::generic::selectSort<CountedKey>,
-     {{{N_2_16, ORDER_N_SQUARED},
-       {N_2_16, ORDER_N_SQUARED},
-       {N_2_16, ORDER_N_SQUARED},
+     {{{N_2_15, ORDER_N_SQUARED},
        {N_2_15, ORDER_N_SQUARED},
-       {N_2_16, ORDER_N_SQUARED},
-       {N_2_16, ORDER_N_SQUARED}}}},
-    // One comparison per element on ascending and all-equal input; on descending input
-    // every element shifts past all before it, twice the work of random input.
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED}}}},
+    // n - 1 comparisons plus one per inversion: linear where a bounded number of keys is
+    // out of place (ascending, all-equal, push_front, push_middle), quadratic where a
+    // share of the keys is.
     {"Insert",
      insertSort,
      plain::insertSort,
      plain_release::insertSort,
      generic::insertSort<CountedKey>,
      plain::generic::insertSort<CountedKey>,
-     {{{N_2_17, ORDER_N_SQUARED},
-       {N_2_17, ORDER_N_SQUARED},
+     {{{N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
        {N_2_20, ORDER_N},
-       {N_2_16, ORDER_N_SQUARED},
-       {N_2_17, ORDER_N_SQUARED},
-       {N_2_20, ORDER_N}}}},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_20, ORDER_N},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_20, ORDER_N},
+       {N_2_20, ORDER_N},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_18, ORDER_N_1_5},
+       {N_2_15, ORDER_N_SQUARED}}}},
     // On ordered and all-equal input every chain pass costs about n comparisons and there
     // are about log3(n) gaps; on descending input, and with 16 distinct keys, the counted
-    // comparisons per n log2(n) stay near 1 from 2^12 to 2^20.
+    // comparisons per n log2(n) stay near 1 from 2^12 to 2^20. random_full is random input
+    // with wider keys; the other new shapes have no textbook order.
     {"Shell",
      shellSort,
      plain::shellSort,
@@ -126,8 +162,18 @@ inline constexpr auto SORT_TABLE = std::to_array<SortRow>({
        {N_2_20, ORDER_N_LOG_N},
        {N_2_20, ORDER_N_LOG_N},
        {N_2_20, ORDER_N_LOG_N},
-       {N_2_20, ORDER_N_LOG_N}}}},
-    // A first-element pivot splits ordered input one element at a time.
+       {N_2_20, ORDER_N_LOG_N},
+       {N_2_20, ORDER_COUNTED},
+       {N_2_20, ORDER_COUNTED},
+       {N_2_20, ORDER_COUNTED},
+       {N_2_20, ORDER_COUNTED},
+       {N_2_20, ORDER_COUNTED},
+       {N_2_20, ORDER_COUNTED},
+       {N_2_20, ORDER_COUNTED},
+       {N_2_20, ORDER_SHELL}}}},
+    // A first-element pivot splits ordered input one or two keys at a time, and so input
+    // with one key pushed to the end; on the other patterns the keys that each partition
+    // exchanges change the next pivots, and no textbook order is known (docs/scaling.md).
     {"Quick",
      quickSort,
      plain::quickSort,
@@ -136,9 +182,17 @@ inline constexpr auto SORT_TABLE = std::to_array<SortRow>({
      plain::generic::quickSort<CountedKey>,
      {{{N_2_20, ORDER_N_LOG_N},
        {N_2_20, ORDER_N_LOG_N},
-       {N_2_16, ORDER_N_SQUARED},
-       {N_2_16, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
        {N_2_20, ORDER_N_LOG_N},
+       {N_2_20, ORDER_N_LOG_N},
+       {N_2_20, ORDER_COUNTED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_15, ORDER_N_SQUARED},
+       {N_2_20, ORDER_COUNTED},
+       {N_2_20, ORDER_COUNTED},
+       {N_2_20, ORDER_COUNTED},
+       {N_2_15, ORDER_COUNTED},
        {N_2_20, ORDER_N_LOG_N}}}},
 });
 

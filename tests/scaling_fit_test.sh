@@ -35,7 +35,12 @@ make "[
   {\"name\": \"shell/ascending\", \"order\": \"n log n to n (log n)²\", \"scale\": 3, \"powers\": $(nine 1),
    \"logs\": 1.5},
   {\"name\": \"quick/random\", \"order\": \"n log n\", \"scale\": 3, \"powers\": $(nine 1), \"logs\": 1},
-  {\"name\": \"quick/all_equal\", \"order\": \"n log n\", \"scale\": 3, \"powers\": $(nine 1)}
+  {\"name\": \"quick/all_equal\", \"order\": \"n log n\", \"scale\": 3, \"powers\": $(nine 1)},
+  {\"name\": \"insert/nearly_sorted\", \"order\": \"n^1.5\", \"scale\": 1, \"powers\": $(nine 1.5)},
+  {\"name\": \"quick/pipe_organ\", \"order\": \"its comparisons\", \"scale\": 2, \"powers\": $(nine 1),
+   \"logs\": 2, \"counted\": {\"scale\": 0.3, \"power\": 1, \"logs\": 2}},
+  {\"name\": \"shell/pipe_organ\", \"order\": \"its comparisons\", \"scale\": 2, \"powers\": $(nine 1.3),
+   \"counted\": {\"scale\": 1, \"power\": 1, \"logs\": 1}}
 ]" > "$tmp/sweeps.json"
 fits=$(jq -f "$scripts/fit.jq" "$tmp/sweeps.json")
 
@@ -63,16 +68,32 @@ check "$(fit quick all_equal) | $(near .exponent 1) and .flags.off_order.by < -0
 # far above it (fitted over 4096 to 65536, six sizes with the one off the doublings).
 check "$(fit shell ascending) | .expected[0] < .exponent and .exponent < .expected[1] and .flags.off_order == null"
 check "$(fit shell random) | $(near .exponent 1.5) and .fit_points == 6 and $(near .flags.off_order.by '1.5 - .expected[1]')"
+check "$(fit insert nearly_sorted) | .expected == [1.5, 1.5] and $(near .exponent 1.5) and .flags.off_order == null"
+# A series held to its comparisons is held to their local exponent over the sizes fitted:
+# a time that grows as the counts do passes, one that grows as n^1.3 while the counts grow
+# as n ln n lies above them by more than the margin.
+check "$(fit quick pipe_organ) | $(near .expected[0] .comparisons_exponent) and $(near .exponent .expected[0]) and .expected[0] > 1.15 and .flags.off_order == null"
+check "$(fit shell pipe_organ) | .expected[0] > 1.09 and .expected[0] < 1.11 and $(near .flags.off_order.by '1.3 - .expected[0]')"
 # The sizes' times: the median over sweeps, with its interval.
 check "$(fit bubble random) | .series[0] | .n == 256 and .ns == 65536 and .lo == 65536 and .hi == 65536 and .sweeps == 9"
 # The series come in the context's order of algorithms and shapes.
-check '[.series[] | "\(.algorithm)/\(.shape)"] == ["bubble/random", "insert/all_equal", "insert/ascending", "quick/all_equal", "quick/ascending", "quick/descending", "quick/random", "select/all_equal", "select/random", "shell/ascending", "shell/random"]'
+check '[.series[] | "\(.algorithm)/\(.shape)"] == ["bubble/random", "insert/all_equal", "insert/ascending", "insert/nearly_sorted", "quick/all_equal", "quick/ascending", "quick/descending", "quick/pipe_organ", "quick/random", "select/all_equal", "select/random", "shell/ascending", "shell/pipe_organ", "shell/random"]'
 
 # A label that names no known order stops the fit: no order goes unchecked.
 jq '.benchmarks[0].label = "n^1.3"' "$tmp/sweeps.json" > "$tmp/unknown.json"
 if jq -f "$scripts/fit.jq" "$tmp/unknown.json" > /dev/null 2> "$tmp/error" ||
    ! grep -q "no known order of growth is labelled 'n^1.3'" "$tmp/error"; then
   echo "FAILED: an unknown order was not refused: $(cat "$tmp/error")" >&2
+  failed=1
+fi
+
+# A series held to its comparisons, with none counted at some size fitted, stops the fit
+# too, naming the series.
+jq '.benchmarks |= map(if .run_name == "quick/pipe_organ/8192" then del(.comparisons) else . end)' \
+  "$tmp/sweeps.json" > "$tmp/uncounted.json"
+if jq -f "$scripts/fit.jq" "$tmp/uncounted.json" > /dev/null 2> "$tmp/error" ||
+   ! grep -q "quick/pipe_organ: a series is held to its comparisons, but they were not counted" "$tmp/error"; then
+  echo "FAILED: a series held to comparisons that were not counted was not refused: $(cat "$tmp/error")" >&2
   failed=1
 fi
 
@@ -83,9 +104,9 @@ for row in '| bubble | random | 2.00 [2.00, 2.00] | 9 | 4096–65536 (5) | n² (
            '| quick | random | 1.10 [1.10, 1.10] | 9 | 4096–65536 (5) | n log n (1.10) |  |'; do
   grep -qF -- "$row" <<<"$table" || { echo "FAILED: no table row '$row' in:" >&2; echo "$table" >&2; failed=1; }
 done
-if [ "$(grep -c '^warning: ' "$tmp/warnings")" -ne 5 ] ||
+if [ "$(grep -c '^warning: ' "$tmp/warnings")" -ne 6 ] ||
    ! grep -qF 'warning: select/all_equal: interval ±0.10 (too few sweeps)' "$tmp/warnings"; then
-  echo "FAILED: expected five warnings on stderr, got:" >&2
+  echo "FAILED: expected six warnings on stderr, got:" >&2
   cat "$tmp/warnings" >&2
   failed=1
 fi

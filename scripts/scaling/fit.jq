@@ -19,8 +19,12 @@
 # Every series' order of growth, as the run's label names it, predicts a range of
 # exponents over the sizes fitted (expected below): a plain power of n its power, and an
 # order with logarithms its local exponent there, the slope that a fit of exact
-# n^a (ln n)^b times over those sizes would give. A label that names no known order is an
-# error, so that no order goes unchecked.
+# n^a (ln n)^b times over those sizes would give. "its comparisons" names no textbook
+# order: it predicts the slope of log(comparisons) on log(n) over the same sizes, from the
+# comparisons counter that the first sweep records (comparisons_exponent). A label that
+# names no known order, and a series held to its comparisons without a count at every
+# size fitted, are errors, so that no order goes unchecked. The margin is the same for
+# both kinds of order; docs/scaling.md says what it allows.
 #
 # A series is done once it has MIN_SWEEPS sweeps and its interval lies within TARGET of
 # its exponent. Flags, for the table and for stderr:
@@ -32,7 +36,8 @@
 # The time of each size is the median over sweeps, with the same interval.
 #
 # Output: {rules: {fit_from, confidence, min_sweeps, target, wide, order_margin},
-# series: [{algorithm, shape, order, expected: [lo, hi], sweeps, exponent, interval: [lo, hi], coverage,
+# series: [{algorithm, shape, order, expected: [lo, hi], comparisons_exponent, sweeps,
+# exponent, interval: [lo, hi], coverage,
 # half_width, done, sweep_exponents, fit_from, fit_to, fit_points, flags: {wide,
 # off_order}, series: [{n, ns, lo, hi, sweeps}]}]}, the series in the order the result's
 # context gives (algorithms, shapes).
@@ -60,11 +65,15 @@ def local_exponent($sizes; $a; $b):
 
 # The range of exponents that an order of growth, as sortbench-scaling labels its runs,
 # predicts over the fitted sizes.
-def expected($order; $sizes):
+def expected($order; $sizes; $counted):
   if $order == "n" then [1, 1]
+  elif $order == "n^1.5" then [1.5, 1.5]
   elif $order == "n²" then [2, 2]
   elif $order == "n log n" then local_exponent($sizes; 1; 1) as $e | [$e, $e]
   elif $order == "n log n to n (log n)²" then [local_exponent($sizes; 1; 1), local_exponent($sizes; 1; 2)]
+  elif $order == "its comparisons" then
+    if $counted == null then error("a series is held to its comparisons, but they were not counted at every size fitted")
+    else [$counted, $counted] end
   else error("no known order of growth is labelled '\($order)'") end;
 
 ((.context.algorithms // "") | split(",")) as $algorithms
@@ -72,7 +81,8 @@ def expected($order; $sizes):
 | [.benchmarks[] | select((.error_occurred | not) and .run_type != "aggregate")
    | (.run_name | split("/")) as $name
    | {algorithm: $name[0], shape: $name[1], n: ($name[2] | tonumber), sweep: (.sweep // 1),
-      order: .label, ns: (.real_time * (.time_unit | nanoseconds_per_unit))}]
+      order: .label, ns: (.real_time * (.time_unit | nanoseconds_per_unit)),
+      comparisons: .comparisons}]
 | group_by([.algorithm, .shape])
 | map(. as $runs
       | $runs[0] as $first
@@ -92,9 +102,15 @@ def expected($order; $sizes):
          else {median: null, interval: [null, null], coverage: null} end) as $interval
       | $interval.median as $exponent
       | (if $k > 0 then $interval | half_width else null end) as $half
-      | expected($first.order; $fitted) as $expected
+      # The exponent of the comparisons counted on the fitted sizes, where every one of
+      # them has its count.
+      | ([$fitted[] as $n | first($runs[] | select(.n == $n and .comparisons != null) | .comparisons)]
+         | if length == ($fitted | length) and all(. > 0) then slope($fitted | map(log); map(log))
+           else null end) as $counted
+      | (try expected($first.order; $fitted; $counted)
+         catch error("\($first.algorithm)/\($first.shape): \(.)")) as $expected
       | {algorithm: $first.algorithm, shape: $first.shape, order: $first.order,
-         expected: $expected, sweeps: $k,
+         expected: $expected, comparisons_exponent: $counted, sweeps: $k,
          exponent: $exponent, interval: $interval.interval,
          coverage: $interval.coverage, half_width: $half,
          done: ($k >= MIN_SWEEPS and $half != null and $half <= TARGET),
