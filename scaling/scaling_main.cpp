@@ -1,4 +1,4 @@
-// sortbench-scaling: how each sort's time grows with n, on five shapes of input, next to
+// sortbench-scaling: how each sort's time grows with n, on the shapes of sorts/shapes.h, next to
 // std::sort. Benchmarks are named <algorithm>/<shape>/<n>; every Google Benchmark flag
 // applies (--benchmark_filter, --benchmark_min_time, --benchmark_out, ...), and two more:
 // --comparisons=false leaves out the comparisons counter, which costs a counted sort of
@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -40,12 +41,14 @@
 
 namespace {
 
-constexpr std::int32_t SMALLEST_N = 256;
+// Sizes below FIT_FROM in scripts/scaling/fit.jq are only plotted; two of them show
+// where the leading term takes over.
+constexpr std::int32_t SMALLEST_N = 1024;
 constexpr std::int32_t LARGEST_N = N_2_20;
 
 // One sweep: each size timed once, for this long (seconds of sorting, not counting the
 // copies while the timer is paused), in registration order.
-const std::vector<std::string> DEFAULT_FLAGS = {"--benchmark_min_time=0.02"};
+const std::vector<std::string> DEFAULT_FLAGS = {"--benchmark_min_time=0.015"};
 
 constexpr std::string_view COMPARISONS_OFF = "--comparisons=false";
 constexpr std::string_view SIZE_ORDER_FLAG = "--size_order=";
@@ -96,11 +99,12 @@ const InputPool& poolFor(Shape shape, std::int32_t n) {
     return found->second;
 }
 
-// Comparisons made by one sort of the pool's first input, counted once, untimed, by the
+// Comparisons made by one sort of the pool's input k, counted once, untimed, by the
 // counting instantiation of the same sort.
-double comparisonsFor(const Algorithm& algorithm, Shape shape, const InputPool& pool) {
-    static std::map<std::tuple<std::string, Shape, std::int32_t>, double> counted;
-    const auto key = std::make_tuple(algorithm.name, shape, pool.n);
+double comparisonsFor(const Algorithm& algorithm, Shape shape, const InputPool& pool,
+                      std::int32_t k) {
+    static std::map<std::tuple<std::string, Shape, std::int32_t, std::int32_t>, double> counted;
+    const auto key = std::make_tuple(algorithm.name, shape, pool.n, k);
     if (const auto found = counted.find(key); found != counted.end()) {
         return found->second;
     }
@@ -108,10 +112,51 @@ double comparisonsFor(const Algorithm& algorithm, Shape shape, const InputPool& 
     std::vector<CountedKey> elements;
     elements.reserve(static_cast<std::size_t>(pool.n));
     for (std::int32_t i = 0; i < pool.n; ++i) {
-        elements.push_back({pool.input(0)[i], i, &comparisons});
+        elements.push_back({pool.input(k)[i], i, &comparisons});
     }
     algorithm.sortCounted(elements.data(), pool.n);
     return counted[key] = static_cast<double>(comparisons);
+}
+
+// Relative standard error at which meanComparisons stops counting more inputs.
+constexpr double COUNT_PRECISION = 0.005;
+
+// The mean comparisons of the sorts that a run of `iterations` timed. The run sorts the
+// pool's inputs 0, 1, 2, ... in turn, wrapping around, so input k was sorted
+// iterations / count times, once more when k < iterations % count. On shapes whose
+// inputs differ in cost (a few random exchanges can make one input of nearly_sorted cost
+// quick sort twice what another does) this is the count that the time can be held to.
+// Inputs are counted in that order until every one the run sorted is counted, or until
+// at least two are and their mean's standard error is within COUNT_PRECISION of it, as it
+// is at once where every input costs the same; the mean then weighs each counted input by
+// the times it was sorted.
+double meanComparisons(const Algorithm& algorithm, Shape shape, const InputPool& pool,
+                       std::int64_t iterations) {
+    const std::int64_t rounds = iterations / pool.count;
+    const std::int64_t extra = iterations % pool.count;
+    const std::int64_t sorted = std::min<std::int64_t>(iterations, pool.count);
+    double weighted = 0;
+    double weights = 0;
+    double sum = 0;
+    double sumOfSquares = 0;
+    for (std::int32_t k = 0; k < sorted; ++k) {
+        const double count = comparisonsFor(algorithm, shape, pool, k);
+        const auto times = static_cast<double>(rounds + (k < extra ? 1 : 0));
+        weighted += times * count;
+        weights += times;
+        sum += count;
+        sumOfSquares += count * count;
+        const double counted = k + 1;
+        if (counted >= 2) {
+            const double mean = sum / counted;
+            const double variance =
+                std::max(0.0, (sumOfSquares - counted * mean * mean) / (counted - 1));
+            if (std::sqrt(variance / counted) <= COUNT_PRECISION * mean) {
+                break;
+            }
+        }
+    }
+    return weighted / weights;
 }
 
 bool countComparisons = true;
@@ -156,8 +201,9 @@ void timeSorts(benchmark::State& state, const Algorithm& algorithm, Shape shape,
             return;
         }
     }
-    if (countComparisons) {
-        state.counters["comparisons"] = comparisonsFor(algorithm, shape, pool);
+    if (countComparisons && state.iterations() > 0) {
+        state.counters["comparisons"] =
+            meanComparisons(algorithm, shape, pool, static_cast<std::int64_t>(state.iterations()));
     }
 }
 
