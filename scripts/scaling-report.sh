@@ -5,8 +5,11 @@
 # (default: report/):
 #   scaling.json    every sweep's Google Benchmark results in one file, each run marked
 #                   with its sweep, and the sweeps' settings in the context
-#   exponents.md    each series' exponent with its interval and its number of sweeps,
-#                   next to the textbook order
+#   grid.png        the whole study in one picture: algorithms by shapes, each cell
+#                   coloured by its exponent, with its interval, the cells off their order
+#                   marked
+#   exponents.md    the grid first, then each series' exponent with its interval and its
+#                   number of sweeps, next to its order, and links to the plots
 #   <shape>.png     log-log plots of time per element against n, one per input shape,
 #                   each size at the median of its sweeps with its interval as whiskers
 #
@@ -17,7 +20,7 @@
 # median. After each sweep the fit (scripts/scaling/fit.jq) says which series are done
 # (enough sweeps, and an interval within its target); the others sweep again, until every
 # series is done, MAX_SWEEPS sweeps have run, or the next sweep and the report's tail (the
-# table and the plots) would end after BUDGET seconds from the start. The next sweep runs
+# table and the plots) would end after BUDGET seconds from the end of the build. The next sweep runs
 # a subset of the last one's series, so it is expected to take as long as the last one at
 # most; the tail is timed once after the first sweep, and both estimates get a tenth more.
 # The report names the series that were cut short. BUDGET and MAX_SWEEPS, when set in the
@@ -36,8 +39,8 @@ script_started=${EPOCHREALTIME/./}
 # shellcheck source=scripts/lib/outdir.sh
 . "$(dirname "$0")/lib/outdir.sh"
 
-# The whole report, build included, ends within BUDGET seconds on a 2-core machine.
-budget=${BUDGET:-270}
+# The report, its build aside, ends within BUDGET seconds on a 2-core machine.
+budget=${BUDGET:-290}
 max_sweeps=${MAX_SWEEPS:-25}
 [[ "$budget" =~ ^[1-9][0-9]*$ ]] || fail "BUDGET must be a positive whole number of seconds (got '$budget')"
 [[ "$max_sweeps" =~ ^[1-9][0-9]*$ ]] || fail "MAX_SWEEPS must be a positive whole number (got '$max_sweeps')"
@@ -59,6 +62,8 @@ if [ -z "$scaling" ]; then
   scaling="$root/build/release/sortbench-scaling"
 fi
 [ -x "$scaling" ] || fail "$scaling is not an executable"
+# The budget counts from here, once the program is built.
+script_started=${EPOCHREALTIME/./}
 
 parent=$(dirname "$outdir")
 mkdir -p "$parent"
@@ -76,14 +81,18 @@ since() {
 # Every benchmark the flags select, and the series they belong to, in the program's order.
 "$scaling" "$@" --benchmark_list_tests > "$work/benchmarks" 2> "$work/sweep.log" ||
   { cat "$work/sweep.log" >&2; fail "sortbench-scaling failed (see above); $outdir is unchanged"; }
-mapfile -t pending < <(sed 's|/[^/]*$||' "$work/benchmarks" | awk '!seen[$0]++')
+# Each pending series is listed as "algorithm/shape smallest-size": the first sweep times
+# every size, and later ones only those that the fit uses (from its fit_from), since the
+# smaller sizes only show in the plots.
+mapfile -t pending < <(sed 's|/[^/]*$||' "$work/benchmarks" | awk '!seen[$0]++ { print $0 " 0" }')
 
-# A filter that selects exactly the listed benchmarks of the pending series.
+# A filter that selects exactly the listed benchmarks of the pending series, from each
+# one's smallest size up.
 filter_for_pending() {
   printf '%s\n' "${pending[@]}" |
-    awk 'NR == FNR { want[$0] = 1; next }
+    awk 'NR == FNR { from[$1] = $2; next }
          { series = $0; sub(/\/[^\/]*$/, "", series); size = $0; sub(/.*\//, "", size) }
-         want[series] { sizes[series] = sizes[series] (sizes[series] == "" ? "" : "|") size
+         (series in from) && size + 0 >= from[series] + 0 { sizes[series] = sizes[series] (sizes[series] == "" ? "" : "|") size
                         if (!(series in order)) { order[series] = ++count; names[count] = series } }
          END { for (k = 1; k <= count; k++) {
                  printf "%s%s/(%s)", (k > 1 ? "|" : ""), names[k], sizes[names[k]] }
@@ -104,10 +113,21 @@ merge() {
     "$work"/sweeps/*.json > "$work/scaling.json"
 }
 
-# The report's tail: the table and the plots of $work/scaling.json, into $1.
+# The report's tail: the table and the plots of $work/scaling.json, into $1. The report
+# opens with the grid of the whole study, and ends with links to the plots of each shape.
 tail_into() {
-  "$here/table.sh" "$work/scaling.json" > "$1/exponents.md" 2> "$work/tail.log" &&
-    "$here/plots.sh" "$work/scaling.json" "$1" > /dev/null 2>> "$work/tail.log"
+  "$here/plots.sh" "$work/scaling.json" "$1" > "$work/plots" 2> "$work/tail.log" || return 1
+  {
+    echo "![Every series' exponent, algorithms by shapes](grid.png)"
+    echo
+    "$here/table.sh" "$work/scaling.json" 2>> "$work/tail.log" || return 1
+    echo
+    echo "Time per element against n, per shape:"
+    grep -v '/grid\.png$' "$work/plots" | while read -r plot; do
+      name=$(basename "$plot" .png)
+      echo "[$name]($name.png)"
+    done | paste -sd' ' -
+  } > "$1/exponents.md"
 }
 
 sweep=0
@@ -146,7 +166,7 @@ while [ ${#pending[@]} -gt 0 ]; do
   fits=$(jq -f "$here/fit.jq" "$work/scaling.json") ||
     fail "the fit failed after sweep $sweep; $outdir is unchanged"
   fit_us=$(($(since) - fit_started))
-  mapfile -t pending < <(jq -r '.series[] | select(.done | not) | "\(.algorithm)/\(.shape)"' \
+  mapfile -t pending < <(jq -r '.series[] | select(.done | not) | "\(.algorithm)/\(.shape) \(.fit_from)"' \
     <<<"$fits")
   if [ "$sweep" -eq 1 ]; then
     # The tail, timed once on the first sweep's results: the table and the plots. Each
@@ -168,10 +188,10 @@ while [ ${#pending[@]} -gt 0 ]; do
   decided=$now
   echo "sweep $sweep: $swept series in $((sweep_us / 1000000)) s; ${#pending[@]} not done yet" >&2
 done
-unfinished=$(printf '%s\n' "${pending[@]}" | jq -R . | jq -s 'map(select(length > 0))')
+unfinished=$(printf '%s\n' "${pending[@]}" | cut -d' ' -f1 | jq -R . | jq -s 'map(select(length > 0))')
 merge "$unfinished" "$stopped_by" || fail "could not combine the sweeps; $outdir is unchanged"
 tail_into "$work" || { cat "$work/tail.log" >&2; fail "the table or the plots failed; $outdir is unchanged"; }
-rm -rf "$work/sweeps" "$work/benchmarks" "$work/sweep.log" "$work/tail.log"
+rm -rf "$work/sweeps" "$work/benchmarks" "$work/sweep.log" "$work/tail.log" "$work/plots"
 
 replace_outdir "$work" "$outdir"
 echo "Wrote $outdir/scaling.json, $outdir/exponents.md and the plots in $(($(since) / 1000000)) s." >&2

@@ -89,8 +89,8 @@ expect 1 'BUDGET must be a positive whole number' env BUDGET=soon "$report" "$tm
 # A run that succeeds replaces the report as a whole. Two sweeps are too few for any
 # series to be done, so the report names the series that the sweep limit cut short.
 expect 0 '' env MAX_SWEEPS=2 "$report" "$tmp/report" \
-  --benchmark_filter='^(quick|shell)/random/(256|512)$' --benchmark_min_time=0.001
-for file in scaling.json exponents.md random.png; do
+  --benchmark_filter='^(quick|shell)/random/(1024|2048)$' --benchmark_min_time=0.001
+for file in scaling.json exponents.md grid.png random.png; do
   [ -s "$tmp/report/$file" ] || { echo "FAILED: the new report has no $file" >&2; failed=1; }
 done
 grep -q '^| quick | random | .* | 2 | ' "$tmp/report/exponents.md" ||
@@ -129,7 +129,7 @@ exec /bin/mv "$@"
 SHIM
 chmod +x "$tmp/shim/mv"
 before=$(cat "$tmp/report/exponents.md")
-quick='^quick/random/(256|512)$'
+quick='^quick/random/(1024|2048)$'
 expect_last 1 "cannot move the report into $tmp/report \(cannot move .*planted failure\); $tmp/report is unchanged\$" \
   env PATH="$tmp/shim:$PATH" MAX_SWEEPS=1 "$report" "$tmp/report" --benchmark_filter="$quick" \
   --benchmark_min_time=0.001
@@ -145,7 +145,7 @@ expect_last 1 "cannot move the report into $tmp/new \(.*planted failure\); $tmp/
 
 # The budget counts the report's tail. A stand-in for sortbench-scaling sweeps in 0.3 s a
 # series whose slopes alternate between 1.0 and 1.2, so it is never done; the plots take
-# 3 s (a gnuplot on PATH that waits first). The report must stop sweeping early enough for
+# 3 s (a gnuplot on PATH that waits 1.5 s first, for the grid and for the one shape). The report must stop sweeping early enough for
 # the tail to end within the budget of 12 s.
 cat > "$tmp/shim/sortbench-scaling" <<'SHIM'
 #!/bin/sh
@@ -166,7 +166,7 @@ jq -n --argjson sweep "$sweep" --arg sizes "$sizes" '
 SHIM
 cat > "$tmp/shim/gnuplot" <<'SHIM'
 #!/bin/sh
-sleep 3
+sleep 1.5
 exec /usr/bin/gnuplot "$@"
 SHIM
 chmod +x "$tmp/shim/sortbench-scaling" "$tmp/shim/gnuplot"

@@ -1,4 +1,4 @@
-# Joins two outputs of fit.jq ($a and $b) series by series, in A's order with B's other
+# Joins two outputs of fit.jq (--slurpfile a and b) series by series, in A's order with B's other
 # series after them. For each: both exponents with their intervals, the difference, and
 # whether the intervals are apart (a difference) or overlap (no difference shown;
 # scripts/lib/stats.jq). --arg mode table prints the Markdown table; --arg mode summary
@@ -10,7 +10,8 @@ include "format" {search: "../lib"};
 # Differences larger than this are marked, apart from what the intervals say.
 def LIMIT: 0.05;
 
-[($a.series + $b.series) | map({algorithm, shape})
+$a[0] as $a | $b[0] as $b
+| [($a.series + $b.series) | map({algorithm, shape})
  | reduce .[] as $key ([]; if index([$key]) then . else . + [$key] end) | .[]
  | . as $key
  | {algorithm, shape,

@@ -17,8 +17,10 @@ if [ $# -ne 2 ]; then
 fi
 "$here/check.sh" "$1" || exit 1
 "$here/check.sh" "$2" || exit 1
-fits_a=$(jq -f "$here/fit.jq" "$1")
-fits_b=$(jq -f "$here/fit.jq" "$2")
+fits=$(mktemp -d)
+trap 'rm -rf "$fits"' EXIT
+jq -f "$here/fit.jq" "$1" > "$fits/a.json" || exit 1
+jq -f "$here/fit.jq" "$2" > "$fits/b.json" || exit 1
 describe() {
   jq -r '.context | "\(.cpu_model // "unknown processor"), \(.compiler_version // "unknown compiler"), \(.date // "no date")"' "$1"
 }
@@ -26,5 +28,6 @@ echo "A: $1 ($(describe "$1"))"
 echo
 echo "B: $2 ($(describe "$2"))"
 echo
-jq -n -r --argjson a "$fits_a" --argjson b "$fits_b" --arg mode table -f "$here/compare.jq"
-jq -n -r --argjson a "$fits_a" --argjson b "$fits_b" --arg mode summary -f "$here/compare.jq" >&2
+# The fits come as files: a whole study's is too long for an argument.
+jq -n -r --slurpfile a "$fits/a.json" --slurpfile b "$fits/b.json" --arg mode table -f "$here/compare.jq"
+jq -n -r --slurpfile a "$fits/a.json" --slurpfile b "$fits/b.json" --arg mode summary -f "$here/compare.jq" >&2

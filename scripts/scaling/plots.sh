@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Usage: scripts/scaling/plots.sh RESULTS.json OUTDIR
-# Draws one log-log plot per input shape (OUTDIR/<shape>.png): time per element against n,
-# one line per algorithm through the median of each size's sweeps, with whiskers for its
-# interval, and reference slopes for n, n log n and n² through the fastest algorithm's
-# smallest-n point.
+# Draws the whole study in one picture (OUTDIR/grid.png): a grid of algorithms by shapes,
+# each cell coloured by its exponent and printed with its interval, and framed in red
+# with a ✗ where the exponent lies off its order. Then one log-log plot per input shape
+# (OUTDIR/<shape>.png): time per element against n, one line per algorithm through the
+# median of each size's sweeps, with whiskers for its interval, and reference slopes for
+# n, n log n and n² through the fastest algorithm's smallest-n point.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ $# -ne 2 ]; then
@@ -17,6 +19,57 @@ mkdir -p "$outdir"
 fits=$(mktemp)
 trap 'rm -f "$fits" "$fits".*' EXIT
 jq -f "$here/fit.jq" "$results" > "$fits"
+
+# The grid: one row per algorithm (the first at the top) and one column per shape, in the
+# results' order. Each line: column, row, exponent, interval, 1 when off its order.
+grid="$fits.grid.dat"
+jq -r '(.series | map(.algorithm) | reduce .[] as $a ([]; if index([$a]) then . else . + [$a] end)) as $algorithms
+  | (.series | map(.shape) | reduce .[] as $s ([]; if index([$s]) then . else . + [$s] end)) as $shapes
+  | .series[] | select(.exponent != null)
+  | "\(.shape as $s | $shapes | index($s)) \(.algorithm as $a | $algorithms | index($a)) \(.exponent) \(.interval[0]) \(.interval[1]) \(if .flags.off_order then 1 else 0 end)"' \
+  "$fits" > "$grid"
+if [ -s "$grid" ]; then
+  # gnuplot tic lists: "name" index, ...
+  xtics=$(jq -r '.series | map(.shape) | reduce .[] as $s ([]; if index([$s]) then . else . + [$s] end)
+    | to_entries | map("\"\(.value)\" \(.key)") | join(", ")' "$fits")
+  ytics=$(jq -r '.series | map(.algorithm) | reduce .[] as $a ([]; if index([$a]) then . else . + [$a] end)
+    | to_entries | map("\"\(.value)\" \(.key)") | join(", ")' "$fits")
+  columns=$(jq -r '.series | map(.shape) | unique | length' "$fits")
+  rows=$(jq -r '.series | map(.algorithm) | unique | length' "$fits")
+  # The cells off their order get a frame and a ✗; the marks are left out where there are
+  # none, since Debian 12's gnuplot 5.4 crashes on labels that are all undefined. The
+  # dollars are gnuplot's columns, not the shell's.
+  marks=""
+  if awk '$6 > 0 { found = 1 } END { exit !found }' "$grid"; then
+    # shellcheck disable=SC2016
+    marks=', "" using 1:($6 > 0 ? $2 : 1/0):(0.47):(0.47) with boxxyerror fill empty lw 3 lc rgb "#b2182b",'
+    # shellcheck disable=SC2016
+    marks+=' "" using ($1 + 0.36):($6 > 0 ? $2 - 0.3 : 1/0):("✗") with labels font ",11" tc rgb "#b2182b"'
+  fi
+  # About 105 by 62 pixels a cell, and never so small that the title and the colour box
+  # leave no room for the grid.
+  width=$((130 + 105 * columns))
+  height=$((150 + 62 * rows))
+  gnuplot <<GNUPLOT
+set terminal pngcairo size $((width > 1100 ? width : 1100)),$((height > 360 ? height : 360)) font ",10"
+set output "$outdir/grid.png"
+set title "Exponent k of time ~ n^k, with its interval: green grows as n, yellow as n^1.5, red as n²; ✗ marks an exponent off its order" noenhanced
+set xrange [-0.5:$columns - 0.5]
+set yrange [$rows - 0.5:-0.5]
+set xtics ($xtics) rotate by 30 right noenhanced scale 0
+set ytics ($ytics) noenhanced scale 0
+set x2tics ($xtics) rotate by 30 left noenhanced scale 0
+unset key
+set cbrange [1:2]
+set cblabel "exponent"
+set palette defined (1 "#1a9850", 1.25 "#a6d96a", 1.5 "#fee08b", 1.75 "#fdae61", 2 "#d73027")
+set for [x=0:$columns] arrow from x - 0.5, graph 0 to x - 0.5, graph 1 nohead lc rgb "white" lw 2 front
+set for [y=0:$rows] arrow from graph 0, first y - 0.5 to graph 1, first y - 0.5 nohead lc rgb "white" lw 2 front
+plot "$grid" using 1:2:(0.5):(0.5):3 with boxxyerror fillstyle solid noborder fillcolor palette, \
+     "" using 1:2:(sprintf("%.2f\n[%.2f, %.2f]", \$3, \$4, \$5)) with labels font ",9"$marks
+GNUPLOT
+  echo "$outdir/grid.png"
+fi
 
 # The shapes in the order of the fits, which is the order the results name them in.
 mapfile -t shapes < <(jq -r '.series | map(.shape) | reduce .[] as $s ([]; if index([$s]) then . else . + [$s] end)

@@ -18,9 +18,12 @@ if [ $# -ne 1 ] || [ "$1" = "-h" ] || [ "$1" = "--help" ]; then
 fi
 results=$1
 "$here/check.sh" "$results" || exit 1
-fits=$(jq -f "$here/fit.jq" "$results") || fail "$results: the fit failed"
+fits_file=$(mktemp)
+trap 'rm -f "$fits_file"' EXIT
+jq -f "$here/fit.jq" "$results" > "$fits_file" || fail "$results: the fit failed"
+fits=$(cat "$fits_file")
 # What was measured, where and how, from the result's context and the fit's rules.
-jq -r --argjson fits "$fits" '.context // {} | . as $c | $fits.rules as $r
+jq -r --slurpfile fits "$fits_file" '.context // {} | . as $c | $fits[0] as $fits | $fits.rules as $r
   | "Measured on \(.cpu_model // "an unknown processor")"
     + (if .num_cpus then " (\(.num_cpus) cores)" else "" end)
     + (if .date then ", \(.date | split("T")[0])" else "" end)
