@@ -61,6 +61,13 @@ inline constexpr std::int32_t N_2_15 = 1 << 15;
 inline constexpr std::int32_t N_2_18 = 1 << 18;
 inline constexpr std::int32_t N_2_20 = 1 << 20;
 
+// The series of a sort that makes n(n - 1)/2 comparisons on every input.
+inline constexpr std::array<ScalingSeries, SHAPE_COUNT> QUADRATIC_ON_EVERY_SHAPE = [] {
+    std::array<ScalingSeries, SHAPE_COUNT> series{};
+    series.fill({N_2_15, ORDER_N_SQUARED});
+    return series;
+}();
+
 struct SortRow {
     // The label of the report line ("Bubble", ...); the scaling study names the sort by
     // the label in lower case.
@@ -81,52 +88,18 @@ struct SortRow {
 
 inline constexpr auto SORT_TABLE = std::to_array<SortRow>({
     // n(n - 1)/2 comparisons on every input.
-    {"Bubble",
-     bubbleSort,
-     plain::bubbleSort,
-     plain_release::bubbleSort,
-     generic::bubbleSort<CountedKey>,
-     plain::generic::bubbleSort<CountedKey>,
-     {{{N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED}}}},
+    {"Bubble", bubbleSort, plain::bubbleSort, plain_release::bubbleSort,
+     generic::bubbleSort<CountedKey>, plain::generic::bubbleSort<CountedKey>,
+     QUADRATIC_ON_EVERY_SHAPE},
     // n(n - 1)/2 comparisons on every input. On descending input a new minimum turns up at
     // half the elements of a pass, and each costs a mispredicted branch: three times the
     // time of random input.
-    {"Select",
-     selectSort,
-     plain::selectSort,
-     plain_release::selectSort,
-     generic::selectSort<CountedKey>,
-     plain::generic::selectSort<CountedKey>,
-     {{{N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED},
-       {N_2_15, ORDER_N_SQUARED}}}},
+    {"Select", selectSort, plain::selectSort, plain_release::selectSort,
+     generic::selectSort<CountedKey>, plain::generic::selectSort<CountedKey>,
+     QUADRATIC_ON_EVERY_SHAPE},
     // n - 1 comparisons plus one per inversion: linear where a bounded number of keys is
-    // out of place (ascending, all-equal, push_front, push_middle), quadratic where a
-    // share of the keys is.
+    // out of place (ascending, all-equal, push_front, push_middle), n^1.5 after sqrt(n)
+    // random exchanges (nearly_sorted), quadratic where a share of the keys is.
     {"Insert",
      insertSort,
      plain::insertSort,
