@@ -1,9 +1,9 @@
 // sortbench-scaling: how each sort's time grows with n, on the shapes of sorts/shapes.h, next to
 // std::sort. Benchmarks are named <algorithm>/<shape>/<n>; every Google Benchmark flag
 // applies (--benchmark_filter, --benchmark_min_time, --benchmark_out, ...), and two more:
-// --comparisons=false leaves out the comparisons counter, which costs a counted sort of
-// every input size, and --size_order=descending times each series' sizes from the largest
-// down.
+// --comparisons=false leaves out the comparisons counter, which costs counted sorts of
+// the inputs each size timed, and --size_order=descending times each series' sizes from
+// the largest down.
 //
 // One run of the program is one sweep: the benchmarks run in registration order, series
 // after series (one algorithm on one shape), each series' sizes one after another, each
@@ -124,8 +124,8 @@ constexpr double COUNT_PRECISION = 0.005;
 // The mean comparisons of the sorts that a run of `iterations` timed. The run sorts the
 // pool's inputs 0, 1, 2, ... in turn, wrapping around, so input k was sorted
 // iterations / count times, once more when k < iterations % count. On shapes whose
-// inputs differ in cost (a few random exchanges can make one input of nearly_sorted cost
-// quick sort twice what another does) this is the count that the time can be held to.
+// inputs differ in cost (quick sort's cost on nearly_sorted depends on where its few
+// exchanges fell) this is the count that the time can be held to.
 // Inputs are counted in that order until every one the run sorted is counted, or until
 // at least two are and their mean's standard error is within COUNT_PRECISION of it, as it
 // is at once where every input costs the same; the mean then weighs each counted input by
