@@ -20,9 +20,10 @@
 # median. After each sweep the fit (scripts/scaling/fit.jq) says which series are done
 # (enough sweeps, and an interval within its target); the others sweep again, until every
 # series is done, MAX_SWEEPS sweeps have run, or the next sweep and the report's tail (the
-# table and the plots) would end after BUDGET seconds from the end of the build. The next sweep runs
-# a subset of the last one's series, so it is expected to take as long as the last one at
-# most; the tail is timed once after the first sweep, and both estimates get a tenth more.
+# table and the plots) would end after BUDGET seconds from the end of the build. The next
+# sweep runs a subset of the last one's series, so it is expected to take as long as the
+# last one at most; the tail is timed once after the first sweep, and both estimates get a
+# tenth more.
 # The report names the series that were cut short. BUDGET and MAX_SWEEPS, when set in the
 # environment, replace the defaults below.
 #
@@ -35,7 +36,6 @@
 set -euo pipefail
 
 script_name="scaling-report"
-script_started=${EPOCHREALTIME/./}
 # shellcheck source=scripts/lib/outdir.sh
 . "$(dirname "$0")/lib/outdir.sh"
 

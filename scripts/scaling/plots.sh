@@ -20,22 +20,37 @@ fits=$(mktemp)
 trap 'rm -f "$fits" "$fits".*' EXIT
 jq -f "$here/fit.jq" "$results" > "$fits"
 
-# The grid: one row per algorithm (the first at the top) and one column per shape, in the
-# results' order. Each line: column, row, exponent, interval, 1 when off its order.
+# The algorithms and the shapes in the order of the fits, which is the order the results
+# name them in.
+in_order() {
+  jq -r --arg key "$1" '.series | map(.[$key])
+    | reduce .[] as $v ([]; if index([$v]) then . else . + [$v] end) | .[]' "$fits"
+}
+mapfile -t algorithms < <(in_order algorithm)
+mapfile -t shapes < <(in_order shape)
+# A gnuplot tic list, "name" index, ..., of its arguments.
+tics() {
+  local name list="" i=0
+  for name; do
+    list+="${list:+, }\"$name\" $i"
+    i=$((i + 1))
+  done
+  echo "$list"
+}
+
+# The grid: one row per algorithm (the first at the top) and one column per shape. Each
+# line: column, row, exponent, interval, 1 when off its order.
 grid="$fits.grid.dat"
-jq -r '(.series | map(.algorithm) | reduce .[] as $a ([]; if index([$a]) then . else . + [$a] end)) as $algorithms
-  | (.series | map(.shape) | reduce .[] as $s ([]; if index([$s]) then . else . + [$s] end)) as $shapes
+jq -r --arg algorithms "${algorithms[*]}" --arg shapes "${shapes[*]}" '
+  ($algorithms | split(" ")) as $algorithms | ($shapes | split(" ")) as $shapes
   | .series[] | select(.exponent != null)
   | "\(.shape as $s | $shapes | index($s)) \(.algorithm as $a | $algorithms | index($a)) \(.exponent) \(.interval[0]) \(.interval[1]) \(if .flags.off_order then 1 else 0 end)"' \
   "$fits" > "$grid"
 if [ -s "$grid" ]; then
-  # gnuplot tic lists: "name" index, ...
-  xtics=$(jq -r '.series | map(.shape) | reduce .[] as $s ([]; if index([$s]) then . else . + [$s] end)
-    | to_entries | map("\"\(.value)\" \(.key)") | join(", ")' "$fits")
-  ytics=$(jq -r '.series | map(.algorithm) | reduce .[] as $a ([]; if index([$a]) then . else . + [$a] end)
-    | to_entries | map("\"\(.value)\" \(.key)") | join(", ")' "$fits")
-  columns=$(jq -r '.series | map(.shape) | unique | length' "$fits")
-  rows=$(jq -r '.series | map(.algorithm) | unique | length' "$fits")
+  xtics=$(tics "${shapes[@]}")
+  ytics=$(tics "${algorithms[@]}")
+  columns=${#shapes[@]}
+  rows=${#algorithms[@]}
   # The cells off their order get a frame and a ✗; the marks are left out where there are
   # none, since Debian 12's gnuplot 5.4 crashes on labels that are all undefined. The
   # dollars are gnuplot's columns, not the shell's.
@@ -71,9 +86,6 @@ GNUPLOT
   echo "$outdir/grid.png"
 fi
 
-# The shapes in the order of the fits, which is the order the results name them in.
-mapfile -t shapes < <(jq -r '.series | map(.shape) | reduce .[] as $s ([]; if index([$s]) then . else . + [$s] end)
-  | .[]' "$fits")
 for shape in "${shapes[@]}"; do
   data="$fits.$shape.dat"
   # One gnuplot data block per algorithm (n, then the median time per element over the

@@ -18,12 +18,12 @@ if [ $# -ne 1 ] || [ "$1" = "-h" ] || [ "$1" = "--help" ]; then
 fi
 results=$1
 "$here/check.sh" "$results" || exit 1
-fits_file=$(mktemp)
-trap 'rm -f "$fits_file"' EXIT
-jq -f "$here/fit.jq" "$results" > "$fits_file" || fail "$results: the fit failed"
-fits=$(cat "$fits_file")
+# The fits go through a file: a whole study's is too long for an argument.
+fits=$(mktemp)
+trap 'rm -f "$fits"' EXIT
+jq -f "$here/fit.jq" "$results" > "$fits" || fail "$results: the fit failed"
 # What was measured, where and how, from the result's context and the fit's rules.
-jq -r --slurpfile fits "$fits_file" '.context // {} | . as $c | $fits[0] as $fits | $fits.rules as $r
+jq -r --slurpfile fits "$fits" '.context // {} | . as $c | $fits[0] as $fits | $fits.rules as $r
   | "Measured on \(.cpu_model // "an unknown processor")"
     + (if .num_cpus then " (\(.num_cpus) cores)" else "" end)
     + (if .date then ", \(.date | split("T")[0])" else "" end)
@@ -53,6 +53,6 @@ jq -r --slurpfile fits "$fits_file" '.context // {} | . as $c | $fits[0] as $fit
      else "Every series reached its target." end)' "$results"
 echo
 unfinished=$(jq '.context.unfinished // []' "$results")
-jq -r --argjson out_of_budget "$unfinished" -f "$here/table.jq" <<<"$fits"
-jq -r --argjson out_of_budget "$unfinished" --arg mode warnings -f "$here/table.jq" <<<"$fits" |
+jq -r --argjson out_of_budget "$unfinished" -f "$here/table.jq" "$fits"
+jq -r --argjson out_of_budget "$unfinished" --arg mode warnings -f "$here/table.jq" "$fits" |
   sed 's/^/warning: /' >&2
