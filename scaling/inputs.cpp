@@ -160,17 +160,19 @@ void fillInput(Shape shape, std::int32_t* out, std::int32_t n, std::uint32_t& st
             }
             break;
         case Shape::ascendingSaw:
-        case Shape::descendingSaw:
+        case Shape::descendingSaw: {
             // Each run is drawn apart over about the same keys, as the halves of a pipe
             // organ are.
-            for (std::int32_t start = 0; start < n; start += sawRunLength(n)) {
-                const std::int32_t length = std::min(sawRunLength(n), n - start);
+            const std::int32_t run = sawRunLength(n);
+            for (std::int32_t start = 0; start < n; start += run) {
+                const std::int32_t length = std::min(run, n - start);
                 fillLowAscending(out + start, length, state);
                 if (shape == Shape::descendingSaw) {
                     std::reverse(out + start, out + start + length);
                 }
             }
             break;
+        }
         case Shape::randomTail:
             fillRandom(out, n, state);
             std::sort(out, out + (n - n / RANDOM_TAIL_DIVISOR));

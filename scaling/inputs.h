@@ -30,9 +30,8 @@ std::int32_t nearlySortedExchanges(std::int32_t n);
 // starting at a drawn value (0 to 32767), with drawn steps of 1 to MAX_ASCENDING_STEP.
 // Where a shape leaves the order of some keys free, it is drawn, so that the inputs of a
 // pool differ in the outcomes of their comparisons and no branch history learnt on one
-// input serves the next: on inputs whose every comparison goes the same way each time, a
-// branch predictor learns a whole sort of a few thousand keys, and the sort then runs
-// faster than on any one input met once.
+// input serves the next: a branch predictor can learn a whole sort of a few thousand keys
+// whose comparisons go the same way every time (docs/scaling.md).
 // - random: distinct keys, 0 to n - 1, in an order drawn uniformly (Fisher-Yates, each
 //   index from two draws);
 // - random_15bit: the generator's values, 0 to 32767, as in the benchmark's data set;
