@@ -208,3 +208,32 @@ InputPool makePool(Shape shape, std::int32_t n, std::int32_t count) {
     }
     return pool;
 }
+
+double timedMeanComparisons(std::int32_t poolCount, std::int64_t iterations,
+                            const std::function<double(std::int32_t)>& comparisonsOf) {
+    const std::int64_t rounds = iterations / poolCount;
+    const std::int64_t extra = iterations % poolCount;
+    const std::int64_t sorted = std::min<std::int64_t>(iterations, poolCount);
+    double weighted = 0;
+    double weights = 0;
+    double sum = 0;
+    double sumOfSquares = 0;
+    for (std::int32_t k = 0; k < sorted; ++k) {
+        const double count = comparisonsOf(k);
+        const auto times = static_cast<double>(rounds + (k < extra ? 1 : 0));
+        weighted += times * count;
+        weights += times;
+        sum += count;
+        sumOfSquares += count * count;
+        const double counted = k + 1;
+        if (counted >= 2) {
+            const double mean = sum / counted;
+            const double variance =
+                std::max(0.0, (sumOfSquares - counted * mean * mean) / (counted - 1));
+            if (std::sqrt(variance / counted) <= COUNT_PRECISION * mean) {
+                break;
+            }
+        }
+    }
+    return weighted / weights;
+}

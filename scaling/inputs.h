@@ -4,6 +4,7 @@
 // per (shape, n) so that no iteration re-sorts an array that an earlier one sorted.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "sorts/shapes.h"
@@ -82,3 +83,19 @@ InputPool makePool(Shape shape, std::int32_t n, std::int32_t count);
 
 // Inputs in the pool for size n: two batches, and at least MIN_POOL_INPUTS.
 std::int32_t poolInputs(std::int32_t n);
+
+// Relative standard error at which timedMeanComparisons stops counting more inputs.
+inline constexpr double COUNT_PRECISION = 0.005;
+
+// The mean comparisons of the sorts that a run of `iterations` timed over a pool of
+// poolCount inputs, given comparisonsOf(k), the comparisons of one sort of input k. The
+// run sorts the inputs 0, 1, 2, ... in turn, wrapping around, so input k was sorted
+// iterations / poolCount times, once more when k < iterations % poolCount. On shapes whose
+// inputs differ in cost (quick sort's cost on nearly_sorted depends on where its few
+// exchanges fell) this is the count that the time can be held to. Inputs are counted in
+// that order until every one the run sorted is counted, or until at least two are and
+// their mean's standard error is within COUNT_PRECISION of it, as it is at once where
+// every input costs the same; the mean then weighs each counted input by the times it was
+// sorted. Requires iterations >= 1.
+double timedMeanComparisons(std::int32_t poolCount, std::int64_t iterations,
+                            const std::function<double(std::int32_t)>& comparisonsOf);

@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -118,47 +117,6 @@ double comparisonsFor(const Algorithm& algorithm, Shape shape, const InputPool& 
     return counted[key] = static_cast<double>(comparisons);
 }
 
-// Relative standard error at which meanComparisons stops counting more inputs.
-constexpr double COUNT_PRECISION = 0.005;
-
-// The mean comparisons of the sorts that a run of `iterations` timed. The run sorts the
-// pool's inputs 0, 1, 2, ... in turn, wrapping around, so input k was sorted
-// iterations / count times, once more when k < iterations % count. On shapes whose
-// inputs differ in cost (quick sort's cost on nearly_sorted depends on where its few
-// exchanges fell) this is the count that the time can be held to.
-// Inputs are counted in that order until every one the run sorted is counted, or until
-// at least two are and their mean's standard error is within COUNT_PRECISION of it, as it
-// is at once where every input costs the same; the mean then weighs each counted input by
-// the times it was sorted.
-double meanComparisons(const Algorithm& algorithm, Shape shape, const InputPool& pool,
-                       std::int64_t iterations) {
-    const std::int64_t rounds = iterations / pool.count;
-    const std::int64_t extra = iterations % pool.count;
-    const std::int64_t sorted = std::min<std::int64_t>(iterations, pool.count);
-    double weighted = 0;
-    double weights = 0;
-    double sum = 0;
-    double sumOfSquares = 0;
-    for (std::int32_t k = 0; k < sorted; ++k) {
-        const double count = comparisonsFor(algorithm, shape, pool, k);
-        const auto times = static_cast<double>(rounds + (k < extra ? 1 : 0));
-        weighted += times * count;
-        weights += times;
-        sum += count;
-        sumOfSquares += count * count;
-        const double counted = k + 1;
-        if (counted >= 2) {
-            const double mean = sum / counted;
-            const double variance =
-                std::max(0.0, (sumOfSquares - counted * mean * mean) / (counted - 1));
-            if (std::sqrt(variance / counted) <= COUNT_PRECISION * mean) {
-                break;
-            }
-        }
-    }
-    return weighted / weights;
-}
-
 bool countComparisons = true;
 
 void timeSorts(benchmark::State& state, const Algorithm& algorithm, Shape shape, std::int32_t n) {
@@ -202,8 +160,9 @@ void timeSorts(benchmark::State& state, const Algorithm& algorithm, Shape shape,
         }
     }
     if (countComparisons && state.iterations() > 0) {
-        state.counters["comparisons"] =
-            meanComparisons(algorithm, shape, pool, static_cast<std::int64_t>(state.iterations()));
+        state.counters["comparisons"] = timedMeanComparisons(
+            pool.count, static_cast<std::int64_t>(state.iterations()),
+            [&](std::int32_t k) { return comparisonsFor(algorithm, shape, pool, k); });
     }
 }
 

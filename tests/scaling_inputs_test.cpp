@@ -272,6 +272,50 @@ TEST(RandomShape, PlacesEveryKeyAnywhereAlike) {
     }
 }
 
+TEST(TimedMeanComparisons, WeighsEachInputByTheTimesTheRunSortedIt) {
+    struct Case {
+        std::int32_t poolCount;
+        std::int64_t iterations;
+        Values counts;  // per input of the pool
+        double mean;
+        std::int32_t inputsCounted;
+    };
+    const std::vector<Case> cases = {
+        // Every input costs the same: two counts show it, and the mean is that cost.
+        {8, 21, {500, 500, 500, 500, 500, 500, 500, 500}, 500, 2},
+        // Costs far apart are all counted. Ten sorts of four inputs sort the first two
+        // three times and the others twice: (300 + 600 + 600 + 800) / 10.
+        {4, 10, {100, 200, 300, 400}, 230, 4},
+        // Fewer sorts than inputs count only the inputs sorted.
+        {4, 3, {100, 200, 300, 400}, 200, 3},
+        // A whole number of turns weighs every input alike.
+        {3, 6, {100, 1000, 10000}, 3700, 3},
+    };
+    for (const Case& c : cases) {
+        std::int32_t counted = 0;
+        const double mean = timedMeanComparisons(c.poolCount, c.iterations, [&](std::int32_t k) {
+            ++counted;
+            return static_cast<double>(c.counts[static_cast<std::size_t>(k)]);
+        });
+        EXPECT_DOUBLE_EQ(mean, c.mean) << c.poolCount << " inputs, " << c.iterations << " sorts";
+        EXPECT_EQ(counted, c.inputsCounted)
+            << c.poolCount << " inputs, " << c.iterations << " sorts";
+    }
+}
+
+TEST(TimedMeanComparisons, StopsOnceItsMeanIsPreciseAndLandsNearTheWholeMean) {
+    // Costs that alternate 1 % either side of 1000 over 64 inputs, each sorted once: the
+    // mean's standard error falls below COUNT_PRECISION after a few counts, which end near
+    // the mean over all 64.
+    std::int32_t counted = 0;
+    const double mean = timedMeanComparisons(64, 64, [&](std::int32_t k) {
+        ++counted;
+        return k % 2 == 0 ? 990.0 : 1010.0;
+    });
+    EXPECT_LT(counted, 64);
+    EXPECT_NEAR(mean, 1000.0, 1000.0 * COUNT_PRECISION);
+}
+
 TEST(Batches, SpreadEachPauseOverManySortsAtSmallSizes) {
     // At n = 256 one pause of the timer serves 256 sorts; at the largest n, one.
     EXPECT_EQ(batchInputs(256), 256);
