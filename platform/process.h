@@ -1,0 +1,24 @@
+#pragma once
+
+// Starting a program and reading what it writes, for sortbench-bench, which runs its
+// rounds in processes of their own. Where the system has no POSIX process spawning, every
+// call fails with its reason.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The running program's own file, for starting it again: /proc/self/exe resolved where
+// the system has it, or argv0 otherwise.
+std::string ownExecutable(const char* argv0);
+
+// Runs arguments[0] with the arguments, directly and with no shell between, so that no
+// argument is read as anything but itself, and waits for it. Returns true when it ran
+// and exited with status 0, with everything it wrote to standard output in output. On
+// failure, returns false and one line in reason: why it could not start, or how it ended,
+// with the first line that it wrote to standard error.
+bool runProgram(const std::vector<std::string>& arguments, std::string& output,
+                std::string& reason);
+
+}  // namespace platform
