@@ -5,7 +5,6 @@
 #include <limits>
 #include <string_view>
 
-#include "benchmark/order_statistics.h"
 #include "platform/compiler.h"
 #include "platform/cpu.h"
 #include "platform/output.h"
@@ -49,16 +48,6 @@ bool consoleFormat(const std::vector<std::string>& arguments) {
 }
 
 }  // namespace
-
-benchmark::internal::Benchmark* withMedianInterval(benchmark::internal::Benchmark* benchmark) {
-    return benchmark
-        ->ComputeStatistics(
-            "lo",
-            [](const std::vector<double>& values) { return stats::medianInterval(values).lo; })
-        ->ComputeStatistics("hi", [](const std::vector<double>& values) {
-            return stats::medianInterval(values).hi;
-        });
-}
 
 double aggregateCounter(const Runs& runs, const std::string& name, const std::string& aggregate,
                         const std::string& counter) {

@@ -13,12 +13,6 @@ namespace bench {
 
 using Runs = std::vector<benchmark::BenchmarkReporter::Run>;
 
-// Adds to a benchmark's aggregates the bounds of the confidence interval of the median
-// (benchmark/order_statistics.h), named "lo" and "hi", beside the library's mean, median,
-// stddev and cv. Like those, they are computed for the time and for every counter, over the
-// repetitions.
-benchmark::internal::Benchmark* withMedianInterval(benchmark::internal::Benchmark* benchmark);
-
 // The aggregate of that name ("median", "lo", "hi", ...) of a counter over the repetitions
 // of the benchmark registered under that name (whatever the library appends to it, such
 // as "/manual_time"), or NaN when runs hold no such figure.

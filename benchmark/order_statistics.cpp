@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <utility>
 
 namespace stats {
 
@@ -56,11 +58,41 @@ double sortedQuantile(const std::vector<double>& sorted, double p) {
            (position - static_cast<double>(below)) * (sorted[below + 1] - sorted[below]);
 }
 
+// The limit above which a time of the form is slow (see the header).
+double slowLimit(const std::vector<double>& times) {
+    double limit = quantile(times, LOW_QUANTILE) * (1.0 + LOW_MODE_WINDOW);
+    for (int step = 0; step < BAND_STEPS; ++step) {
+        std::vector<double> mode;
+        for (const double t : times) {
+            if (t <= limit) {
+                mode.push_back(t);
+            }
+        }
+        const double level = median(mode);
+        std::vector<double> deviations;
+        for (const double t : mode) {
+            deviations.push_back(std::fabs(t - level));
+        }
+        constexpr double NORMAL_MAD_SCALE = 1.4826;  // a normal's sigma over its MAD
+        const double spread = NORMAL_MAD_SCALE * median(deviations) / level;
+        limit = level * (1.0 + std::max(ROUND_BAND, SPREAD_BANDS * spread));
+    }
+    return limit;
+}
+
 }  // namespace
 
 double quantile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return sortedQuantile(values, p);
+    // The two order statistics that sortedQuantile reads, found without a whole sort.
+    const double position = static_cast<double>(values.size() - 1) * p;
+    const auto below = static_cast<std::ptrdiff_t>(std::floor(position));
+    std::nth_element(values.begin(), values.begin() + below, values.end());
+    const double lower = values[static_cast<std::size_t>(below)];
+    if (static_cast<std::size_t>(below) + 1 >= values.size()) {
+        return lower;
+    }
+    const double upper = *std::min_element(values.begin() + below + 1, values.end());
+    return lower + (position - static_cast<double>(below)) * (upper - lower);
 }
 
 double median(std::vector<double> values) { return quantile(std::move(values), 0.5); }
@@ -71,47 +103,135 @@ QuantileInterval quantileInterval(std::vector<double> values, double p, double c
     return {sortedQuantile(values, p), values[ranks.r - 1], values[ranks.s - 1], ranks.coverage};
 }
 
-MedianInterval medianInterval(std::vector<double> values) {
-    const QuantileInterval interval = quantileInterval(std::move(values), 0.5);
-    return {interval.lo, interval.hi, interval.coverage};
-}
-
 double intervalCoverage(std::size_t count) {
     return intervalRanks(count, 0.5, CONFIDENCE).coverage;
 }
 
-std::vector<bool> quietRounds(const std::vector<std::vector<double>>& rounds) {
+double familyConfidence(std::size_t m) { return 1.0 - (1.0 - CONFIDENCE) / static_cast<double>(m); }
+
+Flags slowTimes(const Rounds& rounds) {
     const std::size_t forms = rounds.front().size();
-    std::vector<double> typical(forms);
+    Flags slow(rounds.size(), std::vector<bool>(forms, false));
     for (std::size_t f = 0; f < forms; ++f) {
         std::vector<double> times;
         for (const auto& round : rounds) {
             times.push_back(round[f]);
         }
-        typical[f] = median(times);
+        const double limit = slowLimit(times);
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            slow[r][f] = rounds[r][f] > limit;
+        }
     }
-    std::vector<double> slowness;
-    for (const auto& round : rounds) {
-        double sum = 0.0;
+    return slow;
+}
+
+Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process) {
+    const Flags slow = slowTimes(rounds);
+    const std::size_t forms = rounds.front().size();
+    const std::size_t count = rounds.size();
+    Flags quiet(count, std::vector<bool>(forms, true));
+    for (std::size_t r = 0; r < count; ++r) {
+        // The nearest rounds of other processes: before (at index before - 1) and after.
+        std::size_t before = r;
+        while (before > 0 && process[before - 1] == process[r]) {
+            --before;
+        }
+        std::size_t after = r + 1;
+        while (after < count && process[after] == process[r]) {
+            ++after;
+        }
         for (std::size_t f = 0; f < forms; ++f) {
-            sum += std::log(round[f] / typical[f]);
+            quiet[r][f] =
+                !(before > 0 && slow[before - 1][f]) && !(after < count && slow[after][f]);
         }
-        slowness.push_back(std::exp(sum / static_cast<double>(forms)));
-    }
-    const double nearQuietest =
-        *std::min_element(slowness.begin(), slowness.end()) * (1.0 + ROUND_BAND);
-    std::vector<double> lowest;
-    for (const double s : slowness) {
-        if (s <= nearQuietest) {
-            lowest.push_back(s);
-        }
-    }
-    const double limit = median(lowest) * (1.0 + ROUND_BAND);
-    std::vector<bool> quiet;
-    for (const double s : slowness) {
-        quiet.push_back(s <= limit);
     }
     return quiet;
+}
+
+Estimate processMedian(const std::vector<double>& values, const std::vector<bool>& keep,
+                       const std::vector<std::size_t>& process, double confidence) {
+    // The kept values, by process and then by value, so that each process's are together
+    // and in order.
+    std::vector<std::pair<std::size_t, double>> kept;
+    for (std::size_t r = 0; r < values.size(); ++r) {
+        if (keep[r]) {
+            kept.emplace_back(process[r], values[r]);
+        }
+    }
+    if (kept.empty()) {
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        return {none, none, none, 0.0, 0, 0, false};
+    }
+    std::sort(kept.begin(), kept.end());
+    std::vector<double> medians;
+    for (std::size_t first = 0; first < kept.size();) {
+        std::size_t last = first;
+        while (last + 1 < kept.size() && kept[last + 1].first == kept[first].first) {
+            ++last;
+        }
+        // As sortedQuantile reads the median, so that every tool gets the same bits.
+        const double below = kept[first + (last - first) / 2].second;
+        const double above = kept[first + (last - first + 1) / 2].second;
+        medians.push_back(below + 0.5 * (above - below));
+        first = last + 1;
+    }
+    const QuantileInterval interval = quantileInterval(medians, 0.5, confidence);
+    return {interval.value,
+            interval.lo,
+            interval.hi,
+            interval.coverage,
+            kept.size(),
+            medians.size(),
+            interval.coverage >= confidence};
+}
+
+Estimate pairedRatio(const Rounds& rounds, const Flags& quiet,
+                     const std::vector<std::size_t>& process, std::size_t a, std::size_t b,
+                     double confidence) {
+    std::vector<double> ratios;
+    std::vector<bool> keep;
+    for (std::size_t r = 0; r < rounds.size(); ++r) {
+        ratios.push_back(rounds[r][a] / rounds[r][b]);
+        keep.push_back(quiet[r][a] && quiet[r][b]);
+    }
+    return processMedian(ratios, keep, process, confidence);
+}
+
+Estimate slowerOverFaster(Estimate ratio) {
+    if (ratio.rounds == 0) {
+        return ratio;
+    }
+    const double lo = ratio.lo;
+    const double hi = ratio.hi;
+    ratio.value = std::max(ratio.value, 1.0 / ratio.value);
+    if (hi < 1.0) {
+        ratio.lo = 1.0 / hi;
+        ratio.hi = 1.0 / lo;
+    } else if (lo <= 1.0) {
+        ratio.lo = 1.0;
+        ratio.hi = std::max(hi, 1.0 / lo);
+    }
+    return ratio;
+}
+
+Largest largestOf(const std::vector<Estimate>& members) {
+    Largest largest{members.front().value, members.front().lo, members.front().hi, 0, true};
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        const Estimate& member = members[k];
+        if (member.rounds == 0) {
+            // A member with no round has no value, and the largest is unknown.
+            const double none = std::numeric_limits<double>::quiet_NaN();
+            return {none, none, none, k, false};
+        }
+        largest.sure = largest.sure && member.sure;
+        if (member.value > largest.value) {
+            largest.value = member.value;
+            largest.member = k;
+        }
+        largest.lo = std::max(largest.lo, member.lo);
+        largest.hi = std::max(largest.hi, member.hi);
+    }
+    return largest;
 }
 
 }  // namespace stats

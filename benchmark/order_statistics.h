@@ -1,10 +1,12 @@
 #pragma once
 
-// Quantiles of repeated measurements and their distribution-free confidence intervals from
-// the order statistics, and the rounds that ran at a noisy host's quiet speed, for
-// sortbench-bench. scripts/lib/stats.jq computes the same for the scripts;
-// tests/data/quantile_intervals.txt and tests/data/quiet_rounds.txt hold the cases that
-// both must agree on.
+// The statistics of repeated measurements on a noisy host, for sortbench-bench: quantiles
+// and their distribution-free confidence intervals from the order statistics, which times
+// ran at the host's quiet speed, and the ratio of two forms over processes as replicates.
+// scripts/lib/stats.jq computes the same for the scripts; tests/data/quantile_intervals.txt,
+// tests/data/quiet_times.txt and tests/data/paired_ratios.txt hold the cases that both must
+// agree on, and tests/interval_coverage_test.cpp shows on simulated hosts with a known
+// truth that the intervals cover it at their stated rate.
 //
 // The p-quantile of k values is read off the sorted values x(1) <= ... <= x(k) by linear
 // interpolation at the position 1 + (k - 1) p, so the 0.5-quantile is the median (the
@@ -13,9 +15,10 @@
 // P(B >= s) <= (1 - confidence) / 2, where B ~ Binomial(k, p) counts the values below the
 // quantile; its coverage is P(r <= B < s), at least the confidence where k allows. For the
 // median the interval is symmetric, [x(r), x(k + 1 - r)]. It assumes that the values are
-// independent draws from one distribution, and its coverage holds for a k fixed in advance.
-// When k is too small for the confidence, the interval reaches x(1) or x(k), or both, and
-// the coverage says how much it falls short.
+// independent draws, each with the quantile as its own, and its coverage holds for a k
+// fixed in advance. When k is too small for the confidence, the interval reaches x(1) or
+// x(k), or both, and the coverage says how much it falls short: such an interval is not
+// `sure`, and the tools print none.
 
 #include <cstddef>
 #include <vector>
@@ -41,26 +44,88 @@ struct QuantileInterval {
 QuantileInterval quantileInterval(std::vector<double> values, double p,
                                   double confidence = CONFIDENCE);
 
-struct MedianInterval {
+// The coverage of the interval of the median of count values at CONFIDENCE.
+double intervalCoverage(std::size_t count);
+
+// The confidence at which each of m intervals is taken so that all m cover together with
+// CONFIDENCE (Bonferroni).
+double familyConfidence(std::size_t m);
+
+// rounds[r][f]: form f's time in round r, the rounds in the order they ran; every round
+// times every form.
+using Rounds = std::vector<std::vector<double>>;
+using Flags = std::vector<std::vector<bool>>;
+
+// The host's quiet speed. Interference from outside a process only adds time, and on a
+// shared machine it comes in phases of seconds to minutes that slow some loops by up to
+// about twice and leave others alone. Each form's quiet band is read off the lowest mode
+// of its own times. It starts from their LOW_QUANTILE, a low quantile that one odd fast
+// round cannot move, and the times within LOW_MODE_WINDOW above it; then, BAND_STEPS
+// times, the times within the band so far give the mode's level (their median) and spread
+// (1.4826 times their median absolute deviation, over the level), and the band reaches to
+// level × (1 + max(ROUND_BAND, SPREAD_BANDS × spread)). Each step takes in the mode's
+// upper side that the one before cut off, so the band grows to the form's own noise, and
+// stays below a phase that lies more than SPREAD_BANDS spreads above it. A time is slow
+// when it lies above the band.
+inline constexpr double LOW_QUANTILE = 0.1;
+inline constexpr double LOW_MODE_WINDOW = 0.1;
+inline constexpr int BAND_STEPS = 3;
+inline constexpr double ROUND_BAND = 0.05;
+inline constexpr double SPREAD_BANDS = 4.0;
+
+// slow[r][f]: whether form f's time in round r lies above its quiet band. Requires a round.
+Flags slowTimes(const Rounds& rounds);
+
+// quiet[r][f]: whether form f ran at its quiet speed in round r, as judged by its times in
+// the nearest rounds before and after r that ran in other processes (one of them at
+// either end; with none, the round counts as quiet), both within its band. A phase lasts
+// many rounds, so those neighbours share round r's state, while neither their noise nor
+// their process's layout is round r's: which times count is never decided by what the
+// times that then count happened to be, so a figure taken from them is not biased
+// towards the rounds or the processes where a form happened to run fast. A phase that
+// covers one round alone escapes, and weighs on a median as one outlier. process[r] names
+// round r's process. Requires a round.
+Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process);
+
+// A median over processes, the replicates, with its interval.
+struct Estimate {
+    double value;
     double lo;
     double hi;
     double coverage;
+    std::size_t rounds;     // rounds that counted
+    std::size_t processes;  // processes with a round that counted
+    bool sure;              // the interval reaches the confidence it was taken at
 };
 
-// Requires a value.
-MedianInterval medianInterval(std::vector<double> values);
+// values[r] taken over the rounds with keep[r]: each process's median of its rounds, then
+// the median of those over the processes, with its interval at the confidence. process[r]
+// names round r's process. Each process lays out code and data afresh, and the host may
+// be in another phase, so processes differ by more than rounds do, and only processes
+// are independent draws. With no round kept, every figure is NaN and nothing is sure.
+Estimate processMedian(const std::vector<double>& values, const std::vector<bool>& keep,
+                       const std::vector<std::size_t>& process, double confidence = CONFIDENCE);
 
-// The coverage of the interval of the median of count values (as medianInterval gives it).
-double intervalCoverage(std::size_t count);
+// Form a's time over form b's, paired in each round where both ran quiet, as an Estimate.
+Estimate pairedRatio(const Rounds& rounds, const Flags& quiet,
+                     const std::vector<std::size_t>& process, std::size_t a, std::size_t b,
+                     double confidence = CONFIDENCE);
 
-// How far above the lowest mode of the rounds' slowness a quiet round may lie.
-inline constexpr double ROUND_BAND = 0.05;
+// The larger of an estimated ratio and its inverse (the slower of two forms over the
+// faster), with the image of the ratio's interval, which reaches down to 1 when it holds 1.
+Estimate slowerOverFaster(Estimate ratio);
 
-// Which rounds ran at the host's quiet speed (quiet_rounds in scripts/lib/stats.jq, which
-// says why). rounds[r][f] is form f's time in round r; every round times every form. A
-// round's slowness is the geometric mean of its times, each over its form's median; the
-// quiet rounds are those within ROUND_BAND of the median slowness of the rounds within
-// ROUND_BAND of the quietest. Requires a round.
-std::vector<bool> quietRounds(const std::vector<std::vector<double>>& rounds);
+// The largest of a family of estimates, each taken at familyConfidence(its size): the
+// largest value, and the interval [largest lo, largest hi], which covers the largest of
+// the true values whenever every member's interval covers its own, so with CONFIDENCE at
+// least. It is sure when every member is. Requires a member.
+struct Largest {
+    double value;
+    double lo;
+    double hi;
+    std::size_t member;  // the member with the largest value
+    bool sure;
+};
+Largest largestOf(const std::vector<Estimate>& members);
 
 }  // namespace stats

@@ -1,27 +1,38 @@
 // sortbench-bench: times every sort on the benchmark's data set in each of its forms (as
 // tuned in algorithms/, and as the plain textbook loop compiled at -O2 and at the build
 // type's own flags), as the compiler matrix does under many compilers (matrix/harness.cpp),
-// but under the compiler that built it. There is one benchmark per sort, and each of its
-// iterations is a round: a fresh copy of the unsorted set is sorted once in every form,
-// back to back, so that the forms are timed within a second of each other. The form that
-// goes first turns by one from round to round, across repetitions too, so that no form
-// always runs first, even when every repetition is a single round. Every result is checked
-// against std::sort. The repetitions of all sorts are interleaved in random order.
+// but under the compiler that built it.
 //
-// The host's slow phases slow some forms and not others, so only the rounds that ran at
-// its quiet speed count (stats::quietRounds): the summary gives, per sort, the median of
-// each form's times over those rounds, and the median of the paired ratios of the tuned
-// time to each plain form's, with its interval; it shows the larger ratio, against the
-// plain form the tuned one gains least on. Every Google Benchmark flag applies and
-// overrides the defaults below.
+// The replicate is the process: each process lays out code and data afresh, and the host
+// may be in another phase, so processes differ by more than the rounds within one do.
+// Every round therefore runs in a process of its own: this program started again with
+// --child, which sorts a fresh copy of the unsorted set once in every form, back to back,
+// in an order shuffled afresh, checks every result against std::sort, and writes the
+// times. There is one benchmark per sort; each of its iterations is such a process, so a
+// repetition is a block of processes run one after another for at least the minimum time,
+// and the repetitions of all sorts are interleaved in random order, so that each sort's
+// blocks spread over the run.
+//
+// The summary takes, per sort, every round in the order the rounds ran. A form's time in a
+// round counts when the form ran at the host's quiet speed, as judged by its times in the
+// rounds before and after (stats::quietTimes). A figure is the median over the rounds
+// that count, with its interval: each form's time, and the tuned time over each plain
+// form's, paired in each round; the ratio shown is the largest of the two, with an
+// interval that covers the largest. A figure from too few rounds for its confidence is
+// shown without an interval. Every Google Benchmark flag applies and overrides the
+// defaults below.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,57 +41,75 @@
 #include "benchmark/benchmark_runner.h"
 #include "benchmark/data_set.h"
 #include "benchmark/order_statistics.h"
+#include "platform/output.h"
+#include "platform/process.h"
 #include "sorts/sort_table.h"
 
 namespace {
 
+constexpr const char* PROGRAM = "sortbench-bench";
+
+// A process of one round: the sort's label, and the seed of its order of forms.
+constexpr std::string_view CHILD_FLAG = "--child=";
+constexpr std::string_view SEED_FLAG = "--seed=";
+
+// Ten blocks of processes of each sort, each block at least three seconds long: about three
+// minutes on a 2-core AMD EPYC (Zen 5), where one round of bubble sort alone takes three.
+const std::vector<std::string> DEFAULT_FLAGS = {
+    "--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=10",
+    "--benchmark_min_time=3", "--benchmark_display_aggregates_only=true"};
+
 using Round = std::array<double, SORT_FORMS.size()>;  // ms, in SORT_FORMS order
 
-// Every round of every sort in this process, in the table's order: what the summary reads.
+// Every round of every sort in this run, in the table's order and in the order they ran,
+// each in a process of its own: what the summary reads.
 std::array<std::vector<Round>, SORT_TABLE.size()> roundsOf;
-// The form that goes first in each sort's next round.
-std::array<std::size_t, SORT_TABLE.size()> firstForm{};
+std::string self;
+std::mt19937_64 seeds{std::random_device{}()};
 
-// The counter of a repetition: "<form>_ms", the median of its rounds' times of that form.
+// The counter of a repetition: "<form>_ms", the median of its processes' times of the form.
 std::string timeCounter(const SortForm& form) { return std::string(form.name) + "_ms"; }
+
+// Parses the round that a child wrote, one line "round MS MS MS"; false for anything else.
+bool parseRound(const std::string& text, Round& round) {
+    std::istringstream words(text);
+    std::string word;
+    if (!(words >> word) || word != "round") {
+        return false;
+    }
+    for (double& ms : round) {
+        if (!(words >> ms) || !std::isfinite(ms) || ms < 0.0) {
+            return false;
+        }
+    }
+    return !(words >> word);
+}
 
 using Clock = std::chrono::steady_clock;
 
-void timeForms(benchmark::State& state, std::size_t sort) {
-    const SortRow& row = SORT_TABLE[sort];
-    std::vector<std::int32_t> data(DATA_SIZE);
-    fillDataSet(data.data(), DATA_SIZE);
-    std::vector<std::int32_t> expected = data;
-    std::sort(expected.begin(), expected.end());
-    std::vector<std::int32_t> work(DATA_SIZE);
-    prepareSorts();
-
+// Each iteration is a process of one round of the sort; its time is the process's, from
+// its start to its end.
+void timeProcesses(benchmark::State& state, std::size_t sort) {
     std::vector<Round> rounds;
     for (auto _ : state) {
-        Round round{};
-        double roundSeconds = 0.0;
-        for (std::size_t k = 0; k < SORT_FORMS.size(); ++k) {
-            const std::size_t form = (firstForm[sort] + k) % SORT_FORMS.size();
-            std::copy(data.begin(), data.end(), work.begin());
-            benchmark::DoNotOptimize(work.data());
-            const auto start = Clock::now();
-            (row.*SORT_FORMS[form].entry)(work.data(), DATA_SIZE);
-            benchmark::ClobberMemory();
-            const auto elapsed = Clock::now() - start;
-            round[form] = std::chrono::duration<double, std::milli>(elapsed).count();
-            roundSeconds += std::chrono::duration<double>(elapsed).count();
-            if (work != expected) {
-                state.SkipWithError(
-                    (std::string(SORT_FORMS[form].name) + " did not produce the sorted data set")
-                        .c_str());
-                return;
-            }
+        const std::vector<std::string> arguments = {
+            self, std::string(CHILD_FLAG) + SORT_TABLE[sort].label,
+            std::string(SEED_FLAG) + std::to_string(seeds())};
+        std::string output;
+        std::string reason;
+        const auto start = Clock::now();
+        if (!platform::runProgram(arguments, output, reason)) {
+            state.SkipWithError(reason.c_str());
+            return;
         }
-        state.SetIterationTime(roundSeconds);
-        firstForm[sort] = (firstForm[sort] + 1) % SORT_FORMS.size();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        Round round{};
+        if (!parseRound(output, round)) {
+            state.SkipWithError("a process wrote something other than its round");
+            return;
+        }
         rounds.push_back(round);
     }
-    roundsOf[sort].insert(roundsOf[sort].end(), rounds.begin(), rounds.end());
     for (std::size_t form = 0; form < SORT_FORMS.size(); ++form) {
         std::vector<double> times;
         for (const Round& round : rounds) {
@@ -88,69 +117,159 @@ void timeForms(benchmark::State& state, std::size_t sort) {
         }
         state.counters[timeCounter(SORT_FORMS[form])] = stats::median(times);
     }
+    roundsOf[sort].insert(roundsOf[sort].end(), rounds.begin(), rounds.end());
 }
 
-// Per sort: the rounds, the quiet ones, each form's median time over the quiet rounds, and
-// the larger of the medians of the paired ratios of the tuned time to each plain form's.
-void printRatios(const bench::Runs&) {
+// A figure with its interval, "0.712 [0.705, 0.720]", or without one where the rounds that
+// count are too few for its confidence.
+std::string figure(double value, double lo, double hi, bool sure, std::size_t rounds) {
+    char text[96];
+    if (std::isnan(value)) {
+        std::snprintf(text, sizeof text, "no quiet round");
+    } else if (!sure) {
+        std::snprintf(text, sizeof text, "%.3g (%zu quiet rounds: too few for an interval)", value,
+                      rounds);
+    } else {
+        std::snprintf(text, sizeof text, "%.3g [%.3g, %.3g]", value, lo, hi);
+    }
+    return text;
+}
+
+// Per sort: the rounds, the share of the forms' times set aside as slow, each form's time
+// and the largest of the tuned time's ratios to the plain forms.
+void printSummary(const bench::Runs&) {
     std::printf(
-        "\nEach round sorts the data set once in every form, back to back; only the rounds "
-        "at the host's quiet speed count. Medians over those rounds (ms), and the median of "
-        "the paired ratios of the tuned time to each plain form's, the larger shown, with "
-        "its interval and the interval's coverage (%.0f %% once there are rounds enough):\n",
+        "\nEvery round ran in a process of its own, every form once, on the data set. A form's "
+        "time counts where its times in the rounds before and after lie within its quiet band "
+        "(stats::quietTimes). Each figure is the median over the rounds that count, with an "
+        "interval of %.0f %% coverage or more: each form's time (ms), and the largest of the "
+        "tuned time's ratios to the plain forms, paired in each round.\n\n",
         100.0 * stats::CONFIDENCE);
-    std::printf("%-8s %7s %6s %10s %10s %14s   %s\n", "sort", "rounds", "quiet", "tuned",
-                "plain -O2", "plain release", "tuned / plain, coverage");
     for (std::size_t sort = 0; sort < SORT_TABLE.size(); ++sort) {
-        const std::vector<Round>& rounds = roundsOf[sort];
-        if (rounds.empty()) {
+        const std::vector<Round>& ran = roundsOf[sort];
+        if (ran.empty()) {
             continue;  // filtered out
         }
-        std::vector<std::vector<double>> times;
-        for (const Round& round : rounds) {
-            times.emplace_back(round.begin(), round.end());
+        stats::Rounds rounds;
+        std::vector<std::size_t> process;
+        for (const Round& round : ran) {
+            process.push_back(rounds.size());
+            rounds.emplace_back(round.begin(), round.end());
         }
-        const std::vector<bool> quiet = stats::quietRounds(times);
-        std::vector<Round> quietRounds;
-        for (std::size_t r = 0; r < rounds.size(); ++r) {
-            if (quiet[r]) {
-                quietRounds.push_back(rounds[r]);
-            }
+        const stats::Flags quiet = stats::quietTimes(rounds, process);
+        std::size_t setAside = 0;
+        for (const auto& round : quiet) {
+            setAside += static_cast<std::size_t>(std::count(round.begin(), round.end(), false));
         }
-        Round medians{};
+        std::printf("%s: %zu rounds; %.0f %% of the forms' times set aside as slow\n",
+                    SORT_TABLE[sort].label, rounds.size(),
+                    100.0 * static_cast<double>(setAside) /
+                        static_cast<double>(rounds.size() * SORT_FORMS.size()));
         for (std::size_t form = 0; form < SORT_FORMS.size(); ++form) {
-            std::vector<double> formTimes;
-            for (const Round& round : quietRounds) {
-                formTimes.push_back(round[form]);
+            std::vector<double> times;
+            std::vector<bool> keep;
+            for (std::size_t r = 0; r < rounds.size(); ++r) {
+                times.push_back(rounds[r][form]);
+                keep.push_back(quiet[r][form]);
             }
-            medians[form] = stats::median(formTimes);
+            const stats::Estimate time = stats::processMedian(times, keep, process);
+            std::printf("  %-16s %s ms\n", SORT_FORMS[form].name,
+                        figure(time.value, time.lo, time.hi, time.sure, time.rounds).c_str());
         }
-        stats::QuantileInterval largest{};
-        const char* against = nullptr;
+        std::vector<stats::Estimate> ratios;
+        std::vector<const char*> against;
         for (std::size_t form = 0; form < SORT_FORMS.size(); ++form) {
-            if (form == TUNED_FORM) {
-                continue;
-            }
-            std::vector<double> ratios;
-            for (const Round& round : quietRounds) {
-                ratios.push_back(round[TUNED_FORM] / round[form]);
-            }
-            const stats::QuantileInterval ratio = stats::quantileInterval(ratios, 0.5);
-            if (against == nullptr || ratio.value > largest.value) {
-                largest = ratio;
-                against = SORT_FORMS[form].name;
+            if (form != TUNED_FORM) {
+                against.push_back(SORT_FORMS[form].name);
             }
         }
-        std::printf("%-8s %7zu %6zu %10.3f %10.3f %14.3f   %.3f [%.3f, %.3f] %3.0f %% (%s)\n",
-                    SORT_TABLE[sort].label, rounds.size(), quietRounds.size(), medians[TUNED_FORM],
-                    medians[1], medians[2], largest.value, largest.lo, largest.hi,
-                    100.0 * largest.coverage, against);
+        for (std::size_t form = 0; form < SORT_FORMS.size(); ++form) {
+            if (form != TUNED_FORM) {
+                ratios.push_back(stats::pairedRatio(rounds, quiet, process, TUNED_FORM, form,
+                                                    stats::familyConfidence(against.size())));
+            }
+        }
+        const stats::Largest largest = stats::largestOf(ratios);
+        std::printf("  tuned / plain, largest of %zu: %s (against %s)\n", ratios.size(),
+                    figure(largest.value, largest.lo, largest.hi, largest.sure,
+                           ratios[largest.member].rounds)
+                        .c_str(),
+                    against[largest.member]);
     }
+}
+
+// The child: one round of one sort, written as "round MS MS MS" (SORT_FORMS order). Returns
+// the exit status; on failure, one line on stderr.
+int runChild(std::string_view label, std::uint64_t seed) {
+    const auto row = std::find_if(SORT_TABLE.begin(), SORT_TABLE.end(),
+                                  [&](const SortRow& r) { return label == r.label; });
+    if (row == SORT_TABLE.end()) {
+        std::fprintf(stderr, "%s: no sort is called '%.*s'\n", PROGRAM,
+                     static_cast<int>(label.size()), label.data());
+        return 1;
+    }
+    std::vector<std::int32_t> data(DATA_SIZE);
+    fillDataSet(data.data(), DATA_SIZE);
+    std::vector<std::int32_t> expected = data;
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::int32_t> work(DATA_SIZE);
+    // The choices made once per process (a CPUID read) come before the first timed call.
+    prepareSorts();
+
+    std::mt19937_64 random(seed);
+    std::array<std::size_t, SORT_FORMS.size()> order{};
+    for (std::size_t form = 0; form < order.size(); ++form) {
+        order[form] = form;
+    }
+    std::shuffle(order.begin(), order.end(), random);
+    Round round{};
+    for (const std::size_t form : order) {
+        std::copy(data.begin(), data.end(), work.begin());
+        benchmark::DoNotOptimize(work.data());
+        const auto start = Clock::now();
+        ((*row).*SORT_FORMS[form].entry)(work.data(), DATA_SIZE);
+        benchmark::ClobberMemory();
+        const auto elapsed = Clock::now() - start;
+        if (work != expected) {
+            std::fprintf(stderr, "%s: %s %s sort did not produce the sorted data set\n", PROGRAM,
+                         SORT_FORMS[form].name, row->label);
+            return 1;
+        }
+        round[form] = std::chrono::duration<double, std::milli>(elapsed).count();
+    }
+    std::printf("round %.17g %.17g %.17g\n", round[0], round[1], round[2]);
+    char reason[256];
+    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", PROGRAM, reason);
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
 
+static_assert(SORT_FORMS.size() == 3, "a child writes three times");
+
 int main(int argc, char** argv) {
+    // Separates this program's own flags from Google Benchmark's.
+    std::vector<char*> passed{argv[0]};
+    std::string_view child;
+    std::uint64_t seed = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument.starts_with(CHILD_FLAG)) {
+            child = argument.substr(CHILD_FLAG.size());
+        } else if (argument.starts_with(SEED_FLAG)) {
+            seed = std::strtoull(argv[i] + SEED_FLAG.size(), nullptr, 10);
+        } else {
+            passed.push_back(argv[i]);
+        }
+    }
+    if (!child.empty()) {
+        return runChild(child, seed);
+    }
+    self = platform::ownExecutable(argv[0]);
+
     // The sorts, in the table's order, and the forms, for the tools that read the results.
     std::vector<std::string_view> labels;
     for (const SortRow& row : SORT_TABLE) {
@@ -164,16 +283,10 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("forms", bench::commaList(forms));
     benchmark::AddCustomContext("bubble_kernel", bubbleKernel());
     for (std::size_t sort = 0; sort < SORT_TABLE.size(); ++sort) {
-        bench::withMedianInterval(
-            benchmark::RegisterBenchmark(SORT_TABLE[sort].label, timeForms, sort))
+        benchmark::RegisterBenchmark(SORT_TABLE[sort].label, timeProcesses, sort)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
-    return bench::runBenchmarks(
-        "sortbench-bench", argc, argv,
-        // Enough repetitions, interleaved, that a sort's rounds spread over the whole run,
-        // a few minutes, and meet the host's quiet phases where there are any.
-        {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=25",
-         "--benchmark_min_time=0.5", "--benchmark_display_aggregates_only=true"},
-        printRatios);
+    return bench::runBenchmarks(PROGRAM, static_cast<int>(passed.size()), passed.data(),
+                                DEFAULT_FLAGS, printSummary);
 }

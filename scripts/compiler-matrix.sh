@@ -8,19 +8,24 @@
 # which builds the module of matrix/ (installing the missing compilers from Debian); the
 # preset marked vendor.sortbench.harness also builds the harness, sortbench-matrix, which
 # loads every compiler's module and times single calls of every build and form, in rounds
-# shuffled afresh (matrix/harness.cpp). The harness runs as a series of processes of a
-# few rounds each (scripts/matrix/plan.jq), and the figures count only the rounds that ran
-# at the host's quiet speed (scripts/matrix/figures.jq). Writes OUTDIR (default: matrix-report/):
-#   matrix.json   every round's times, the host's quiet and slow rounds, the figures with
-#                 their intervals, and the verdicts on the claims
+# shuffled afresh (matrix/harness.cpp). The harness runs as a series of processes of one
+# round each, planned in advance (scripts/matrix/plan.jq), and the figures count only the
+# times that ran at the host's quiet speed (scripts/matrix/figures.jq). Writes OUTDIR
+# (default: matrix-report/):
+#   matrix.json   every round's times, the share of them set aside as slow, the figures
+#                 with their intervals, and the verdicts on the claims
 #   matrix.md     the claims' verdicts, then per sort: each form's time under every
 #                 compiler, quiet and slow, its ratio to every plain build and to its own
 #                 plain forms, and the spread across compilers
 #   matrix.png    each compiler's sort over the plain build it is slowest against, with
 #                 intervals
-# The processes go on until every claim is settled, or before a step of them would end
-# after BUDGET seconds of rounds (default below); ROUNDS forces that many rounds of each
-# sort instead. --sorts times only the sorts named. The builds are kept between runs, so a
+# After a first round of every sort, which shows what each costs, the rounds of every sort
+# are fixed so that all of them end within BUDGET seconds of rounds (default below), and
+# they all run before any figure is looked at; ROUNDS forces that many rounds of each sort
+# instead. --sorts times only the sorts named. IDENTICAL=N loads the harness's own
+# compiler's module N times under as many names instead of every compiler's: an A/A run,
+# whose pairwise intervals (identical in matrix.json) show how often the method calls a
+# difference between identical code. The builds are kept between runs, so a
 # second run rebuilds nothing. PORTABLE=1 builds the modules with SORTBENCH_PORTABLE, so
 # that the sorts of algorithms/ run their portable C++ forms (what every target but x86-64
 # runs) instead of their assembly. TARGET=i686 times 32-bit x86 builds instead: the presets
@@ -59,6 +64,12 @@ case "${PORTABLE:-0}" in
   1) portable_flag=ON ;;
   *) fail "PORTABLE must be 0 or 1 (got '${PORTABLE}')" ;;
 esac
+identical=false
+if [ -n "${IDENTICAL:-}" ]; then
+  [[ "$IDENTICAL" =~ ^([2-9]|1[0-9])$ ]] ||
+    fail "IDENTICAL must be a whole number from 2 to 19 (got '$IDENTICAL')"
+  identical=true
+fi
 case "${TARGET:-x86-64}" in
   x86-64) base=matrix target_packages=() ;;
   i686)
@@ -112,15 +123,34 @@ echo "== building the harness with the $harness_preset preset" >&2
 build "$builds/$harness_preset" "$harness_preset" OFF sortbench-matrix
 harness="$builds/$harness_preset/sortbench-matrix"
 modules=()
-for index in "${!presets[@]}"; do
-  preset=${presets[$index]}
-  echo "== building the module with ${compilers[$index]}" >&2
-  build "$module_builds/$preset" "$preset" "$portable_flag" sortbench-module
-  modules+=("${compilers[$index]}=$module_builds/$preset/sortbench-module.so")
-done
+if [ "$identical" = true ]; then
+  # One compiler's module, copied under as many names: each copy a file of its own, loaded
+  # apart from the others, so that each lies where the loader puts it, as another build would.
+  for index in "${!presets[@]}"; do
+    [ "${presets[$index]}" = "$harness_preset" ] || continue
+    echo "== building the module with ${compilers[$index]}, to load $IDENTICAL times" >&2
+    build "$module_builds/$harness_preset" "$harness_preset" "$portable_flag" sortbench-module
+    mkdir "$work/identical"
+    names=()
+    for copy in $(seq 1 "$IDENTICAL"); do
+      cp "$module_builds/$harness_preset/sortbench-module.so" "$work/identical/$copy.so"
+      names+=("${compilers[$index]}#$copy")
+      modules+=("${compilers[$index]}#$copy=$work/identical/$copy.so")
+    done
+    compilers=("${names[@]}")
+  done
+else
+  for index in "${!presets[@]}"; do
+    preset=${presets[$index]}
+    echo "== building the module with ${compilers[$index]}" >&2
+    build "$module_builds/$preset" "$preset" "$portable_flag" sortbench-module
+    modules+=("${compilers[$index]}=$module_builds/$preset/sortbench-module.so")
+  done
+fi
 
 command=$(command_line ${ROUNDS:+"ROUNDS=$ROUNDS"} ${BUDGET:+"BUDGET=$BUDGET"} \
-  ${PORTABLE:+"PORTABLE=$PORTABLE"} ${TARGET:+"TARGET=$TARGET"} scripts/compiler-matrix.sh \
+  ${PORTABLE:+"PORTABLE=$PORTABLE"} ${TARGET:+"TARGET=$TARGET"} \
+  ${IDENTICAL:+"IDENTICAL=$IDENTICAL"} scripts/compiler-matrix.sh \
   "$outdir" "$@")
 # A harness that cannot read the processor's name leaves it to the host.
 host_cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2> /dev/null | head -n 1)
@@ -132,26 +162,28 @@ if ! sorts_json=$("$harness" "${sorts_flag[@]}" --list 2> "$work/run.log" | jq -
   fail "the flags select no sort: $(head -n 1 "$work/run.log")"
 fi
 
-# Combines the processes so far into $work/matrix.json.
+# Combines the processes so far into $work/rounds.json.
 combine() {
   jq -s --argjson order "$order" --arg command "$command" --arg target "${TARGET:-x86-64}" \
-    --arg host_cpu "$host_cpu" -f "$here/collect.jq" "$work"/rounds/*.json |
-    jq -f "$here/figures.jq" > "$work/matrix.json"
+    --arg host_cpu "$host_cpu" --argjson identical "$identical" -f "$here/collect.jq" \
+    "$work"/rounds/*.json > "$work/rounds.json"
 }
 
 started=$EPOCHREALTIME
 process=0
 step=0
+targets=null
 while :; do
   elapsed=$(jq -n "$EPOCHREALTIME - $started")
-  # Before the first step there is no matrix yet, and plan.jq reads null.
-  matrix_so_far=("$work/matrix.json")
-  [ "$step" -gt 0 ] || matrix_so_far=(-n)
+  # Before the first step there are no rounds yet, and plan.jq reads null.
+  rounds_so_far=("$work/rounds.json")
+  [ "$step" -gt 0 ] || rounds_so_far=(-n)
   plan=$(jq -c --argjson sorts "$sorts_json" --argjson fixed "$fixed_rounds" \
-    --argjson elapsed "$elapsed" --argjson budget "$budget" -f "$here/plan.jq" \
-    "${matrix_so_far[@]}") || fail "could not plan the next rounds"
+    --argjson targets "$targets" --argjson elapsed "$elapsed" --argjson budget "$budget" \
+    -f "$here/plan.jq" "${rounds_so_far[@]}") || fail "could not plan the next rounds"
+  targets=$(jq -c .targets <<<"$plan")
   if jq -e .stop <<<"$plan" > /dev/null; then
-    stopping=$(jq -c --argjson seconds "$elapsed" '{reason, seconds: ($seconds | round)}' <<<"$plan")
+    stopping=$(jq -c --argjson seconds "$elapsed" '{reason, targets, seconds: ($seconds | round)}' <<<"$plan")
     break
   fi
   step=$((step + 1))
@@ -163,20 +195,20 @@ while :; do
       fail "process $process failed: $(head -n 1 "$work/run.log")"
   done < <(jq -r '.runs[] | .sort as $s | .rounds[] | "\($s) \(.)"' <<<"$plan")
   combine || fail "could not combine the results"
-  echo "== after step $step ($(jq -n "$EPOCHREALTIME - $started | round") s): $(jq -r \
-    '"\(.unsettled | length) claims not settled; quiet rounds: \([.host[] | "\(.sort) \(.quiet)/\(.rounds)"] | join(", "))"' \
-    "$work/matrix.json")" >&2
+  echo "== after step $step ($(jq -n "$EPOCHREALTIME - $started | round") s): rounds so far: $(jq -r \
+    --argjson targets "$targets" '[.sorts[] as $s | "\($s) \([.rounds[] | select(.sort == $s)] | length)\(if $targets then "/\($targets[$s])" else "" end)"] | join(", ")' \
+    "$work/rounds.json")" >&2
 done
-# The last step's figures stand; only how the rounds ended is added.
-jq --argjson stopping "$stopping" '.stopping = $stopping' "$work/matrix.json" > "$work/matrix.json.new" ||
-  fail "could not record how the rounds ended"
-mv "$work/matrix.json.new" "$work/matrix.json"
+# The figures, once every planned round has run; then how the rounds ended.
+jq -f "$here/figures.jq" "$work/rounds.json" |
+  jq --argjson stopping "$stopping" '.stopping = $stopping' > "$work/matrix.json" ||
+  fail "could not compute the figures"
 jq -r -f "$here/table.jq" "$work/matrix.json" > "$work/matrix.md" ||
   fail "could not write the table"
 "$here/plot.sh" "$work/matrix.json" "$work/matrix.png" ||
   fail "could not draw the plot"
 
-rm -rf "$work"/*.log "$work/rounds"
+rm -rf "$work"/*.log "$work/rounds" "$work/rounds.json" "$work/identical"
 replace_outdir "$work" "$outdir"
 cat "$outdir/matrix.md"
 echo "Wrote $outdir/matrix.json, $outdir/matrix.md and $outdir/matrix.png" >&2

@@ -33,9 +33,7 @@ void counts(benchmark::State& state) {
 BENCHMARK(passes);
 BENCHMARK(fails);
 // One iteration a repetition, so that the function runs once in each.
-BENCHMARK(counts)->Iterations(1)->Apply([](benchmark::internal::Benchmark* b) {
-    bench::withMedianInterval(b);
-});
+BENCHMARK(counts)->Iterations(1);
 
 // Runs the registered benchmarks with these flags and returns the exit status, keeping
 // what was written to standard error and counting the calls of the summary. The library's
@@ -69,9 +67,9 @@ TEST(BenchmarkRunner, SucceedsWhenEveryBenchmarkRuns) {
     EXPECT_EQ(summaries, 1);
 }
 
-// The interval of the median over the repetitions, for every counter: of five values,
-// from the smallest to the largest.
-TEST(BenchmarkRunner, GivesEveryCounterTheIntervalOfItsMedian) {
+// The aggregates over the repetitions, for every counter, and none for a counter that no
+// run has.
+TEST(BenchmarkRunner, GivesEveryCounterItsAggregates) {
     std::string errors;
     bench::Runs runs;
     repetitionsRun = 0;
@@ -80,8 +78,7 @@ TEST(BenchmarkRunner, GivesEveryCounterTheIntervalOfItsMedian) {
         0)
         << errors;
     EXPECT_EQ(bench::aggregateCounter(runs, "counts", "median", "repetition"), 3.0);
-    EXPECT_EQ(bench::aggregateCounter(runs, "counts", "lo", "repetition"), 1.0);
-    EXPECT_EQ(bench::aggregateCounter(runs, "counts", "hi", "repetition"), 5.0);
+    EXPECT_EQ(bench::aggregateCounter(runs, "counts", "mean", "repetition"), 3.0);
     EXPECT_TRUE(std::isnan(bench::aggregateCounter(runs, "counts", "median", "other")));
 }
 

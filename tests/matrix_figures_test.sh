@@ -28,17 +28,42 @@ while IFS='|' read -r parameters values expected; do
   check "$result" "$(near .value "$value") and $(near '.interval[0]' "$lo") and $(near '.interval[1]' "$hi") and $(near .coverage "$coverage")"
 done < "$here/data/quantile_intervals.txt"
 
-# The quiet rounds: every case of tests/data/quiet_rounds.txt.
-while IFS='|' read -r rounds expected; do
-  case "$rounds" in '#'*) continue ;; esac
-  result=$(jq -n -c --arg rounds "$rounds" \
-    'include "stats" {search: "'"$scripts"'/lib"};
-     $rounds | split(";") | map(split(" ") | map(select(. != "") | tonumber)) | quiet_rounds
-     | .quiet | map(if . then 1 else 0 end) | join(" ")')
-  read -r -a flags <<<"$expected"
-  [ "$result" = "\"${flags[*]}\"" ] ||
-    { echo "FAILED: quiet rounds of '$rounds': $result, not $expected" >&2; failed=1; }
-done < "$here/data/quiet_rounds.txt"
+# The quiet times, the ratios over processes and the largest of a family: every case of
+# tests/data/quiet_times.txt, paired_ratios.txt and families.txt, read by jq itself.
+# shellcheck disable=SC2016 # the $ are jq's
+cases=$(jq -n -r --rawfile quiet "$here/data/quiet_times.txt" --rawfile ratios "$here/data/paired_ratios.txt" \
+  --rawfile families "$here/data/families.txt" '
+  include "stats" {search: "'"$scripts"'/lib"};
+  def lines: split("\n") | map(select(length > 0 and .[0:1] != "#") | split("|"));
+  def rows: split(";") | map(split(" ") | map(select(. != "") | if . == "-" then null else tonumber end));
+  def flags: rows | map(map(. == 1));
+  def bare: if . == null then null else . end;
+  ($quiet | lines[] | . as $c | ($c[0] | rows) as $r | ($r | map(.[1:])) as $rounds
+   | if ($rounds | slow_times) == ($c[1] | flags) and ($rounds | quiet_times($r | map(.[0]))) == ($c[2] | flags)
+     then empty else "quiet times of \($c[0])" end),
+  ($ratios | lines[] | . as $c | ($c[0] | rows[0]) as [$confidence, $a, $b] | ($c[1] | rows) as $r
+   | ($c[2] | rows[0]) as $e
+   | ({rounds: ($r | map(.[1:])), process: ($r | map(.[0]))}
+      | .quiet = (.rounds | quiet_times($r | map(.[0])))
+      | paired_ratio($a; $b; $confidence)) as $x
+   | if [$x.value, $x.interval[0]?, $x.interval[1]?, $x.rounds, $x.processes, $x.sure]
+        == [$e[0], $e[1], $e[2], $e[4], $e[5], $e[6] == 1]
+        and (($x.coverage - $e[3]) | fabs) < 1e-12
+     then empty else "paired ratio of \($c[1]): \($x)" end),
+  ($families | lines[] | . as $c
+   | ($c[0] | rows | map({value: .[0], interval: (if .[0] == null then null else [.[1], .[2]] end),
+                          rounds: .[3], sure: (.[4] == 1)})) as $members
+   | ($c[1] | rows[0]) as $e | ($c[2] | rows) as $t
+   | ($members | largest_of) as $l
+   | if [$l.value, $l.interval[0]?, $l.interval[1]?, $l.member, $l.sure] == [$e[0], $e[1], $e[2], $e[3], $e[4] == 1]
+        and ($members | map(slower_over_faster | [.value, .interval[0]?, .interval[1]?])) == $t
+     then empty else "family \($c[0]): \($l)" end)') ||
+  { echo "FAILED: the shared cases could not be read" >&2; failed=1; }
+if [ -n "$cases" ]; then
+  echo "FAILED: the scripts disagree with the shared cases on:" >&2
+  echo "$cases" >&2
+  failed=1
+fi
 
 # The figures of synthetic rounds (tests/data/make_rounds.jq), through the code that reads
 # the harness's real ones: collect.jq, then figures.jq.
@@ -59,19 +84,22 @@ six() {
 }
 
 # Six identical builds with independent noise of 5 %: the spread holds once there are
-# enough rounds, and fails at no count of rounds on the way. The same builds with one of
-# them 15 % slower: its spread shows 15 %. With more rounds both come closer to the truth
-# (1 and 1.15): from 10 rounds to 80 the spread nears it and from 20 to 80 its interval
-# narrows.
+# enough rounds, and fails at no count of rounds on the way; its interval, the largest of
+# fifteen pairs, holds the truth, 1. The same builds with one of them 15 % slower: its
+# spread shows 15 %. With more rounds both come closer to the truth (1 and 1.15): from 10
+# rounds to 80 the spread nears it and from 20 to 80 its interval narrows.
 spreads=()
 for rounds in 3 6 10 20 40 80; do
-  m=$(figures "{\"rounds\": $rounds, \"processes\": 4, \"noise\": 0.05, \"seed\": 7, \"ms\": $(six)}")
-  check "$m" "$(figure Insert spread) | .verdict != \"fails\""
+  m=$(figures "{\"rounds\": $rounds, \"noise\": 0.05, \"seed\": 7, \"ms\": $(six)}")
+  check "$m" "$(figure Insert spread) | .verdict != \"fails\" and .of == 15"
+  case "$rounds" in 3 | 6) check "$m" "$(figure Insert spread) | (.sure | not) and .verdict == \"undecided\"" ;;
+    10) ;;
+    *) check "$m" "$(figure Insert spread) | .sure" ;; esac
   [ "$rounds" = 40 ] && check "$m" "$(figure Insert spread) | .verdict == \"holds\" and .median < 1.05" &&
-    check "$m" '.host == [{"sort": "Insert", "rounds": 40, "quiet": 40, "slow_share": 0}]'
+    check "$m" '.host | length == 1 and .[0].rounds == 40 and .[0].processes == 40 and .[0].set_aside < 0.05'
   case "$rounds" in 10 | 20 | 80)
     spreads+=("$(jq -c "$(figure Insert spread) | {rounds: $rounds, truth: 1} + {median, interval}" <<<"$m")")
-    m=$(figures "{\"rounds\": $rounds, \"processes\": 4, \"noise\": 0.05, \"seed\": 7, \"ms\": $(six 46)}")
+    m=$(figures "{\"rounds\": $rounds, \"noise\": 0.05, \"seed\": 7, \"ms\": $(six 46)}")
     spreads+=("$(jq -c "$(figure Insert spread) | {rounds: $rounds, truth: 1.15} + {median, interval}" <<<"$m")") ;;
   esac
 done
@@ -82,24 +110,26 @@ check "$(printf '%s\n' "${spreads[@]}" | jq -s -c 'group_by(.truth)')" \
             and (($by["80"].median - $by["80"].truth) | fabs) < (($by["10"].median - $by["10"].truth) | fabs)
             and ($by["80"].interval[1] - $by["80"].interval[0]) < ($by["20"].interval[1] - $by["20"].interval[0]))'
 
-# A phase that slows the tuned forms 1.8 times and leaves the plain ones alone, in 20 % of
-# the rounds and in 60 %: every figure the same within 0.01, and the share of slow rounds
-# named.
+# A phase that slows the tuned forms 1.8 times and leaves the plain ones alone, in blocks of
+# 20 % of the rounds and of 60 %: every figure the same within 0.01, and the times set
+# aside named: the slow rounds and their neighbours, of the tuned forms only.
 phase() {
-  figures "{\"rounds\": 60, \"processes\": 6, \"noise\": 0.01, \"seed\": 3, \"ms\": $(six),
+  figures "{\"rounds\": 60, \"noise\": 0.01, \"seed\": 3, \"ms\": $(six),
             \"phases\": [{\"share\": $1, \"factor\": 1.8, \"forms\": [\"tuned\"]}]}"
 }
 few=$(phase 0.2)
 many=$(phase 0.6)
-check "$few" '.host[0].slow_share == 0.2'
-check "$many" '.host[0].slow_share == 0.6'
-check "$(jq -n --argjson a "$few" --argjson b "$many" '[$a.figures, $b.figures] | transpose')" \
+check "$few" '.host[0].set_aside > 0.1 and .host[0].set_aside < 0.2'
+check "$many" '.host[0].set_aside > 0.25 and .host[0].set_aside < 0.3'
+printf "%s\n" "$few" > "$tmp/few-phase.json"
+printf "%s\n" "$many" > "$tmp/many-phase.json"
+check "$(jq -n --slurpfile a "$tmp/few-phase.json" --slurpfile b "$tmp/many-phase.json" '[$a[0].figures, $b[0].figures] | transpose')" \
   'length == 13 and all(.[]; .[0].figure == .[1].figure and ((.[0].median - .[1].median) | fabs) < 0.01)'
 check "$few" "$(figure Insert to_best_plain '"a"') | ((.median - 40 / 60) | fabs) < 0.01"
-# Each form's quiet time, and its slow time where the phase slowed it.
-check "$many" '[.times[] | select(.compiler == "a")] | map(.quiet.median / {"tuned": 40, "plain_O2": 60, "plain_release": 70}[.form])
+# Each form's time over the rounds that count, and its slow time where the phase slowed it.
+check "$many" '[.times[] | select(.compiler == "a")] | map(.quiet.value / {"tuned": 40, "plain_O2": 60, "plain_release": 70}[.form])
                | all(. > 0.99 and . < 1.01)'
-check "$many" '(.times[] | select(.compiler == "a" and .form == "tuned") | .slow.median / .quiet.median) > 1.7'
+check "$many" '(.times[] | select(.compiler == "a" and .form == "tuned") | .slow.value / .quiet.value) > 1.7'
 
 # One build truly 15 % slower: its spread fails, and its ratio to the plain builds moves by
 # 15 %, while the others' stay.
@@ -123,7 +153,7 @@ m=$(figures '{"rounds": 40, "noise": 0.005, "seed": 11, "ms": {"Select": {
   "phases": [{"share": 0.6, "factor": 1.8, "forms": ["plain_O2", "plain_release"], "compilers": ["a"]},
              {"share": 0.1, "factor": 1.8, "forms": ["plain_O2", "plain_release"], "compilers": ["b"]}]}')
 check "$m" "$(figure Select to_best_plain '"b"') | .against == {\"compiler\": \"a\", \"form\": \"plain_O2\"}
-            and ((.median - 0.98) | fabs) < 0.01 and .comparisons == 4"
+            and ((.median - 0.98) | fabs) < 0.01 and .of == 4"
 
 # The verdicts of a claim at, just inside and just beyond its limit (1.05 × every plain
 # build), and on a ratio whose interval straddles it; the portable forms' spread limit is
@@ -136,79 +166,105 @@ m=$(figures '{"forms": "portable", "rounds": 9, "ms": {"Quick": {
   "factors": {"straddles/Quick/tuned": [0.98, 0.99, 1.02, 1.01, 1, 0.97, 1.03, 1.0, 0.99]}}')
 check "$m" "[$(figure Quick to_best_plain '"at"'), $(figure Quick to_best_plain '"inside"'), $(figure Quick to_best_plain '"beyond"'), $(figure Quick to_best_plain '"straddles"')] | map(.verdict) == [\"holds\", \"holds\", \"fails\", \"undecided\"]"
 check "$m" '.rules.limits == {"ratio": 1.05, "spread": 1.15} and .claims.failed == ["Quick to_best_plain beyond"]'
-check "$m" '.claims.undecided == ["Quick to_best_plain straddles"] and (.settled | not)'
+check "$m" '.claims.undecided == ["Quick to_best_plain straddles"]'
 check "$m" "$(figure Quick spread) | .verdict == \"holds\" and .slower == \"beyond\""
 # Four rounds are too few for any interval of a median to cover it with 90 %: nothing is
-# decided, however far inside or beyond its limit.
-m=$(figures '{"rounds": 4, "ms": {"Quick": {"a": {"tuned": 50, "plain_O2": 100, "plain_release": 100},
-                                            "b": {"tuned": 200, "plain_O2": 100, "plain_release": 100}}}}')
-check "$m" '[.figures[] | .verdict | select(. != null)] == ["undecided", "undecided", "undecided"]'
+# decided, however far inside or beyond its limit, and no figure has an interval to show.
+few=$(figures '{"rounds": 4, "ms": {"Quick": {"a": {"tuned": 50, "plain_O2": 100, "plain_release": 100},
+                                              "b": {"tuned": 200, "plain_O2": 100, "plain_release": 100}}}}')
+check "$few" '[.figures[] | .verdict | select(. != null)] == ["undecided", "undecided", "undecided"]
+              and all(.figures[]; .sure | not)'
 
-# The plan of the next processes: one process of every sort first; a fixed count of
-# rounds; settled claims; and the budget, never overrun, the cheapest sorts first, each
-# with about the same time in a step, in processes of one round.
+# A ratio exactly at its limit, under the plan as the tools apply it: the first step's
+# costs fix the rounds (here 30 of each sort), and the verdict is made once they have run.
+# Over 400 simulated runs (400 sorts of one compiler, each with 2 % noise), it holds in at
+# most 5 % of them and fails in at most 5 %.
 plan() {
-  jq -c --argjson sorts '["Bubble", "Quick"]' --argjson fixed "$2" --argjson elapsed "$3" \
-    --argjson budget 300 -f "$scripts/matrix/plan.jq" <<<"$1"
+  jq -c --argjson sorts '["Bubble", "Quick"]' --argjson fixed "$2" --argjson targets "${4:-null}" \
+    --argjson elapsed "$3" --argjson budget 300 -f "$scripts/matrix/plan.jq" <<<"$1"
 }
+pilot=$(jq -f "$here/data/make_rounds.jq" <<<'{"rounds": 1, "ms": {"Bubble": {"a": {"tuned": 1, "plain_O2": 1, "plain_release": 1}},
+                                                                 "Quick": {"a": {"tuned": 1, "plain_O2": 1, "plain_release": 1}}}}' |
+        jq -f "$scripts/matrix/collect.jq" | jq '.rounds |= map(.seconds = 4.4)')
+targets=$(plan "$pilot" 0 3 | jq -c .targets)
+check "$targets" '. == {"Bubble": 30, "Quick": 30}'
+at_limit=$(jq -n -c '{rounds: 30, noise: 0.02, seed: 13,
+  ms: ([range(1; 401) | {key: "s\(.)", value: {a: {tuned: 105, plain_O2: 100, plain_release: 200}}}] | from_entries)}')
+verdicts=$(figures "$at_limit" | jq -c '[.figures[] | select(.figure == "to_best_plain") | .verdict] | group_by(.) | map({(.[0]): length}) | add')
+echo "a ratio at its limit, 400 runs of 30 rounds: $verdicts"
+check "$verdicts" '(.holds // 0) <= 20 and (.fails // 0) <= 20'
+
+# The plan: one process of every sort first; the rounds of every sort fixed once from the
+# first step's costs (the budget left after it, shared out equally) or by ROUNDS; and the
+# budget, never overrun, the cheapest sorts first, each with about the same time in a
+# step, in processes of one round.
 two='"Bubble": {"a": {"tuned": 100, "plain_O2": 300, "plain_release": 300}},
      "Quick": {"a": {"tuned": 1, "plain_O2": 2, "plain_release": 2}}'
-noise='[1, 1.1, 0.9, 1.05, 0.95, 1, 1.1]'
-narrow=$(figures "{\"rounds\": 7, \"ms\": {$two}}")
-noisy=$(figures "{\"rounds\": 7, \"ms\": {$two}, \"factors\": {\"a/Bubble/tuned\": $noise}}")
-check "$(plan null 0 0)" '. == {"stop": false, "runs": [{"sort": "Bubble", "rounds": [1]}, {"sort": "Quick", "rounds": [1]}]}'
-check "$(plan "$narrow" 0 30)" '. == {"stop": true, "reason": "every claim settled"}'
-check "$(plan "$narrow" 7 30)" '. == {"stop": true, "reason": "ROUNDS=7"}'
-check "$(plan "$narrow" 9 30)" '.runs == [{"sort": "Bubble", "rounds": [1, 1]}, {"sort": "Quick", "rounds": [1, 1]}]'
-check "$noisy" '.unsettled_sorts == ["Bubble"] and (.settled | not)'
+seven=$(jq -f "$here/data/make_rounds.jq" <<<"{\"rounds\": 7, \"ms\": {$two}}" | jq -f "$scripts/matrix/collect.jq")
+check "$(plan null 0 0)" '. == {"stop": false, "targets": null, "runs": [{"sort": "Bubble", "rounds": [1]}, {"sort": "Quick", "rounds": [1]}]}'
+check "$(plan "$seven" 7 30)" '. == {"stop": true, "reason": "ROUNDS=7", "targets": {"Bubble": 7, "Quick": 7}}'
+check "$(plan "$seven" 9 30)" '.runs == [{"sort": "Bubble", "rounds": [1, 1]}, {"sort": "Quick", "rounds": [1, 1]}]'
+check "$(plan "$seven" 0 30 '{"Bubble": 7, "Quick": 7}')" '. == {"stop": true, "reason": "the rounds planned", "targets": {"Bubble": 7, "Quick": 7}}'
 # Bubble's rounds took 1 s each in the synthetic rounds, so its processes 1.1 s: a step
 # of at least 5 s runs five of them, and fewer where the budget ends first.
-check "$(plan "$noisy" 0 30)" '.runs == [{"sort": "Bubble", "rounds": [1, 1, 1, 1, 1]}]'
-check "$(plan "$noisy" 0 296)" '.runs == [{"sort": "Bubble", "rounds": [1, 1, 1]}]'
-check "$(plan "$noisy" 0 299)" '. == {"stop": true, "reason": "the budget of 300 s"}'
-# Quick unsettled too, at 0.1 s a round: it gets as much time as Bubble, in 25 processes,
-# and comes first; with Bubble's rounds at 8 s, a step is as long as its one process.
-slices=$(figures "{\"rounds\": 7, \"ms\": {$two},
-                   \"factors\": {\"a/Bubble/tuned\": $noise, \"a/Quick/tuned\": $noise}}" |
-         jq '.rounds |= map(if .sort == "Quick" then .seconds = 0.1 else . end)')
-check "$(plan "$slices" 0 30)" '.runs | map({sort, processes: (.rounds | length)})
+check "$(plan "$seven" 0 30 '{"Bubble": 20, "Quick": 7}')" '.runs == [{"sort": "Bubble", "rounds": [1, 1, 1, 1, 1]}]'
+check "$(plan "$seven" 0 296 '{"Bubble": 20, "Quick": 7}')" '.runs == [{"sort": "Bubble", "rounds": [1, 1, 1]}]'
+check "$(plan "$seven" 0 299 '{"Bubble": 20, "Quick": 7}')" '.stop and (.reason | startswith("the budget of 300 s"))'
+# Quick at 0.1 s a round gets as much time as Bubble, in 25 processes, and comes first;
+# with Bubble's rounds at 8 s, a step is as long as its one process.
+cheap=$(jq '.rounds |= map(if .sort == "Quick" then .seconds = 0.1 else . end)' <<<"$seven")
+check "$(plan "$cheap" 0 30 '{"Bubble": 20, "Quick": 100}')" '.runs | map({sort, processes: (.rounds | length)})
   == [{"sort": "Quick", "processes": 25}, {"sort": "Bubble", "processes": 5}]'
-# A sort with a claim undecided comes before one whose claims are decided but not narrow.
-deciding=$(figures "{\"rounds\": 7, \"ms\": {\"Bubble\": {\"a\": {\"tuned\": 104, \"plain_O2\": 100, \"plain_release\": 100}},
-                                          \"Quick\": {\"a\": {\"tuned\": 1, \"plain_O2\": 2, \"plain_release\": 2}}},
-                     \"factors\": {\"a/Bubble/tuned\": $noise, \"a/Quick/tuned\": $noise}}")
-check "$deciding" '.unsettled_sorts == ["Bubble", "Quick"] and .claims.undecided == ["Bubble to_best_plain a"]'
-check "$(plan "$deciding" 0 30)" '.runs | map(.sort) == ["Bubble"]'
-check "$(plan "$(jq '.rounds |= map(if .sort == "Bubble" then .seconds = 8 else . end)' <<<"$slices")" 0 30)" \
-  '.runs | map({sort, processes: (.rounds | length)})
-  == [{"sort": "Quick", "processes": 40}, {"sort": "Bubble", "processes": 1}]'
+check "$(plan "$(jq '.rounds |= map(if .sort == "Bubble" then .seconds = 8 else . end)' <<<"$cheap")" 0 30 '{"Bubble": 20, "Quick": 100}')" \
+  '.runs | map({sort, processes: (.rounds | length)}) == [{"sort": "Quick", "processes": 40}, {"sort": "Bubble", "processes": 1}]'
 
-# The table shows each figure with its interval, verdict and what it divides by, and
-# names the claims that failed or stayed undecided.
+# The table shows each figure with its interval, verdict and what it divides by, or the
+# rounds that counted where they are too few; and names the claims that failed or stayed
+# undecided.
 table=$(jq -r -f "$scripts/matrix/table.jq" <<<"$slower")
 for expected in '- Failed: Insert spread.' \
                 '| Insert | 20 | 20 | 0 % |'; do
   grep -qF -- "$expected" <<<"$table" ||
     { echo "FAILED: no line '$expected' in the table:" >&2; echo "$table" >&2; failed=1; }
 done
-grep -qE '^\| f \| 4[56]\.[0-9] \[.*\| 0\.7[0-9] \[0\.7[0-9], 0\.7[0-9]\] \*\*holds\*\* \(. plain -O2\) \|' <<<"$table" ||
+grep -qE '^\| f \| 4[56]\.[0-9] \[.*\| 0\.7[0-9] \[0\.7[0-9], 0\.7[0-9]\] \*\*holds\*\* \(. plain -O2, largest of 12\) \|' <<<"$table" ||
   { echo "FAILED: no row of f with its ratio to a plain -O2 build in:" >&2; echo "$table" >&2; failed=1; }
+grep -qE '^\| a \| 50\.0 \(4 quiet rounds: too few for an interval\) \|' <<<"$(jq -r -f "$scripts/matrix/table.jq" <<<"$few")" ||
+  { echo "FAILED: a time from four rounds is shown with an interval:" >&2; jq -r -f "$scripts/matrix/table.jq" <<<"$few" >&2; failed=1; }
 
 # The comparison of two matrices: a compiler 15 % slower in B stands apart, the others'
-# figures overlap, and a figure whose largest ratio divides by another build in B is
-# compared with B's ratio over A's build.
-jq -n "$same" > "$tmp/a.json"
-jq -n "$slower" > "$tmp/b.json"
+# figures overlap, each over the same build in both; a spread whose largest pair differs
+# in B is compared over A's pair; and a figure with too few rounds for an interval is not
+# called a difference, however far apart.
+printf "%s\n" "$same" > "$tmp/a.json"
+printf "%s\n" "$slower" > "$tmp/b.json"
 comparison=$("$scripts/matrix/compare.sh" "$tmp/a.json" "$tmp/b.json" 2> "$tmp/summary")
 grep -qE '^\| Insert \| tuned / plain builds \| f \|.*\| 1\.1[45][0-9] \| intervals apart: a difference \|$' <<<"$comparison" ||
   { echo "FAILED: the slower compiler does not stand apart in:" >&2; echo "$comparison" >&2; failed=1; }
 grep -qE '^\| Insert \| tuned / plain builds \| a \|.*\| intervals overlap: no difference shown \|$' <<<"$comparison" ||
   { echo "FAILED: an unchanged compiler does not overlap in:" >&2; echo "$comparison" >&2; failed=1; }
 spread_a=$(jq -r "$(figure Insert spread) | \"\\(.slower) over \\(.against.compiler)\"" <<<"$same")
-grep -qE "^\\| Insert \\| spread \\| – \\| 1\\.0[0-9] .*\\| B's largest divides by f over [a-e]; over $spread_a: intervals (apart|overlap)" <<<"$comparison" ||
+grep -qE "^\\| Insert \\| spread \\| – \\| $spread_a \\| 1\\.0[0-9] .*\\| B's largest divides by f over [a-e]; over $spread_a: intervals (apart|overlap)" <<<"$comparison" ||
   { echo "FAILED: the spread over another pair in B is not compared over A's pair in:" >&2; echo "$comparison" >&2; failed=1; }
 grep -qE '^13 figures compared: [1-9][0-9]* with intervals apart .*; [1-9][0-9]* of them over another build than B.s largest ratio' "$tmp/summary" ||
   { echo "FAILED: the summary does not count the figures: $(cat "$tmp/summary")" >&2; failed=1; }
+printf "%s\n" "$few" > "$tmp/few.json"
+figures '{"rounds": 4, "ms": {"Quick": {"a": {"tuned": 80, "plain_O2": 100, "plain_release": 100},
+                                        "b": {"tuned": 200, "plain_O2": 100, "plain_release": 100}}}}' > "$tmp/few-b.json"
+comparison=$("$scripts/matrix/compare.sh" "$tmp/few.json" "$tmp/few-b.json" 2> "$tmp/summary")
+if grep -q 'a difference' <<<"$comparison" || ! grep -qE '^0 figures compared' "$tmp/summary"; then
+  echo "FAILED: figures with too few rounds for an interval were compared:" >&2
+  echo "$comparison" >&2; cat "$tmp/summary" >&2; failed=1
+fi
+
+# An A/A run: six copies of one build, identical in truth, with 3 % noise: the pairwise
+# intervals of every form (45 of them) exclude 1.00 in about the share their coverage
+# allows, and the table says how many.
+aa=$(jq -f "$here/data/make_rounds.jq" <<<"{\"rounds\": 40, \"noise\": 0.03, \"seed\": 17, \"ms\": $(six)}" |
+     jq -f "$scripts/matrix/collect.jq" --argjson identical true | jq -f "$scripts/matrix/figures.jq")
+check "$aa" '.aa.count == 45 and .aa.sure == 45 and .aa.exclude_one <= 7'
+grep -qE '^Identical builds \(an A/A run\): 45 pairwise intervals' <<<"$(jq -r -f "$scripts/matrix/table.jq" <<<"$aa")" ||
+  { echo "FAILED: the A/A table does not count its intervals" >&2; failed=1; }
 
 [ "$failed" -eq 0 ] || exit 1
 echo "matrix figures: all checks passed"

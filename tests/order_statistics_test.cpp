@@ -2,89 +2,169 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "statistics_cases.h"
 
+// The cases that the scripts' statistics pass too (tests/matrix_figures_test.sh), so that
+// sortbench-bench and the scripts give every figure the same value and interval, and call
+// the same times quiet.
+
 namespace {
 
-// The cases that the scripts' statistics pass too (tests/matrix_figures_test.sh), so that
-// sortbench-bench and the scripts give every quantile the same interval.
-TEST(OrderStatistics, AgreeWithTheScriptsOnEveryCase) {
-    std::istringstream lines(QUANTILE_INTERVAL_CASES);
-    std::string line;
+using Fields = std::vector<std::string>;
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::istringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, separator)) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+// A number of a case, or NaN for "-".
+double number(const std::string& word) {
+    return word == "-" ? std::numeric_limits<double>::quiet_NaN() : std::stod(word);
+}
+
+// The words of a field, each group of them (separated by ';') a row.
+std::vector<std::vector<double>> rows(const std::string& field) {
+    std::vector<std::vector<double>> result;
+    for (const std::string& group : split(field, ';')) {
+        std::istringstream words(group);
+        result.emplace_back();
+        std::string word;
+        while (words >> word) {
+            result.back().push_back(number(word));
+        }
+    }
+    return result;
+}
+
+// Calls check with the '|'-separated fields of every case of the text.
+void forEachCase(const char* text, std::size_t fields,
+                 const std::function<void(const Fields&, const std::string&)>& check) {
     int cases = 0;
-    while (std::getline(lines, line)) {
+    for (const std::string& line : split(text, '\n')) {
         if (line.empty() || line[0] == '#') {
             continue;
         }
-        std::istringstream fields(line);
-        double p = 0.0;
-        double confidence = 0.0;
-        char bar = 0;
-        ASSERT_TRUE(fields >> p >> confidence >> bar && bar == '|') << line;
-        std::vector<double> values;
-        double value = 0.0;
-        while (fields >> value) {
-            values.push_back(value);
-        }
-        fields.clear();
-        double expected = 0.0;
-        double lo = 0.0;
-        double hi = 0.0;
-        double coverage = 0.0;
-        ASSERT_TRUE(fields >> bar >> expected >> lo >> hi >> coverage && bar == '|') << line;
-        const stats::QuantileInterval interval = stats::quantileInterval(values, p, confidence);
-        EXPECT_DOUBLE_EQ(interval.value, expected) << line;
-        EXPECT_DOUBLE_EQ(interval.lo, lo) << line;
-        EXPECT_DOUBLE_EQ(interval.hi, hi) << line;
-        EXPECT_NEAR(interval.coverage, coverage, 1e-12) << line;
-        if (p == 0.5 && confidence == stats::CONFIDENCE) {
-            EXPECT_DOUBLE_EQ(stats::median(values), expected) << line;
-            const stats::MedianInterval median = stats::medianInterval(values);
-            EXPECT_EQ(median.lo, interval.lo) << line;
-            EXPECT_EQ(median.hi, interval.hi) << line;
-            EXPECT_NEAR(stats::intervalCoverage(values.size()), coverage, 1e-12) << line;
-        }
+        const Fields parts = split(line, '|');
+        ASSERT_EQ(parts.size(), fields) << line;
+        check(parts, line);
         ++cases;
     }
     EXPECT_GT(cases, 0);
 }
 
-// The cases of the quiet rounds that the scripts pass too.
-TEST(OrderStatistics, FindTheQuietRoundsAsTheScriptsDo) {
-    std::istringstream lines(QUIET_ROUND_CASES);
-    std::string line;
-    int cases = 0;
-    while (std::getline(lines, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        const std::size_t bar = line.find('|');
-        ASSERT_NE(bar, std::string::npos) << line;
-        std::vector<std::vector<double>> rounds;
-        std::istringstream roundTexts(line.substr(0, bar));
-        std::string roundText;
-        while (std::getline(roundTexts, roundText, ';')) {
-            std::istringstream times(roundText);
-            rounds.emplace_back();
-            double time = 0.0;
-            while (times >> time) {
-                rounds.back().push_back(time);
-            }
-        }
-        std::vector<bool> expected;
-        std::istringstream flags(line.substr(bar + 1));
-        int flag = 0;
-        while (flags >> flag) {
-            expected.push_back(flag == 1);
-        }
-        EXPECT_EQ(stats::quietRounds(rounds), expected) << line;
-        ++cases;
+void expectSame(double actual, double expected, const std::string& line) {
+    if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(actual)) << line;
+    } else {
+        EXPECT_DOUBLE_EQ(actual, expected) << line;
     }
-    EXPECT_GT(cases, 0);
+}
+
+TEST(OrderStatistics, AgreeWithTheScriptsOnEveryQuantileInterval) {
+    forEachCase(QUANTILE_INTERVAL_CASES, 3, [](const Fields& parts, const std::string& line) {
+        const std::vector<double> parameters = rows(parts[0])[0];
+        const std::vector<double> values = rows(parts[1])[0];
+        const std::vector<double> expected = rows(parts[2])[0];
+        const stats::QuantileInterval interval =
+            stats::quantileInterval(values, parameters[0], parameters[1]);
+        EXPECT_DOUBLE_EQ(interval.value, expected[0]) << line;
+        EXPECT_DOUBLE_EQ(interval.lo, expected[1]) << line;
+        EXPECT_DOUBLE_EQ(interval.hi, expected[2]) << line;
+        EXPECT_NEAR(interval.coverage, expected[3], 1e-12) << line;
+        EXPECT_DOUBLE_EQ(stats::quantile(values, parameters[0]), expected[0]) << line;
+        if (parameters[0] == 0.5 && parameters[1] == stats::CONFIDENCE) {
+            EXPECT_DOUBLE_EQ(stats::median(values), expected[0]) << line;
+            EXPECT_NEAR(stats::intervalCoverage(values.size()), expected[3], 1e-12) << line;
+        }
+    });
+}
+
+stats::Flags flags(const std::string& field) {
+    stats::Flags result;
+    for (const std::vector<double>& row : rows(field)) {
+        result.emplace_back();
+        for (const double flag : row) {
+            result.back().push_back(flag == 1.0);
+        }
+    }
+    return result;
+}
+
+// Rounds given as their process and then their times, one round per row.
+void splitRounds(const std::string& field, stats::Rounds& rounds,
+                 std::vector<std::size_t>& process) {
+    for (const std::vector<double>& row : rows(field)) {
+        process.push_back(static_cast<std::size_t>(row.front()));
+        rounds.emplace_back(row.begin() + 1, row.end());
+    }
+}
+
+TEST(OrderStatistics, FindTheQuietTimesAsTheScriptsDo) {
+    forEachCase(QUIET_TIME_CASES, 3, [](const Fields& parts, const std::string& line) {
+        stats::Rounds rounds;
+        std::vector<std::size_t> process;
+        splitRounds(parts[0], rounds, process);
+        EXPECT_EQ(stats::slowTimes(rounds), flags(parts[1])) << line;
+        EXPECT_EQ(stats::quietTimes(rounds, process), flags(parts[2])) << line;
+    });
+}
+
+TEST(OrderStatistics, PairTheRatiosOverProcessesAsTheScriptsDo) {
+    forEachCase(PAIRED_RATIO_CASES, 3, [](const Fields& parts, const std::string& line) {
+        const std::vector<double> parameters = rows(parts[0])[0];
+        stats::Rounds rounds;
+        std::vector<std::size_t> process;
+        splitRounds(parts[1], rounds, process);
+        const std::vector<double> expected = rows(parts[2])[0];
+        const stats::Estimate ratio =
+            stats::pairedRatio(rounds, stats::quietTimes(rounds, process), process,
+                               static_cast<std::size_t>(parameters[1]),
+                               static_cast<std::size_t>(parameters[2]), parameters[0]);
+        expectSame(ratio.value, expected[0], line);
+        expectSame(ratio.lo, expected[1], line);
+        expectSame(ratio.hi, expected[2], line);
+        EXPECT_NEAR(ratio.coverage, expected[3], 1e-12) << line;
+        EXPECT_EQ(ratio.rounds, expected[4]) << line;
+        EXPECT_EQ(ratio.processes, expected[5]) << line;
+        EXPECT_EQ(ratio.sure, expected[6] == 1.0) << line;
+    });
+}
+
+TEST(OrderStatistics, TakeTheLargestOfAFamilyAsTheScriptsDo) {
+    forEachCase(FAMILY_CASES, 3, [](const Fields& parts, const std::string& line) {
+        std::vector<stats::Estimate> members;
+        for (const std::vector<double>& m : rows(parts[0])) {
+            const auto rounds = static_cast<std::size_t>(m[3]);
+            members.push_back({m[0], m[1], m[2], 0.0, rounds, rounds, m[4] == 1.0});
+        }
+        const std::vector<double> expected = rows(parts[1])[0];
+        const stats::Largest largest = stats::largestOf(members);
+        expectSame(largest.value, expected[0], line);
+        expectSame(largest.lo, expected[1], line);
+        expectSame(largest.hi, expected[2], line);
+        EXPECT_EQ(largest.member, expected[3]) << line;
+        EXPECT_EQ(largest.sure, expected[4] == 1.0) << line;
+        const std::vector<std::vector<double>> turned = rows(parts[2]);
+        ASSERT_EQ(turned.size(), members.size()) << line;
+        for (std::size_t k = 0; k < members.size(); ++k) {
+            const stats::Estimate member = stats::slowerOverFaster(members[k]);
+            expectSame(member.value, turned[k][0], line);
+            expectSame(member.lo, turned[k][1], line);
+            expectSame(member.hi, turned[k][2], line);
+        }
+    });
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 # The statistics of the scripts, in one place: quantiles of repeated measurements and their
-# confidence intervals, a claim judged from an interval, two intervals compared, and the
-# quiet speed of a noisy host. The scaling study (scripts/scaling/fit.jq) and the compiler
-# matrix (scripts/matrix/) include it; sortbench-bench computes the same in
-# benchmark/order_statistics.cpp, and tests/data/quantile_intervals.txt holds the cases on
-# which the two must agree.
+# confidence intervals, a claim judged from an interval, two intervals compared, the quiet
+# speed of a noisy host, ratios over processes as replicates, and the largest of a family.
+# The scaling study (scripts/scaling/fit.jq) and the compiler matrix (scripts/matrix/)
+# include it; sortbench-bench computes the same in benchmark/order_statistics.cpp, which
+# states the method in full, and tests/data/quantile_intervals.txt, quiet_times.txt,
+# paired_ratios.txt and families.txt hold the cases on which the two must agree.
 #
 # The p-quantile of k values is read off the sorted values x(1) <= ... <= x(k) by linear
 # interpolation at the position 1 + (k - 1) p, so the 0.5-quantile is the median. Its
@@ -11,11 +12,11 @@
 # P(B < r) <= (1 - confidence) / 2 and s the smallest with P(B >= s) <= (1 - confidence) / 2,
 # where B ~ Binomial(k, p) counts the values below the quantile; its coverage is
 # P(r <= B < s) (for the median of k = 9: x(2) to x(8), 96 %). It assumes that the k values
-# are independent draws from one distribution, and its coverage is exact for a k fixed in
-# advance. A rule that stops measuring once the interval is narrow stops at a moment when
-# it happens to be narrow, so under such a rule the true coverage is somewhat below the
-# stated one. When k is too small for the confidence, the interval reaches x(1) or x(k),
-# and the coverage says how much it falls short (for the median, below five values).
+# are independent draws from one distribution, and its coverage holds for a k fixed in
+# advance, not for one chosen by looking at the intervals. When k is too small for the
+# confidence, the interval reaches x(1) or x(k), and the coverage says how much it falls
+# short (for the median at 90 %, below five values): such an interval is not sure, and the
+# tools print none.
 
 def CONFIDENCE: 0.90;
 
@@ -71,27 +72,109 @@ def apart($a; $b): $a[1] < $b[0] or $b[1] < $a[0];
 def comparison_words($a; $b):
   if apart($a; $b) then "intervals apart: a difference" else "intervals overlap: no difference shown" end;
 
-# The quiet speed of a noisy host. Interference from outside a process only adds time, and
-# on a shared machine it comes in phases of seconds to minutes that slow some loops by up
-# to twice and leave others alone, so no ratio of two times taken in a slow phase is the
-# ratio of the loops' own speeds. A round times a set of forms once each, back to back; in
-# a round that ran at the host's quiet speed every form ran at its own quiet speed. A
-# round's slowness is the geometric mean of its times, each over its form's median: a
-# phase that slows a share of the forms raises it by that share of their slowing, while
-# one slow call among many raises it little. The quiet rounds are the lowest mode of the
-# slowness: the rounds within ROUND_BAND of the median of those within ROUND_BAND of the
-# quietest round. So a figure taken from the quiet rounds converges to the forms' quiet
-# speeds whatever share of the rounds ran slow, as long as a few rounds ran quiet; and a
-# phase that slows only a few forms of many escapes it, but shows in those forms' times.
-# benchmark/order_statistics.cpp classifies rounds in the same way.
-def ROUND_BAND: 0.05;
+# The confidence at which each of $m intervals is taken so that all $m cover together with
+# CONFIDENCE (Bonferroni).
+def family_confidence($m): 1 - (1 - CONFIDENCE) / $m;
 
-# Input: the rounds, each an array of the forms' times in the same order (every form timed
-# in every round). Output: {slowness: [per round], quiet: [per round, true or false]}.
-def quiet_rounds:
+# The quiet speed of a noisy host, as benchmark/order_statistics.h defines it: interference
+# from outside a process only adds time, and on a shared machine it comes in phases of
+# seconds to minutes that slow some loops by up to about twice and leave others alone.
+# Each form's quiet band is read off the lowest mode of its own times. It starts from their
+# LOW_QUANTILE and the times within LOW_MODE_WINDOW above it; then, BAND_STEPS times, the
+# times within the band so far give the mode's level (their median) and spread
+# (NORMAL_MAD_SCALE times their median absolute deviation, over the level), and the band
+# reaches to level × (1 + max(ROUND_BAND, SPREAD_BANDS × spread)). A time is slow above it.
+def LOW_QUANTILE: 0.1;
+def LOW_MODE_WINDOW: 0.1;
+def BAND_STEPS: 3;
+def ROUND_BAND: 0.05;
+def SPREAD_BANDS: 4;
+def NORMAL_MAD_SCALE: 1.4826;
+
+# The limit above which a time of the form is slow; the input holds the form's times.
+def slow_limit:
+  . as $times
+  | reduce range(0; BAND_STEPS) as $step (($times | quantile(LOW_QUANTILE)) * (1 + LOW_MODE_WINDOW);
+      . as $limit
+      | [$times[] | select(. <= $limit)] as $mode
+      | ($mode | median) as $level
+      | (NORMAL_MAD_SCALE * ([$mode[] | . - $level | fabs] | median) / $level) as $spread
+      | $level * (1 + ([ROUND_BAND, SPREAD_BANDS * $spread] | max)));
+
+# Input: the rounds in the order they ran, each an array of the forms' times in the same
+# order (every form timed in every round). Output: per round, per form, whether the time
+# lies above the form's band.
+def slow_times:
   . as $rounds
-  | [range(0; $rounds[0] | length) as $f | [$rounds[][$f]] | median] as $typical
-  | [$rounds[] | [to_entries[] | .value / $typical[.key] | log] | add / length | exp] as $slowness
-  | ($slowness | min * (1 + ROUND_BAND)) as $near_quietest
-  | ([$slowness[] | select(. <= $near_quietest)] | median * (1 + ROUND_BAND)) as $limit
-  | {slowness: $slowness, quiet: ($slowness | map(. <= $limit))};
+  | [range(0; $rounds[0] | length) as $f | [$rounds[][$f]] | slow_limit] as $limits
+  | [$rounds[] | [to_entries[] | .value > $limits[.key]]];
+
+# The same input, and $process: per round, its process. Output: per round, per form,
+# whether the form ran quiet in that round, as judged by its times in the nearest rounds
+# before and after it that ran in other processes (one of them at either end; with none,
+# the round counts as quiet), both within its band. A phase lasts many rounds, so those
+# neighbours share the round's state, while neither their noise nor their process's layout
+# is the round's: which times count is never decided by what the times that then count
+# happened to be.
+def quiet_times($process):
+  slow_times as $slow | ($slow | length) as $n
+  | [range(0; $n) as $r
+     | (last(range(0; $r) | select($process[.] != $process[$r])) // null) as $before
+     | (first(range($r + 1; $n) | select($process[.] != $process[$r])) // null) as $after
+     | [range(0; $slow[0] | length) as $f
+        | (($before != null and $slow[$before][$f]) or ($after != null and $slow[$after][$f]))
+        | not]];
+
+# A median over processes, the replicates: input [{process, value}], the rounds that count.
+# Each process's median of its rounds: {medians, rounds}.
+def process_medians:
+  {medians: [group_by(.process)[] | map(.value) | median], rounds: length};
+
+# The median of the processes' medians (process_medians) with its interval at $confidence:
+# {value, interval, coverage, rounds, processes, sure}, sure when the interval reaches its
+# confidence. With no round, value and interval are null.
+def estimate($confidence):
+  if .rounds == 0 then {value: null, interval: null, coverage: 0, rounds: 0, processes: 0, sure: false}
+  else .rounds as $rounds
+    | .medians | quantile_interval(0.5; $confidence)
+    | {value, interval, coverage, rounds: $rounds, processes: .count, sure: (.coverage >= $confidence)}
+  end;
+
+def process_median($confidence): process_medians | estimate($confidence);
+
+# The processes' medians of form $a's time over form $b's, paired in the rounds where both
+# ran quiet. Input: {rounds, quiet (quiet_times of the rounds), process: [per round]}.
+def paired_medians($a; $b):
+  . as $d
+  | [range(0; $d.rounds | length) as $r | select($d.quiet[$r][$a] and $d.quiet[$r][$b])
+     | {process: $d.process[$r], value: ($d.rounds[$r][$a] / $d.rounds[$r][$b])}]
+  | process_medians;
+
+# The same as an estimate at $confidence.
+def paired_ratio($a; $b; $confidence): paired_medians($a; $b) | estimate($confidence);
+
+# The larger of an estimated ratio and its inverse (the slower of two forms over the
+# faster), with the image of the ratio's interval, which reaches down to 1 when it holds 1.
+def slower_over_faster:
+  if .value == null then .
+  else .interval as [$lo, $hi]
+    | .value = ([.value, 1 / .value] | max)
+    | if $hi < 1 then .interval = [1 / $hi, 1 / $lo]
+      elif $lo <= 1 then .interval = [1, ([$hi, 1 / $lo] | max)]
+      else . end
+  end;
+
+# The largest of a family of estimates, each taken at family_confidence(their number): the
+# largest value and the interval [largest lo, largest hi], which covers the largest true
+# value whenever every member's interval covers its own, so with CONFIDENCE at least.
+# {value, interval, member (the index of the largest), of, sure}; sure when every member
+# is; no value when a member has none.
+def largest_of:
+  length as $m
+  | if any(.[]; .value == null) then
+      {value: null, interval: null, member: (map(.value == null) | index(true)), of: $m, sure: false}
+    else
+      {value: (map(.value) | max), interval: [(map(.interval[0]) | max), (map(.interval[1]) | max)],
+       member: (map(.value) as $v | ($v | max) as $x | [range(0; $m) | select($v[.] == $x)][0]),
+       of: $m, sure: all(.[]; .sure)}
+    end;

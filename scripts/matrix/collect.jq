@@ -5,7 +5,8 @@
 # sorts and forms come in the order the harness names them.
 # --arg command records the command that made the matrix, --arg target the target it was
 # built for ("x86-64" or "i686"), and --arg host_cpu the host's processor, for a harness
-# that cannot read it. How the rounds ended (stopping) is left null for the script to set.
+# that cannot read it, and --argjson identical true marks a matrix whose builds are all
+# the same module. How the rounds ended (stopping) is left null for the script to set.
 
 if length == 0 then error("no results") else . end
 | (first(.[].context.sorts)) as $sort_order
@@ -21,6 +22,7 @@ if length == 0 then error("no results") else . end
     forms: $variants[0],
     target: ($ARGS.named.target // "x86-64"),
     stopping: null,
+    identical: ($ARGS.named.identical // false),
     cpu_model: (first(.[].context.cpu_model | select(. != null and . != "unknown processor"))
                 // ($ARGS.named.host_cpu | select(. != null and . != ""))
                 // "unknown processor"),

@@ -1,38 +1,41 @@
 # Adds the figures of the matrix, and the verdicts on its claims, to the output of
 # collect.jq (and may be run again on its own output).
 #
-# Every build and form of a sort is timed once per round, in a shuffled order, in one
-# process. Only the rounds that ran at the host's quiet speed count (quiet_rounds,
-# scripts/lib/stats.jq): the host's slow phases slow some forms and not others, so they
-# would move every ratio with the share of the run they took. A ratio of two forms is the
-# median of their times' ratios over the quiet rounds, each a pair timed in the same round,
-# with its interval at CONFIDENCE.
+# Every build and form of a sort is timed once per round, in a shuffled order, in a process
+# of its own: the process is the replicate. A form's time in a round counts when the form
+# ran at the host's quiet speed, as judged by its times in the rounds of the processes
+# before and after (quiet_times, scripts/lib/stats.jq), never by the round's own times. A
+# ratio of two forms is the median over the processes of their paired ratios, each taken
+# in one round where both forms count (paired_ratio), with its interval.
 #
-# A claim is a family of m such ratios, each within a limit. It holds when every ratio's
-# interval lies within the limit: each of those intervals must, so none needs widening. It
-# fails when some ratio's interval lies wholly beyond the limit at the confidence
-# 1 - (1 - CONFIDENCE) / m (Bonferroni, corrected), so that among m ratios one beyond by
-# chance alone does not fail it. Otherwise, and whenever the rounds are too few for an
-# interval to reach its confidence, it is undecided.
-#   host        per sort, the rounds, how many ran quiet, and the share that ran slow;
-#   times       each build's time of each form (ms): the median of the quiet rounds, and
-#               of the slow rounds where there were any, with their intervals;
+# A figure is the largest ratio of a family of m (largest_of): the largest median, and an
+# interval that covers the largest true ratio with CONFIDENCE, its members' intervals
+# taken at the confidence of the family (Bonferroni). A claim is that the largest is
+# within a limit: it holds when the figure's interval lies within the limit, fails when it
+# lies wholly beyond it, and is undecided otherwise, or when too few rounds count for the
+# figure's interval to reach its confidence, in which case no interval is given.
+#   host        per sort, the rounds and processes, and the share of the forms' times set
+#               aside as slow;
+#   times       each build's time of each form (ms): the median of the rounds that count,
+#               and of the rounds whose own time was slow where there were any;
 #   figures     per sort, under each compiler:
-#                 to_best_plain  its tuned time over each plain build's, every compiler's
-#                                at -O2 and at the build type's flags: the largest of
-#                                these ratios, and the build it is against (against);
+#                 to_best_plain  its tuned time over each plain build, every compiler's at
+#                                -O2 and at the build type's flags: the largest, and the
+#                                build it is against (against);
 #                 to_own_plain   the same over the compiler's own two plain forms;
 #               and once per sort:
 #                 spread         every pair of compilers' tuned times, the slower over the
 #                                faster: the largest, its slower compiler (slower) and the
 #                                faster (against);
-#               each claim with its verdict, judged on every ratio of its family, and the
-#               largest ratio's corrected interval; family holds every ratio, by what it
-#               divides by;
+#               each with of (m), the rounds that count for its least member, sure, the
+#               verdict where there is a claim, and family: every ratio of the family by
+#               what it divides by, each with its own interval at CONFIDENCE (interval)
+#               and at the family's confidence (corrected);
 #   claims      the claims that failed, or are undecided;
-#   settled     whether every claim is decided and narrow (its interval within PRECISION
-#               of its figure), after at least MIN_ROUNDS quiet rounds of every sort;
-#               unsettled names the other claims, and unsettled_sorts their sorts.
+#   aa          where every build is the same module (identical, from IDENTICAL=N of the
+#               script), the pairwise intervals of the builds' times of each form, and how
+#               many of them exclude 1 although the truth is 1: the method's rate of false
+#               differences.
 
 include "stats" {search: "../lib"};
 
@@ -41,43 +44,25 @@ include "stats" {search: "../lib"};
 # is slower or faster than another's by more than SPREAD_LIMIT.
 def RATIO_LIMIT: 1.05;
 def SPREAD_LIMIT: {"tuned": 1.10, "portable": 1.15};
-def MIN_ROUNDS: 7;
-def PRECISION: 0.02;
 
-# The median of the ratios in the input with its interval, and the interval corrected for
-# a family of $m ratios; null for no ratio.
-def ratio_summary($m):
-  if length == 0 then null
-  else quantile_interval(0.5; CONFIDENCE) as $q
-    | quantile_interval(0.5; 1 - (1 - CONFIDENCE) / $m) as $c
-    | {median: $q.value, interval: $q.interval, coverage: $q.coverage, count: $q.count,
-       corrected: {interval: $c.interval, coverage: $c.coverage, comparisons: $m}} end;
-def inverse: [1 / .[1], 1 / .[0]];
-# The slower over the faster: a ratio below 1 turned over, with its intervals.
-def turned: if .median >= 1 then .
-  else .median = 1 / .median | .interval |= inverse | .corrected.interval |= inverse end;
-# Verdicts on a family of ratios: every ratio at most $limit, or every ratio within
-# [1 / $limit, $limit]. An interval decides only when it covers its median with the
-# confidence it is taken at: from too few rounds even the widest one cannot, and the claim
-# stays undecided.
-def sure: .coverage >= CONFIDENCE;
-def sure_corrected: .corrected.coverage >= 1 - (1 - CONFIDENCE) / .corrected.comparisons;
-def verdict_at_most($limit):
-  if length > 0 and all(.[]; sure and .interval[1] <= $limit) then "holds"
-  elif any(.[]; sure_corrected and .corrected.interval[0] > $limit) then "fails"
-  else "undecided" end;
-def verdict_within($limit):
-  if length > 0 and all(.[]; sure and .interval[0] >= 1 / $limit and .interval[1] <= $limit)
-  then "holds"
-  elif any(.[]; sure_corrected
-                and (.corrected.interval[0] > $limit or .corrected.interval[1] < 1 / $limit))
-  then "fails"
+def verdict($limit):
+  if .sure | not then "undecided"
+  elif .interval[1] <= $limit then "holds"
+  elif .interval[0] > $limit then "fails"
   else "undecided" end;
 def named: "\(.sort) \(.figure)" + (if .compiler then " \(.compiler)" else "" end);
-# Every ratio of a family, by what it divides by, for the comparison of two matrices.
-def members: map({against, slower, median, interval} | with_entries(select(.value != null)));
+# A ratio as the slower of its two forms over the faster, with both its intervals.
+def turned:
+  if .value == null then .
+  else .corrected.interval = ({value, interval: .corrected.interval} | slower_over_faster | .interval)
+    | .interval = ({value, interval} | slower_over_faster | .interval)
+    | .value = ([.value, 1 / .value] | max) end;
+# A member of a family as a figure shows it: what it divides by, its median, its interval
+# at CONFIDENCE and at the family's confidence.
+def member: {against, slower, median: .value, interval, sure, rounds, corrected}
+  | with_entries(select(.value != null));
 
-del(.rules, .host, .times, .figures, .claims, .settled, .unsettled, .unsettled_sorts)
+del(.rules, .host, .times, .figures, .claims, .aa)
 | . as $m
 | ($m.forms // "tuned") as $forms
 | {ratio: RATIO_LIMIT, spread: SPREAD_LIMIT[$forms]} as $limits
@@ -86,62 +71,77 @@ del(.rules, .host, .times, .figures, .claims, .settled, .unsettled, .unsettled_s
 | ($keys | to_entries | map({key: "\(.value.compiler)/\(.value.form)", value: .key}) | from_entries)
   as $index
 | def key_index($c; $f): $index["\($c)/\($f)"];
-  # Per sort: the times of every round, in $keys order, and which rounds ran quiet.
-  ([$m.sorts[] as $s
-    | [$m.rounds[] | select(.sort == $s) | .ms as $ms | [$keys[] | $ms[.compiler][.form]]]
-    | select(length > 0)
-    | quiet_rounds as $q
-    | {key: $s, value: {all: ., quiet: [range(0; length) as $i | select($q.quiet[$i]) | .[$i]],
-                       slow: [range(0; length) as $i | select($q.quiet[$i] | not) | .[$i]]}}]
+  # Per sort: the times of every round, in $keys order, in the order the rounds ran, each
+  # round's process, and which times count.
+  # (group_by keeps the order of the rounds within each sort.)
+  ([$m.rounds | group_by(.sort)[] | .[0].sort as $s
+    | map(.process) as $process
+    | map(.ms as $ms | [$keys[] | $ms[.compiler][.form]]) as $rounds
+    | {key: $s, value: {rounds: $rounds, process: $process, quiet: ($rounds | quiet_times($process)),
+                       slow: ($rounds | slow_times)}}]
    | from_entries) as $by
-| def ratios($s; $i; $j): [$by[$s].quiet[] | .[$i] / .[$j]];
-  def pair($s; $i; $j; $m): ratios($s; $i; $j) | ratio_summary($m);
-  .rules = {confidence: CONFIDENCE, min_rounds: MIN_ROUNDS, precision: PRECISION,
-            limits: $limits, round_band: ROUND_BAND}
+| def times($s; $i; $flags):
+    $by[$s] as $d
+    | [range(0; $d.rounds | length) as $r | select($d[$flags][$r][$i])
+       | {process: $d.process[$r], value: $d.rounds[$r][$i]}]
+    | if length == 0 then null else process_median(CONFIDENCE) end;
+  # Form $i over form $j in a family of $m: at CONFIDENCE, and corrected for the family.
+  def ratio($s; $i; $j; $m):
+    ($by[$s] | paired_medians($i; $j)) as $medians
+    | ($medians | estimate(CONFIDENCE)) as $own
+    | ($medians | estimate(family_confidence($m))) as $family
+    | $family + {corrected: {interval: $family.interval, coverage: $family.coverage,
+                             confidence: family_confidence($m), sure: $family.sure},
+                 interval: $own.interval, coverage: $own.coverage, sure: $own.sure};
+  # The largest of a family: its figure, from the members' corrected intervals.
+  def largest($extra):
+    . as $members
+    | (map(.corrected + {value, rounds}) | largest_of) as $l
+    | $members[$l.member] + $extra
+      + {median: $l.value, interval: $l.interval, sure: $l.sure, of: $l.of,
+         rounds: (map(.rounds) | min), family: map(member)}
+    | del(.value, .corrected, .coverage);
+  .rules = {confidence: CONFIDENCE, limits: $limits, round_band: ROUND_BAND,
+            spread_bands: SPREAD_BANDS, low_quantile: LOW_QUANTILE}
 | .host = [$m.sorts[] as $s | $by[$s] | select(. != null)
-           | {sort: $s, rounds: (.all | length), quiet: (.quiet | length),
-              slow_share: ((.slow | length) / (.all | length))}]
-| .times = [$m.sorts[] as $s | $by[$s] | select(. != null) as $d
+           | {sort: $s, rounds: (.rounds | length), processes: (.process | unique | length),
+              set_aside: (([.quiet[][] | select(not)] | length) / (.quiet | map(length) | add))}]
+| .times = [$m.sorts[] as $s | select($by[$s] != null)
             | range(0; $width) as $i
-            | $keys[$i] + {sort: $s,
-                quiet: ([$d.quiet[][$i]] | if length > 0 then median_interval else null end),
-                slow: ([$d.slow[][$i]] | if length > 0 then median_interval else null end)}]
+            | $keys[$i] + {sort: $s, quiet: times($s; $i; "quiet"), slow: times($s; $i; "slow")}]
 | .figures = [$m.sorts[] as $s | select($by[$s] != null)
    | ($m.compilers[] as $c
       | key_index($c; "tuned") as $t
       # Against every plain build of every compiler.
-      | ([$m.compilers[] as $p | $m.plain_forms[] as $f | key_index($p; $f) as $j
-          | pair($s; $t; $j; ($m.compilers | length) * ($m.plain_forms | length))
-          | select(. != null) | . + {against: {compiler: $p, form: $f}}]
-         | select(length > 0)
-         | (max_by(.median) + {sort: $s, figure: "to_best_plain", compiler: $c,
-                               comparisons: length, family: members, limit: $limits.ratio,
-                               verdict: verdict_at_most($limits.ratio)})),
+      | (($m.compilers | length) * ($m.plain_forms | length)) as $n
+      | ([$m.compilers[] as $p | $m.plain_forms[] as $f
+          | ratio($s; $t; key_index($p; $f); $n) + {against: {compiler: $p, form: $f}}]
+         | largest({sort: $s, figure: "to_best_plain", compiler: $c, limit: $limits.ratio})
+         | .verdict = verdict($limits.ratio)),
         # Against the compiler's own plain forms, which carries no claim.
-        ([$m.plain_forms[] as $f | key_index($c; $f) as $j
-          | pair($s; $t; $j; $m.plain_forms | length)
-          | select(. != null) | . + {against: {compiler: $c, form: $f}}]
-         | select(length > 0)
-         | (max_by(.median) + {sort: $s, figure: "to_own_plain", compiler: $c,
-                               comparisons: length, family: members} | del(.corrected)))),
+        ([$m.plain_forms[] as $f
+          | ratio($s; $t; key_index($c; $f); $m.plain_forms | length)
+            + {against: {compiler: $c, form: $f}}]
+         | largest({sort: $s, figure: "to_own_plain", compiler: $c}))),
      (($m.compilers | length) as $n
+      | select($n > 1)
       | [range(0; $n) as $i | range($i + 1; $n) as $j
          | $m.compilers[$i] as $a | $m.compilers[$j] as $b
-         | pair($s; key_index($b; "tuned"); key_index($a; "tuned"); $n * ($n - 1) / 2)
-         | select(. != null)
-         | if .median >= 1 then . + {slower: $b, against: {compiler: $a, form: "tuned"}}
-           else turned + {slower: $a, against: {compiler: $b, form: "tuned"}} end]
-      | select(length > 0)
-      | (max_by(.median) + {sort: $s, figure: "spread", compiler: null, comparisons: length,
-                            family: members, limit: $limits.spread, verdict: verdict_within($limits.spread)}))]
-| .figures |= map(if .verdict then . + {narrow: (half_width <= PRECISION * .median)} else . end)
+         | ratio($s; key_index($b; "tuned"); key_index($a; "tuned"); $n * ($n - 1) / 2)
+         | if (.value // 1) >= 1 then . + {slower: $b, against: {compiler: $a, form: "tuned"}}
+           else . + {slower: $a, against: {compiler: $b, form: "tuned"}} end
+         | turned]
+      | largest({sort: $s, figure: "spread", compiler: null, limit: $limits.spread})
+      | .verdict = verdict($limits.spread))]
 | .claims = {failed: [.figures[] | select(.verdict == "fails") | named],
              undecided: [.figures[] | select(.verdict == "undecided") | named]}
-| .unsettled = [.figures[] | select(.verdict and ((.narrow | not) or .verdict == "undecided")) | named]
-| . as $f
-| .unsettled_sorts = ([.host[] | .sort as $s
-                       | select(.quiet < MIN_ROUNDS
-                                or any($f.figures[]; .sort == $s and .verdict
-                                       and ((.narrow | not) or .verdict == "undecided")))
-                       | $s])
-| .settled = ((.unsettled_sorts | length) == 0 and (.host | length) == ($m.sorts | length))
+| if $m.identical then
+    .aa = ([$m.sorts[] as $s | select($by[$s] != null)
+                   | ("tuned", $m.plain_forms[]) as $f
+                   | ($m.compilers | length) as $n
+                   | range(0; $n) as $i | range($i + 1; $n) as $j
+                   | $by[$s] | paired_ratio(key_index($m.compilers[$j]; $f); key_index($m.compilers[$i]; $f); CONFIDENCE)
+                   | {sort: $s, form: $f, pair: [$m.compilers[$i], $m.compilers[$j]], median: .value, interval, sure}]
+                  | {pairs: ., count: length, sure: map(select(.sure)) | length,
+                     exclude_one: map(select(.sure and (.interval[0] > 1 or .interval[1] < 1))) | length})
+  else . end

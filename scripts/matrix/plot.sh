@@ -13,7 +13,9 @@ trap 'rm -f "$data"' EXIT
 jq -r '. as $m | $m.sorts[] as $s
   | [$s] + [$m.compilers[] as $c
             | first($m.figures[] | select(.sort == $s and .figure == "to_best_plain" and .compiler == $c))
-            | .median, .interval[0], .interval[1]] | @tsv' \
+            # A figure with too few rounds for an interval is drawn without one.
+            | (.median // "NaN"), (if .sure then .interval[] else (.median // "NaN"), (.median // "NaN") end)]
+  | @tsv' \
   "$matrix" > "$data"
 compilers=$(jq -r '.compilers | join(" ")' "$matrix")
 count=$(jq '.compilers | length' "$matrix")
@@ -23,7 +25,7 @@ limit=$(jq -r '.rules.limits.ratio' "$matrix")
 gnuplot <<GNUPLOT
 set terminal pngcairo size 900,500 font ",10"
 set output "$out"
-set title "Sort time ($forms) / the plain build it gains least on, $cpu\nbars: median of the quiet rounds' ratios; whiskers: its interval; dashes: 1 and the claim's limit, $limit" noenhanced
+set title "Sort time ($forms) / the plain build it gains least on, $cpu\nbars: the largest median ratio over the rounds that count; whiskers: its interval; dashes: 1 and the claim's limit, $limit" noenhanced
 set ylabel "$forms / plain (lower is faster)"
 set style data histogram
 set style histogram errorbars gap 2 lw 1

@@ -1,6 +1,6 @@
 # Builds what the harness's processes write (matrix/harness.cpp), for collect.jq and
 # figures.jq, from a compact description:
-#   {forms ("tuned" or "portable"), rounds, processes (default 1),
+#   {forms ("tuned" or "portable"), rounds, processes (default: one per round),
 #    ms: {sort: {compiler: {form: ms}}},
 #    noise: the relative spread of every time (default 0), seed (default 1),
 #    phases: [{share, factor, forms: [form...], compilers: [compiler...] (default all)}],
@@ -10,12 +10,14 @@
 # the same times), times the factor of every phase that slows it in that round, times the
 # k-th of its factors. A phase of share s runs in the first 10 s rounds of every ten, as a
 # host's slow phases come in runs. The compilers and sorts come in the order the
-# description names them; the rounds are shared out among the processes in turn.
+# description names them; the rounds are shared out among the processes in runs of
+# consecutive rounds, as equal as they can be.
 . as $d
 | ($d.ms | keys_unsorted) as $sorts
 | ($d.ms[$sorts[0]] | keys_unsorted) as $compilers
 | ($d.ms[$sorts[0]][$compilers[0]] | keys_unsorted) as $forms
-| ($d.processes // 1) as $processes
+| ($d.processes // $d.rounds) as $processes
+| (($d.rounds + $processes - 1) / $processes | floor) as $per_process
 # A standard normal draw: twelve uniform draws of the minimal standard generator, summed.
 | def normal: reduce range(0; 12) as $i ({state: .state, sum: -6};
       .state = (.state * 16807) % 2147483647 | .sum += .state / 2147483647);
@@ -25,20 +27,18 @@
      | .factor] | reduce .[] as $x (1; . * $x);
   [range(1; $d.rounds + 1) as $k | $sorts[] as $s | $compilers[] as $c | $forms[] as $f
    | {k: $k, s: $s, c: $c, f: $f}]
-| reduce .[] as $x ({state: ($d.seed // 1), times: []};
-    normal as $g
-    | .state = $g.state
-    | .times += [$x + {ms: ($d.ms[$x.s][$x.c][$x.f] * (($d.noise // 0) * $g.sum | exp)
-                          * slowed($x.k; $x.c; $x.s; $x.f)
-                          * (($d.factors["\($x.c)/\($x.s)/\($x.f)"] // [])[$x.k - 1] // 1))}])
-| .times | group_by(.k)
+| [foreach .[] as $x ({state: ($d.seed // 1)}; normal;
+     $x + {ms: ($d.ms[$x.s][$x.c][$x.f] * (($d.noise // 0) * .sum | exp)
+                * slowed($x.k; $x.c; $x.s; $x.f)
+                * (($d.factors["\($x.c)/\($x.s)/\($x.f)"] // [])[$x.k - 1] // 1))})]
+| group_by(.k)
 | [range(1; $processes + 1) as $p
    | {context: {program: "sortbench-matrix", compiler_version: "test", cpu_model: "test",
                 num_cpus: 2, date: "2026-01-01T00:00:00Z", seed: "\($p)", process: $p,
                 sorts: $sorts, forms: $forms,
                 builds: [$compilers[] | {name: ., file: ., compiler_version: "test \(.)",
                                          variant: ($d.forms // "tuned"), bubble_kernel: "test"}]},
-      rounds: [.[] | select((.[0].k - 1) % $processes == $p - 1) | group_by(.s)[]
+      rounds: [.[] | select(((.[0].k - 1) / $per_process | floor) == $p - 1) | group_by(.s)[]
                | {sort: .[0].s, round: .[0].k, started: .[0].k, seconds: 1,
                   ms: (group_by(.c) | map({key: .[0].c, value: (map({key: .f, value: .ms}) | from_entries)})
                        | from_entries)}]}]

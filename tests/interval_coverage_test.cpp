@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <ostream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "benchmark/order_statistics.h"
+
+// The intervals of the statistics module on simulated hosts whose truth is known: many
+// runs of each host, and of each run the estimate exactly as sortbench-bench makes it
+// (the quiet times, then the ratio over processes, or the largest of a family). An
+// interval is honest when it covers the truth at the rate it states, whatever the host
+// does that the method claims to withstand.
+
+namespace {
+
+constexpr int RUNS = 400;
+constexpr double TUNED_MS = 50.0;
+constexpr double PLAIN_MS = 100.0;
+constexpr double TRUTH = TUNED_MS / PLAIN_MS;
+
+// A form f of a round is "tuned" when f % 3 == 0 (the bench's and the matrix's first form
+// of every build), with 1 % noise; the plain forms have 5 %.
+bool tuned(std::size_t f) { return f % 3 == 0; }
+
+enum class Phase { None, Tuned, OneForm };
+
+struct Host {
+    const char* name;
+    std::size_t forms;
+    int rounds;
+    int processes;  // the rounds are shared out in consecutive runs of rounds
+    Phase phase = Phase::None;
+    double phaseShare = 0.0;     // of the rounds, in blocks of PHASE_BLOCK rounds on average
+    bool oddRound = false;       // one round 10 % faster in every form, all forms 2 % noise
+    bool processOffset = false;  // each process moves the tuned forms by 1 to 2 %, up or down
+    bool identical = false;      // every form has the plain forms' time and noise
+};
+
+// Names the host in the test's listing.
+void PrintTo(const Host& host, std::ostream* out) { *out << host.name; }
+
+constexpr double PHASE_FACTOR = 1.8;
+constexpr int PHASE_BLOCK = 10;
+
+struct SimulatedRun {
+    stats::Rounds rounds;
+    std::vector<std::size_t> process;
+};
+
+// Which rounds run in a slow phase: share × rounds of them, in blocks of PHASE_BLOCK
+// rounds (the last one shorter), placed at random among the quiet rounds.
+std::vector<bool> phases(const Host& host, std::mt19937_64& random) {
+    const int slowRounds = static_cast<int>(std::lround(host.phaseShare * host.rounds));
+    std::vector<int> items;  // a block's length, or 0 for one quiet round
+    for (int left = slowRounds; left > 0; left -= PHASE_BLOCK) {
+        items.push_back(std::min(left, PHASE_BLOCK));
+    }
+    items.resize(items.size() + static_cast<std::size_t>(host.rounds - slowRounds), 0);
+    std::shuffle(items.begin(), items.end(), random);
+    std::vector<bool> slow;
+    for (const int item : items) {
+        if (item == 0) {
+            slow.push_back(false);
+        }
+        slow.insert(slow.end(), static_cast<std::size_t>(item), true);
+    }
+    return slow;
+}
+
+SimulatedRun simulate(const Host& host, std::mt19937_64& random) {
+    std::normal_distribution<double> normal;
+    std::uniform_real_distribution<double> uniform;
+    SimulatedRun run;
+    const std::vector<bool> slow = phases(host, random);
+    const int oddRound = static_cast<int>(uniform(random) * host.rounds);
+    const int perProcess = host.rounds / host.processes;
+    double offset = 1.0;
+    for (int r = 0; r < host.rounds; ++r) {
+        const std::size_t process = static_cast<std::size_t>(r / perProcess);
+        if (r % perProcess == 0) {
+            const double size = 0.01 + 0.01 * uniform(random);
+            offset = host.processOffset ? std::exp(uniform(random) < 0.5 ? -size : size) : 1.0;
+        }
+        std::vector<double> round;
+        for (std::size_t f = 0; f < host.forms; ++f) {
+            const bool isTuned = tuned(f) && !host.identical;
+            double noise = isTuned ? 0.01 : 0.05;
+            if (host.oddRound) {
+                noise = 0.02;
+            }
+            double ms = (isTuned ? TUNED_MS : PLAIN_MS) * std::exp(noise * normal(random));
+            if (isTuned) {
+                ms *= offset;
+            }
+            const bool hit =
+                (host.phase == Phase::Tuned && isTuned) || (host.phase == Phase::OneForm && f == 0);
+            if (slow[static_cast<std::size_t>(r)] && hit) {
+                ms *= PHASE_FACTOR;
+            }
+            if (host.oddRound && r == oddRound) {
+                ms *= 0.9;
+            }
+            round.push_back(ms);
+        }
+        run.rounds.push_back(round);
+        run.process.push_back(process);
+    }
+    return run;
+}
+
+struct Tally {
+    int sure = 0;
+    int covered = 0;
+    double relativeError = 0.0;
+    double keptShare = 0.0;
+};
+
+class IntervalCoverage : public testing::TestWithParam<Host> {};
+class FamilyCoverage : public testing::TestWithParam<Host> {};
+
+// The tuned form over the first plain form, as the bench pairs them: the interval covers
+// the truth in at least 85 % of the runs that give one (its nominal coverage is 90 %),
+// nearly every run gives one, the mean error stays within 0.3 %, and a host with no phase
+// keeps at least 80 % of its rounds.
+TEST_P(IntervalCoverage, OfTheRatio) {
+    const Host& host = GetParam();
+    std::mt19937_64 random(std::hash<std::string>{}(host.name));
+    Tally tally;
+    for (int k = 0; k < RUNS; ++k) {
+        const SimulatedRun run = simulate(host, random);
+        const stats::Flags quiet = stats::quietTimes(run.rounds, run.process);
+        const stats::Estimate ratio = stats::pairedRatio(run.rounds, quiet, run.process, 0, 1);
+        tally.keptShare += static_cast<double>(ratio.rounds) / host.rounds / RUNS;
+        tally.relativeError += (ratio.value / TRUTH - 1.0) / RUNS;
+        if (ratio.sure) {
+            ++tally.sure;
+            tally.covered += ratio.lo <= TRUTH && TRUTH <= ratio.hi;
+        }
+    }
+    std::printf(
+        "%s: %d of %d runs gave an interval, %d covered the truth; error %+.3f %%, "
+        "%.1f %% of the rounds kept\n",
+        host.name, tally.sure, RUNS, tally.covered, 100.0 * tally.relativeError,
+        100.0 * tally.keptShare);
+    EXPECT_GE(tally.covered, 0.85 * tally.sure);
+    EXPECT_LE(std::fabs(tally.relativeError), 0.003);
+    EXPECT_GE(tally.sure, 0.9 * RUNS);
+    if (host.phase == Phase::None) {
+        EXPECT_GE(tally.keptShare, 0.8);
+    }
+}
+
+// The largest of a family, each member at the family's confidence: the bench's tuned form
+// over its two plain forms (equal truths, so the largest is either), and the matrix's
+// spread, every pair of six identical builds as the slower over the faster (truth 1). The
+// largest covers the largest truth in at least 85 % of the runs (its nominal coverage is
+// 90 %), and nearly every run gives an interval.
+TEST_P(FamilyCoverage, OfTheLargest) {
+    Host host = GetParam();
+    for (const bool spread : {false, true}) {
+        host.identical = spread;
+        host.forms = spread ? 6 : 3;
+        std::mt19937_64 random(std::hash<std::string>{}(host.name) + spread);
+        int sure = 0;
+        int covered = 0;
+        for (int k = 0; k < RUNS; ++k) {
+            const SimulatedRun run = simulate(host, random);
+            const stats::Flags quiet = stats::quietTimes(run.rounds, run.process);
+            std::vector<std::pair<std::size_t, std::size_t>> pairs;
+            for (std::size_t a = 0; a < host.forms; ++a) {
+                for (std::size_t b = a + 1; b < host.forms; ++b) {
+                    if (spread || a == 0) {
+                        pairs.emplace_back(a, b);
+                    }
+                }
+            }
+            std::vector<stats::Estimate> members;
+            for (const auto& [a, b] : pairs) {
+                const stats::Estimate ratio = stats::pairedRatio(
+                    run.rounds, quiet, run.process, a, b, stats::familyConfidence(pairs.size()));
+                members.push_back(spread ? stats::slowerOverFaster(ratio) : ratio);
+            }
+            const stats::Largest largest = stats::largestOf(members);
+            const double truth = spread ? 1.0 : TRUTH;
+            if (largest.sure) {
+                ++sure;
+                covered += largest.lo <= truth && truth <= largest.hi;
+            }
+        }
+        std::printf("%s, %s: %d of %d runs gave an interval, %d covered the truth\n", host.name,
+                    spread ? "spread of six identical builds" : "largest of two", sure, RUNS,
+                    covered);
+        EXPECT_GE(covered, 0.85 * sure) << (spread ? "spread" : "largest of two");
+        EXPECT_GE(sure, 0.9 * RUNS) << (spread ? "spread" : "largest of two");
+    }
+}
+
+const Host HOSTS[] = {
+    {"2 forms, 30 rounds", 2, 30, 30},
+    {"2 forms, 200 rounds", 2, 200, 200},
+    {"2 forms, 2000 rounds", 2, 2000, 2000},
+    {"3 forms, 30 rounds", 3, 30, 30},
+    {"3 forms, 200 rounds", 3, 200, 200},
+    {"3 forms, 2000 rounds", 3, 2000, 2000},
+    {"18 forms, 30 rounds", 18, 30, 30},
+    {"18 forms, 200 rounds", 18, 200, 200},
+    {"18 forms, 2000 rounds", 18, 2000, 2000},
+    {"one round 10 % faster, 30 rounds", 3, 30, 30, Phase::None, 0.0, true},
+    {"one round 10 % faster, 120 rounds", 3, 120, 120, Phase::None, 0.0, true},
+    {"tuned 1.8x in 20 % of 30 rounds", 3, 30, 30, Phase::Tuned, 0.2},
+    {"tuned 1.8x in 20 % of 200 rounds", 3, 200, 200, Phase::Tuned, 0.2},
+    {"tuned 1.8x in 60 % of 200 rounds", 3, 200, 200, Phase::Tuned, 0.6},
+    {"tuned 1.8x in 60 % of 2000 rounds", 3, 2000, 2000, Phase::Tuned, 0.6},
+    {"one form of 18 1.8x in 20 % of 200 rounds", 18, 200, 200, Phase::OneForm, 0.2},
+    {"one form of 18 1.8x in 60 % of 200 rounds", 18, 200, 200, Phase::OneForm, 0.6},
+    {"offset per process, 200 of 1 round", 3, 200, 200, Phase::None, 0.0, false, true},
+    {"offset per process, 20 of 10 rounds", 3, 200, 20, Phase::None, 0.0, false, true},
+    {"offset and tuned 1.8x in 60 %, 200 of 1 round", 3, 200, 200, Phase::Tuned, 0.6, false, true},
+};
+
+const Host FAMILY_HOSTS[] = {
+    {"3 forms, 30 rounds", 3, 30, 30},
+    {"3 forms, 200 rounds", 3, 200, 200},
+    {"one round 10 % faster, 30 rounds", 3, 30, 30, Phase::None, 0.0, true},
+    {"tuned 1.8x in 20 % of 30 rounds", 3, 30, 30, Phase::Tuned, 0.2},
+    {"tuned 1.8x in 60 % of 200 rounds", 3, 200, 200, Phase::Tuned, 0.6},
+    {"offset per process, 20 of 10 rounds", 3, 200, 20, Phase::None, 0.0, false, true},
+};
+
+std::string testName(const testing::TestParamInfo<Host>& param) {
+    std::string name;
+    for (const char c : std::string(param.param.name)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, IntervalCoverage, testing::ValuesIn(HOSTS), testName);
+INSTANTIATE_TEST_SUITE_P(Hosts, FamilyCoverage, testing::ValuesIn(FAMILY_HOSTS), testName);
+
+}  // namespace
