@@ -127,8 +127,8 @@ std::string figure(double value, double lo, double hi, bool sure, std::size_t ro
     if (std::isnan(value)) {
         std::snprintf(text, sizeof text, "no quiet round");
     } else if (!sure) {
-        std::snprintf(text, sizeof text, "%.3g (%zu quiet rounds: too few for an interval)", value,
-                      rounds);
+        std::snprintf(text, sizeof text, "%.3g (%zu quiet round%s: too few for an interval)", value,
+                      rounds, rounds == 1 ? "" : "s");
     } else {
         std::snprintf(text, sizeof text, "%.3g [%.3g, %.3g]", value, lo, hi);
     }
@@ -161,8 +161,8 @@ void printSummary(const bench::Runs&) {
         for (const auto& round : quiet) {
             setAside += static_cast<std::size_t>(std::count(round.begin(), round.end(), false));
         }
-        std::printf("%s: %zu rounds; %.0f %% of the forms' times set aside as slow\n",
-                    SORT_TABLE[sort].label, rounds.size(),
+        std::printf("%s: %zu round%s; %.0f %% of the forms' times set aside as slow\n",
+                    SORT_TABLE[sort].label, rounds.size(), rounds.size() == 1 ? "" : "s",
                     100.0 * static_cast<double>(setAside) /
                         static_cast<double>(rounds.size() * SORT_FORMS.size()));
         for (std::size_t form = 0; form < SORT_FORMS.size(); ++form) {

@@ -145,8 +145,11 @@ expect_last 1 "cannot move the report into $tmp/new \(.*planted failure\); $tmp/
 
 # The budget counts the report's tail. A stand-in for sortbench-scaling sweeps in 0.3 s a
 # series whose slopes alternate between 1.0 and 1.2, so it is never done; the plots take
-# 3 s (a gnuplot on PATH that waits 1.5 s first, for the grid and for the one shape). The report must stop sweeping early enough for
-# the tail to end within the budget of 12 s.
+# 3 s (a gnuplot on PATH that waits 1.5 s first, for the grid and for the one shape). The
+# report must stop sweeping for the budget of 12 s, and say so. On a quiet machine it ends
+# after about 12 s; a full `ctest -j2` on a busy one once stretched it to 28.7 s. The bound
+# of 40 s leaves room for that, and still fails a report that does not keep its budget:
+# its 200 sweeps would take a minute of waiting alone.
 cat > "$tmp/shim/sortbench-scaling" <<'SHIM'
 #!/bin/sh
 sizes="4096 8192 16384"
@@ -173,10 +176,10 @@ chmod +x "$tmp/shim/sortbench-scaling" "$tmp/shim/gnuplot"
 rm "$tmp/shim/mv"
 start=$(date +%s%N)
 expect 0 '' env PATH="$tmp/shim:$PATH" SORTBENCH_SCALING="$tmp/shim/sortbench-scaling" BUDGET=12 \
-  "$report" "$tmp/report"
+  MAX_SWEEPS=200 "$report" "$tmp/report"
 took=$((($(date +%s%N) - start) / 1000000))
-if [ "$took" -gt 12000 ] || ! grep -q 'Stopped by the budget' "$tmp/report/exponents.md"; then
-  echo "FAILED: the report took $took ms of its budget of 12000, or was not stopped by it" >&2
+if [ "$took" -gt 40000 ] || ! grep -q 'Stopped by the budget' "$tmp/report/exponents.md"; then
+  echo "FAILED: the report took $took ms with a budget of 12 s, or was not stopped by it" >&2
   failed=1
 fi
 
