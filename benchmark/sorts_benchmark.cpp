@@ -8,10 +8,11 @@
 // Every round therefore runs in a process of its own: this program started again with
 // --child, which sorts a fresh copy of the unsorted set once in every form, back to back,
 // in an order shuffled afresh, checks every result against std::sort, and writes the
-// times. There is one benchmark per sort; each of its iterations is such a process, so a
-// repetition is a block of processes run one after another for at least the minimum time,
-// and the repetitions of all sorts are interleaved in random order, so that each sort's
-// blocks spread over the run.
+// times. There is one benchmark per sort, and each repetition is one iteration: a block of
+// such processes, one after another, at least BLOCK_ROUNDS of them and for at least the
+// minimum time (--benchmark_min_time), so that a round's neighbours run seconds from it;
+// the repetitions of all sorts are interleaved in random order, so that each sort's blocks
+// spread over the run.
 //
 // The summary takes, per sort, every round in the order the rounds ran. A form's time in a
 // round counts when the form ran at the host's quiet speed, as judged by its times in the
@@ -53,11 +54,14 @@ constexpr const char* PROGRAM = "sortbench-bench";
 constexpr std::string_view CHILD_FLAG = "--child=";
 constexpr std::string_view SEED_FLAG = "--seed=";
 
-// Ten blocks of processes of each sort, each block at least three seconds long: about three
-// minutes on a 2-core AMD EPYC (Zen 5), where one round of bubble sort alone takes three.
+// Nine blocks of processes of each sort, each block at least three rounds and two seconds
+// long: about three minutes on a 2-core AMD EPYC (Zen 5), where a block of bubble sort
+// alone takes nine seconds.
+constexpr std::string_view MIN_TIME_FLAG = "--benchmark_min_time=";
 const std::vector<std::string> DEFAULT_FLAGS = {
-    "--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=10",
-    "--benchmark_min_time=3", "--benchmark_display_aggregates_only=true"};
+    "--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=9",
+    std::string(MIN_TIME_FLAG) + "2", "--benchmark_display_aggregates_only=true"};
+constexpr std::size_t BLOCK_ROUNDS = 3;
 
 using Round = std::array<double, SORT_FORMS.size()>;  // ms, in SORT_FORMS order
 
@@ -65,6 +69,7 @@ using Round = std::array<double, SORT_FORMS.size()>;  // ms, in SORT_FORMS order
 // each in a process of its own: what the summary reads.
 std::array<std::vector<Round>, SORT_TABLE.size()> roundsOf;
 std::string self;
+double blockSeconds = 0.0;
 std::mt19937_64 seeds{std::random_device{}()};
 
 // The counter of a repetition: "<form>_ms", the median of its processes' times of the form.
@@ -87,28 +92,32 @@ bool parseRound(const std::string& text, Round& round) {
 
 using Clock = std::chrono::steady_clock;
 
-// Each iteration is a process of one round of the sort; its time is the process's, from
-// its start to its end.
-void timeProcesses(benchmark::State& state, std::size_t sort) {
+// Each iteration is a block of processes of one round each; its time is the block's,
+// from the first process's start to the last one's end.
+void timeBlock(benchmark::State& state, std::size_t sort) {
     std::vector<Round> rounds;
     for (auto _ : state) {
-        const std::vector<std::string> arguments = {
-            self, std::string(CHILD_FLAG) + SORT_TABLE[sort].label,
-            std::string(SEED_FLAG) + std::to_string(seeds())};
-        std::string output;
-        std::string reason;
         const auto start = Clock::now();
-        if (!platform::runProgram(arguments, output, reason)) {
-            state.SkipWithError(reason.c_str());
-            return;
+        double seconds = 0.0;
+        while (rounds.size() < BLOCK_ROUNDS || seconds < blockSeconds) {
+            const std::vector<std::string> arguments = {
+                self, std::string(CHILD_FLAG) + SORT_TABLE[sort].label,
+                std::string(SEED_FLAG) + std::to_string(seeds())};
+            std::string output;
+            std::string reason;
+            if (!platform::runProgram(arguments, output, reason)) {
+                state.SkipWithError(reason.c_str());
+                return;
+            }
+            Round round{};
+            if (!parseRound(output, round)) {
+                state.SkipWithError("a process wrote something other than its round");
+                return;
+            }
+            rounds.push_back(round);
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        Round round{};
-        if (!parseRound(output, round)) {
-            state.SkipWithError("a process wrote something other than its round");
-            return;
-        }
-        rounds.push_back(round);
+        state.SetIterationTime(seconds);
     }
     for (std::size_t form = 0; form < SORT_FORMS.size(); ++form) {
         std::vector<double> times;
@@ -269,6 +278,18 @@ int main(int argc, char** argv) {
         return runChild(child, seed);
     }
     self = platform::ownExecutable(argv[0]);
+    // A block lasts the minimum time that the flags give, the user's after the defaults;
+    // with one iteration a repetition, the library itself has no use for it.
+    for (const std::string& flag : DEFAULT_FLAGS) {
+        if (flag.starts_with(MIN_TIME_FLAG)) {
+            blockSeconds = std::strtod(flag.c_str() + MIN_TIME_FLAG.size(), nullptr);
+        }
+    }
+    for (std::size_t i = 1; i < passed.size(); ++i) {
+        if (std::string_view(passed[i]).starts_with(MIN_TIME_FLAG)) {
+            blockSeconds = std::strtod(passed[i] + MIN_TIME_FLAG.size(), nullptr);
+        }
+    }
 
     // The sorts, in the table's order, and the forms, for the tools that read the results.
     std::vector<std::string_view> labels;
@@ -283,7 +304,8 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("forms", bench::commaList(forms));
     benchmark::AddCustomContext("bubble_kernel", bubbleKernel());
     for (std::size_t sort = 0; sort < SORT_TABLE.size(); ++sort) {
-        benchmark::RegisterBenchmark(SORT_TABLE[sort].label, timeProcesses, sort)
+        benchmark::RegisterBenchmark(SORT_TABLE[sort].label, timeBlock, sort)
+            ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
