@@ -27,7 +27,7 @@ def as_in($x): if .slower != null and .slower != $x.slower
   else . end;
 def member_over($d): first(.family[]? | select(pair_key == $d));
 def shown: if . == null then "–" elif .sure then with_interval(.median)
-  else "\(.median | fixed2) (\(.rounds) quiet rounds: too few for an interval)" end;
+  else "\(.median | fixed2) (\(.rounds) quiet round\(if .rounds == 1 then "" else "s" end): too few for an interval)" end;
 
 $a[0] as $a | $b[0] as $b
 | [($a.figures + $b.figures) | map(key)

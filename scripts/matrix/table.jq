@@ -15,7 +15,7 @@ def shown(format):
   (.median // .value) as $v
   | if . == null or $v == null then "–"
     elif .sure then with_interval($v; format)
-    else "\($v | format) (\(.rounds) quiet rounds: too few for an interval)" end;
+    else "\($v | format) (\(.rounds) quiet round\(if .rounds == 1 then "" else "s" end): too few for an interval)" end;
 def shown: shown(fixed2);
 def largest_of_m: if (.of // 1) > 1 then ", largest of \(.of)" else "" end;
 def figure: shown + verdict_mark;
