@@ -58,26 +58,34 @@ double sortedQuantile(const std::vector<double>& sorted, double p) {
            (position - static_cast<double>(below)) * (sorted[below + 1] - sorted[below]);
 }
 
-// The limit above which a time of the form is slow (see the header).
+// The limit above which a time of the form is slow (see the header); the times come in
+// the order their rounds ran.
 double slowLimit(const std::vector<double>& times) {
-    double limit = quantile(times, LOW_QUANTILE) * (1.0 + LOW_MODE_WINDOW);
-    for (int step = 0; step < BAND_STEPS; ++step) {
-        std::vector<double> mode;
-        for (const double t : times) {
-            if (t <= limit) {
-                mode.push_back(t);
-            }
-        }
-        const double level = median(mode);
-        std::vector<double> deviations;
-        for (const double t : mode) {
-            deviations.push_back(std::fabs(t - level));
-        }
-        constexpr double NORMAL_MAD_SCALE = 1.4826;  // a normal's sigma over its MAD
-        const double spread = NORMAL_MAD_SCALE * median(deviations) / level;
-        limit = level * (1.0 + std::max(ROUND_BAND, SPREAD_BANDS * spread));
+    std::vector<double> steps;
+    for (std::size_t r = 1; r < times.size(); ++r) {
+        steps.push_back(std::fabs(std::log(times[r]) - std::log(times[r - 1])));
     }
-    return limit;
+    constexpr double NORMAL_MAD_SCALE = 1.4826;  // a normal's sigma over its MAD
+    const double spread = steps.empty() ? 0.0 : NORMAL_MAD_SCALE * median(steps) / std::sqrt(2.0);
+    const double width = std::max(ROUND_BAND, SPREAD_BANDS * spread);
+
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t k = std::min(MODE_ROUNDS, sorted.size());
+    double anchor = sorted.front();
+    for (std::size_t i = 0; i + k <= sorted.size(); ++i) {
+        if (sorted[i + k - 1] <= sorted[i] * (1.0 + width)) {
+            anchor = sorted[i];
+            break;
+        }
+    }
+    std::vector<double> mode;
+    for (const double t : sorted) {
+        if (t >= anchor && t <= anchor * (1.0 + 2.0 * width)) {
+            mode.push_back(t);
+        }
+    }
+    return median(mode) * (1.0 + width);
 }
 
 }  // namespace
@@ -176,13 +184,16 @@ Estimate processMedian(const std::vector<double>& values, const std::vector<bool
         first = last + 1;
     }
     const QuantileInterval interval = quantileInterval(medians, 0.5, confidence);
+    const bool sure = interval.coverage >= confidence;
+    // An interval short of its confidence is no interval.
+    const double none = std::numeric_limits<double>::quiet_NaN();
     return {interval.value,
-            interval.lo,
-            interval.hi,
+            sure ? interval.lo : none,
+            sure ? interval.hi : none,
             interval.coverage,
             kept.size(),
             medians.size(),
-            interval.coverage >= confidence};
+            sure};
 }
 
 Estimate pairedRatio(const Rounds& rounds, const Flags& quiet,
@@ -230,6 +241,11 @@ Largest largestOf(const std::vector<Estimate>& members) {
         }
         largest.lo = std::max(largest.lo, member.lo);
         largest.hi = std::max(largest.hi, member.hi);
+    }
+    if (!largest.sure) {
+        // Without every member's interval there is none for the largest.
+        largest.lo = std::numeric_limits<double>::quiet_NaN();
+        largest.hi = largest.lo;
     }
     return largest;
 }

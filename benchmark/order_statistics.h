@@ -58,18 +58,18 @@ using Flags = std::vector<std::vector<bool>>;
 
 // The host's quiet speed. Interference from outside a process only adds time, and on a
 // shared machine it comes in phases of seconds to minutes that slow some loops by up to
-// about twice and leave others alone. Each form's quiet band is read off the lowest mode
-// of its own times. It starts from their LOW_QUANTILE, a low quantile that one odd fast
-// round cannot move, and the times within LOW_MODE_WINDOW above it; then, BAND_STEPS
-// times, the times within the band so far give the mode's level (their median) and spread
-// (1.4826 times their median absolute deviation, over the level), and the band reaches to
-// level × (1 + max(ROUND_BAND, SPREAD_BANDS × spread)). Each step takes in the mode's
-// upper side that the one before cut off, so the band grows to the form's own noise, and
-// stays below a phase that lies more than SPREAD_BANDS spreads above it. A time is slow
-// when it lies above the band.
-inline constexpr double LOW_QUANTILE = 0.1;
-inline constexpr double LOW_MODE_WINDOW = 0.1;
-inline constexpr int BAND_STEPS = 3;
+// about twice and leave others alone. Each form's quiet band is read off its own times:
+// - its width: max(ROUND_BAND, SPREAD_BANDS × spread), the spread being the form's noise
+//   from one round to the next, 1.4826 times the median of the absolute differences of
+//   the logarithms of consecutive times, over the square root of 2. A phase lasts many
+//   rounds, so consecutive rounds mostly share their state, and the phases' edges are
+//   outliers to that median however much of the run the phases take;
+// - its level: the median of the times from the anchor up to two widths above it, the
+//   anchor being the lowest time that has MODE_ROUNDS times (itself among them) within a
+//   width above it: the lowest cluster of a few rounds, which one or two odd fast rounds do
+//   not make, and which a quiet state that only a few rounds met still does.
+// A time is slow when it lies more than a width above the level.
+inline constexpr std::size_t MODE_ROUNDS = 3;
 inline constexpr double ROUND_BAND = 0.05;
 inline constexpr double SPREAD_BANDS = 4.0;
 
@@ -90,7 +90,7 @@ Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process);
 // A median over processes, the replicates, with its interval.
 struct Estimate {
     double value;
-    double lo;
+    double lo;  // NaN, as hi, where the interval does not reach its confidence
     double hi;
     double coverage;
     std::size_t rounds;     // rounds that counted
@@ -118,7 +118,7 @@ Estimate slowerOverFaster(Estimate ratio);
 // The largest of a family of estimates, each taken at familyConfidence(its size): the
 // largest value, and the interval [largest lo, largest hi], which covers the largest of
 // the true values whenever every member's interval covers its own, so with CONFIDENCE at
-// least. It is sure when every member is. Requires a member.
+// least. It is sure, and has an interval, when every member is. Requires a member.
 struct Largest {
     double value;
     double lo;

@@ -219,6 +219,7 @@ const Host HOSTS[] = {
     {"tuned 1.8x in 20 % of 200 rounds", 3, 200, 200, Phase::Tuned, 0.2},
     {"tuned 1.8x in 60 % of 200 rounds", 3, 200, 200, Phase::Tuned, 0.6},
     {"tuned 1.8x in 60 % of 2000 rounds", 3, 2000, 2000, Phase::Tuned, 0.6},
+    {"tuned 1.8x in 85 % of 200 rounds", 3, 200, 200, Phase::Tuned, 0.85},
     {"one form of 18 1.8x in 20 % of 200 rounds", 18, 200, 200, Phase::OneForm, 0.2},
     {"one form of 18 1.8x in 60 % of 200 rounds", 18, 200, 200, Phase::OneForm, 0.6},
     {"offset per process, 200 of 1 round", 3, 200, 200, Phase::None, 0.0, false, true},

@@ -46,17 +46,19 @@ cases=$(jq -n -r --rawfile quiet "$here/data/quiet_times.txt" --rawfile ratios "
    | ({rounds: ($r | map(.[1:])), process: ($r | map(.[0]))}
       | .quiet = (.rounds | quiet_times($r | map(.[0])))
       | paired_ratio($a; $b; $confidence)) as $x
-   | if [$x.value, $x.interval[0]?, $x.interval[1]?, $x.rounds, $x.processes, $x.sure]
+   | ($x.interval // [null, null]) as [$lo, $hi]
+   | if [$x.value, $lo, $hi, $x.rounds, $x.processes, $x.sure]
         == [$e[0], $e[1], $e[2], $e[4], $e[5], $e[6] == 1]
         and (($x.coverage - $e[3]) | fabs) < 1e-12
      then empty else "paired ratio of \($c[1]): \($x)" end),
   ($families | lines[] | . as $c
-   | ($c[0] | rows | map({value: .[0], interval: (if .[0] == null then null else [.[1], .[2]] end),
+   | ($c[0] | rows | map({value: .[0], interval: (if .[1] == null then null else [.[1], .[2]] end),
                           rounds: .[3], sure: (.[4] == 1)})) as $members
    | ($c[1] | rows[0]) as $e | ($c[2] | rows) as $t
    | ($members | largest_of) as $l
-   | if [$l.value, $l.interval[0]?, $l.interval[1]?, $l.member, $l.sure] == [$e[0], $e[1], $e[2], $e[3], $e[4] == 1]
-        and ($members | map(slower_over_faster | [.value, .interval[0]?, .interval[1]?])) == $t
+   | ($l.interval // [null, null]) as [$lo, $hi]
+   | if [$l.value, $lo, $hi, $l.member, $l.sure] == [$e[0], $e[1], $e[2], $e[3], $e[4] == 1]
+        and ($members | map(slower_over_faster | [.value] + (.interval // [null, null]))) == $t
      then empty else "family \($c[0]): \($l)" end)') ||
   { echo "FAILED: the shared cases could not be read" >&2; failed=1; }
 if [ -n "$cases" ]; then

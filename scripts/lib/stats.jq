@@ -79,27 +79,31 @@ def family_confidence($m): 1 - (1 - CONFIDENCE) / $m;
 # The quiet speed of a noisy host, as benchmark/order_statistics.h defines it: interference
 # from outside a process only adds time, and on a shared machine it comes in phases of
 # seconds to minutes that slow some loops by up to about twice and leave others alone.
-# Each form's quiet band is read off the lowest mode of its own times. It starts from their
-# LOW_QUANTILE and the times within LOW_MODE_WINDOW above it; then, BAND_STEPS times, the
-# times within the band so far give the mode's level (their median) and spread
-# (NORMAL_MAD_SCALE times their median absolute deviation, over the level), and the band
-# reaches to level × (1 + max(ROUND_BAND, SPREAD_BANDS × spread)). A time is slow above it.
-def LOW_QUANTILE: 0.1;
-def LOW_MODE_WINDOW: 0.1;
-def BAND_STEPS: 3;
+# Each form's quiet band is read off its own times, in the order their rounds ran: its
+# width is max(ROUND_BAND, SPREAD_BANDS × spread), the spread being NORMAL_MAD_SCALE times
+# the median of the absolute differences of the logarithms of consecutive times, over the
+# square root of 2 (phases last many rounds, so their edges are outliers to that median);
+# its level is the median of the times from the anchor up to two widths above it, the anchor
+# being the lowest time with MODE_ROUNDS times (itself among them) within a width above it
+# (or the lowest time, where there is none). A time is slow more than a width above the
+# level.
+def MODE_ROUNDS: 3;
 def ROUND_BAND: 0.05;
 def SPREAD_BANDS: 4;
 def NORMAL_MAD_SCALE: 1.4826;
 
-# The limit above which a time of the form is slow; the input holds the form's times.
+# The limit above which a time of the form is slow; the input holds the form's times, in
+# the order their rounds ran.
 def slow_limit:
   . as $times
-  | reduce range(0; BAND_STEPS) as $step (($times | quantile(LOW_QUANTILE)) * (1 + LOW_MODE_WINDOW);
-      . as $limit
-      | [$times[] | select(. <= $limit)] as $mode
-      | ($mode | median) as $level
-      | (NORMAL_MAD_SCALE * ([$mode[] | . - $level | fabs] | median) / $level) as $spread
-      | $level * (1 + ([ROUND_BAND, SPREAD_BANDS * $spread] | max)));
+  | (if length < 2 then 0
+     else NORMAL_MAD_SCALE * ([range(1; length) | ($times[.] | log) - ($times[. - 1] | log) | fabs]
+                              | median) / (2 | sqrt) end) as $spread
+  | ([ROUND_BAND, SPREAD_BANDS * $spread] | max) as $width
+  | (sort as $x | ([MODE_ROUNDS, length] | min) as $k
+     | first(range(0; length - $k + 1) | select($x[. + $k - 1] <= $x[.] * (1 + $width)) | $x[.])
+       // $x[0]) as $anchor
+  | [$times[] | select(. >= $anchor and . <= $anchor * (1 + 2 * $width))] | median * (1 + $width);
 
 # Input: the rounds in the order they ran, each an array of the forms' times in the same
 # order (every form timed in every round). Output: per round, per form, whether the time
@@ -132,12 +136,15 @@ def process_medians:
 
 # The median of the processes' medians (process_medians) with its interval at $confidence:
 # {value, interval, coverage, rounds, processes, sure}, sure when the interval reaches its
-# confidence. With no round, value and interval are null.
+# confidence; an interval that does not is no interval, and is null. With no round, value
+# is null too.
 def estimate($confidence):
   if .rounds == 0 then {value: null, interval: null, coverage: 0, rounds: 0, processes: 0, sure: false}
   else .rounds as $rounds
     | .medians | quantile_interval(0.5; $confidence)
-    | {value, interval, coverage, rounds: $rounds, processes: .count, sure: (.coverage >= $confidence)}
+    | (.coverage >= $confidence) as $sure
+    | {value, interval: (if $sure then .interval else null end), coverage, rounds: $rounds,
+       processes: .count, sure: $sure}
   end;
 
 def process_median($confidence): process_medians | estimate($confidence);
@@ -157,6 +164,7 @@ def paired_ratio($a; $b; $confidence): paired_medians($a; $b) | estimate($confid
 # faster), with the image of the ratio's interval, which reaches down to 1 when it holds 1.
 def slower_over_faster:
   if .value == null then .
+  elif .interval == null then .value = ([.value, 1 / .value] | max)
   else .interval as [$lo, $hi]
     | .value = ([.value, 1 / .value] | max)
     | if $hi < 1 then .interval = [1 / $hi, 1 / $lo]
@@ -167,14 +175,16 @@ def slower_over_faster:
 # The largest of a family of estimates, each taken at family_confidence(their number): the
 # largest value and the interval [largest lo, largest hi], which covers the largest true
 # value whenever every member's interval covers its own, so with CONFIDENCE at least.
-# {value, interval, member (the index of the largest), of, sure}; sure when every member
-# is; no value when a member has none.
+# {value, interval, member (the index of the largest), of, sure}; sure, and with an
+# interval, when every member is; no value when a member has none.
 def largest_of:
   length as $m
   | if any(.[]; .value == null) then
       {value: null, interval: null, member: (map(.value == null) | index(true)), of: $m, sure: false}
     else
-      {value: (map(.value) | max), interval: [(map(.interval[0]) | max), (map(.interval[1]) | max)],
-       member: (map(.value) as $v | ($v | max) as $x | [range(0; $m) | select($v[.] == $x)][0]),
-       of: $m, sure: all(.[]; .sure)}
+      all(.[]; .sure) as $sure
+      | {value: (map(.value) | max),
+         interval: (if $sure then [(map(.interval[0]) | max), (map(.interval[1]) | max)] else null end),
+         member: (map(.value) as $v | ($v | max) as $x | [range(0; $m) | select($v[.] == $x)][0]),
+         of: $m, sure: $sure}
     end;

@@ -102,7 +102,7 @@ del(.rules, .host, .times, .figures, .claims, .aa)
          rounds: (map(.rounds) | min), family: map(member)}
     | del(.value, .corrected, .coverage);
   .rules = {confidence: CONFIDENCE, limits: $limits, round_band: ROUND_BAND,
-            spread_bands: SPREAD_BANDS, low_quantile: LOW_QUANTILE}
+            spread_bands: SPREAD_BANDS, mode_rounds: MODE_ROUNDS}
 | .host = [$m.sorts[] as $s | $by[$s] | select(. != null)
            | {sort: $s, rounds: (.rounds | length), processes: (.process | unique | length),
               set_aside: (([.quiet[][] | select(not)] | length) / (.quiet | map(length) | add))}]
