@@ -4,11 +4,16 @@
 #   full-output     standard output on /dev/full: one line on standard error, exit 1;
 #   closed-output   standard output closed: one line on standard error, exit 1.
 # EMULATOR, when set, runs the program: its words joined with '|'. TARGET_SYSTEM is the
-# system the program was built for. Lines may end in CR LF, as a Windows console program
-# writes them.
+# system the program was built for. A Windows console program ends every line in CR LF,
+# and every other one in LF alone.
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-set(line "[0-9]+\\.[0-9] seconds\r?\n")
+if(TARGET_SYSTEM STREQUAL "Windows")
+  set(newline "\r\n")
+else()
+  set(newline "\n")
+endif()
+set(line "[0-9]+\\.[0-9] seconds${newline}")
 set(report "^Bubble sort took ${line}Select sort took ${line}Insert sort took ${line}Shell sort took ${line}Quick sort took ${line}$")
 
 # An exit, not a crash (which CMake reports as text), with the status 1 and one line.
@@ -16,7 +21,7 @@ function(expect_write_failure status err)
   if(NOT status STREQUAL "1")
     message(FATAL_ERROR "exit status '${status}', expected 1")
   endif()
-  if(NOT err MATCHES "^sortbench: cannot write to standard output: [^\n]+\r?\n$")
+  if(NOT err MATCHES "^sortbench: cannot write to standard output: [^\r\n]+${newline}$")
     message(FATAL_ERROR "expected one line on standard error, got: '${err}'")
   endif()
 endfunction()
