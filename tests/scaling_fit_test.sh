@@ -51,8 +51,9 @@ check "$(fit insert ascending) | $(near .exponent 1) and .sweeps == 9 and .done 
 # Nine sweeps: the median of the slopes, and the interval from the 2nd to the 8th of them
 # (coverage 1 - 2 (1 + 9) / 2^9); half of its width is 0.10, a noisy host.
 check "$(fit select random) | $(near .exponent 2) and $(near '.interval[0]' 1.90) and $(near '.interval[1]' 2.10) and $(near .coverage '1 - 20 / 512') and (.done | not) and .flags.wide.reason == \"a noisy host\""
-# Three sweeps: [min, max], covering 75 %, too few sweeps.
-check "$(fit select all_equal) | $(near '.interval[0]' 1.9) and $(near '.interval[1]' 2.1) and $(near .coverage 0.75) and .flags.wide.reason == \"too few sweeps\""
+# Three sweeps: [min, max] would cover 75 %, too little for an interval at 90 %: none is
+# given, and the warning says so.
+check "$(fit select all_equal) | .interval == null and .half_width == null and $(near .coverage 0.75) and .flags.wide.reason == \"too few sweeps for an interval\""
 # The fit starts at n = 4096, where the constant that swamps the small sizes is gone.
 check "$(fit quick ascending) | .fit_from == 4096 and .fit_points == 5 and $(near .exponent 2) and .done"
 # Six exact sweeps are not enough to be done; seven are.
@@ -105,7 +106,7 @@ for row in '| bubble | random | 2.00 [2.00, 2.00] | 9 | 4096–65536 (5) | n² (
   grep -qF -- "$row" <<<"$table" || { echo "FAILED: no table row '$row' in:" >&2; echo "$table" >&2; failed=1; }
 done
 if [ "$(grep -c '^warning: ' "$tmp/warnings")" -ne 6 ] ||
-   ! grep -qF 'warning: select/all_equal: interval ±0.10 (too few sweeps)' "$tmp/warnings"; then
+   ! grep -qF 'warning: select/all_equal: too few sweeps for an interval' "$tmp/warnings"; then
   echo "FAILED: expected six warnings on stderr, got:" >&2
   cat "$tmp/warnings" >&2
   failed=1

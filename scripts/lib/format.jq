@@ -18,9 +18,10 @@ def fixed2: fixed(2);
 def ms: if . == null then "–" elif . >= 100 then fixed(0) elif . >= 10 then fixed(1)
         elif . >= 1 then fixed(2) else fixed(3) end;
 
-# A value with its interval ("2.00 [1.98, 2.02]"), or "–" when there is no value. The
-# input holds .interval; value picks the value from it, and format writes each number
-# (fixed2 unless given).
+# A value with its interval ("2.00 [1.98, 2.02]"), the value alone with "(no interval)"
+# where it has none, or "–" when there is no value. The input holds .interval; value picks
+# the value from it, and format writes each number (fixed2 unless given).
 def with_interval(value; format): if . == null or (value | . == null) then "–"
+  elif .interval == null then "\(value | format) (no interval)"
   else "\(value | format) [\(.interval[0] | format), \(.interval[1] | format)]" end;
 def with_interval(value): with_interval(value; fixed2);

@@ -50,27 +50,34 @@ def quantile_interval($p; $confidence):
      coverage: ($below[$s] - $below[$r]), count: $k};
 
 # The median of the numbers in the input and its interval:
-# {median, interval: [lo, hi], coverage, count}.
+# {median, interval: [lo, hi], coverage, count, sure}; an interval that cannot reach
+# CONFIDENCE from so few numbers is no interval, and is null.
 def median_interval:
-  quantile_interval(0.5; CONFIDENCE) | {median: .value, interval, coverage, count};
+  quantile_interval(0.5; CONFIDENCE) | (.coverage >= CONFIDENCE) as $sure
+  | {median: .value, interval: (if $sure then .interval else null end), coverage, count, sure: $sure};
 
-# How far the interval of a median_interval reaches from its median.
-def half_width: [.median - .interval[0], .interval[1] - .median] | max;
+# How far the interval of a median_interval reaches from its median; null without one.
+def half_width: if .interval == null then null
+  else [.median - .interval[0], .interval[1] - .median] | max end;
 
 # The verdict on the claim "the value is at most $limit", from the interval of a
 # median_interval: "holds" when the whole interval is within the limit, "fails" when the
 # whole interval is beyond it, and "undecided" when it straddles the limit.
 def verdict_at_most($limit):
-  if .interval[1] <= $limit then "holds"
+  if .interval == null then "undecided"
+  elif .interval[1] <= $limit then "holds"
   elif .interval[0] > $limit then "fails"
   else "undecided" end;
 
 # Two intervals ([lo, hi]) compared. Intervals apart show a difference; overlapping ones
-# show none, which is not the same as showing that there is none. With many pairs compared
-# at once, some are apart by chance alone, so a comparison names how many it made.
-def apart($a; $b): $a[1] < $b[0] or $b[1] < $a[0];
+# show none, which is not the same as showing that there is none; and where either is
+# missing, nothing is shown. With many pairs compared at once, some are apart by chance
+# alone, so a comparison names how many it made.
+def apart($a; $b): $a != null and $b != null and ($a[1] < $b[0] or $b[1] < $a[0]);
 def comparison_words($a; $b):
-  if apart($a; $b) then "intervals apart: a difference" else "intervals overlap: no difference shown" end;
+  if $a == null or $b == null then "too few for an interval: no comparison"
+  elif apart($a; $b) then "intervals apart: a difference"
+  else "intervals overlap: no difference shown" end;
 
 # The confidence at which each of $m intervals is taken so that all $m cover together with
 # CONFIDENCE (Bonferroni).

@@ -33,7 +33,8 @@
 #   off_order  an exponent more than ORDER_MARGIN outside its order's range, with the
 #              difference from the nearer end.
 #
-# The time of each size is the median over sweeps, with the same interval.
+# The time of each size is the median over sweeps, with the same interval. An interval that
+# cannot reach its confidence from so few sweeps is none (null, and lo and hi null).
 #
 # Output: {rules: {fit_from, confidence, min_sweeps, target, wide, order_margin},
 # series: [{algorithm, shape, order, expected: [lo, hi], comparisons_exponent, sweeps,
@@ -99,7 +100,7 @@ def expected($order; $sizes; $counted):
          | select(. != null)] as $exponents
       | ($exponents | length) as $k
       | (if $k > 0 then $exponents | median_interval
-         else {median: null, interval: [null, null], coverage: null} end) as $interval
+         else {median: null, interval: null, coverage: null} end) as $interval
       | $interval.median as $exponent
       | (if $k > 0 then $interval | half_width else null end) as $half
       # The exponent of the comparisons counted on the fitted sizes, where every one of
@@ -119,7 +120,8 @@ def expected($order; $sizes; $counted):
          flags: {
            wide: (if $half == null or $half > WIDE
                   then {half_width: $half,
-                        reason: (if $k < MIN_SWEEPS then "too few sweeps" else "a noisy host" end)}
+                        reason: (if $half == null then "too few sweeps for an interval"
+                                 elif $k < MIN_SWEEPS then "too few sweeps" else "a noisy host" end)}
                   else null end),
            off_order: (if $exponent == null then null
                        elif $exponent < $expected[0] - ORDER_MARGIN
@@ -130,7 +132,8 @@ def expected($order; $sizes; $counted):
          },
          series: [$points | group_by(.n)[] | map(.ns) as $times
                   | ($times | median_interval) as $i
-                  | {n: .[0].n, ns: $i.median, lo: $i.interval[0], hi: $i.interval[1],
+                  | {n: .[0].n, ns: $i.median, lo: ($i.interval // [null])[0],
+                     hi: ($i.interval // [null, null])[1],
                      sweeps: ($times | length)}]})
 | sort_by([(.algorithm as $a | $algorithms | index($a) // 99), .algorithm,
            (.shape as $s | $shapes | index($s) // 99), .shape])

@@ -44,7 +44,8 @@ grid="$fits.grid.dat"
 jq -r --arg algorithms "${algorithms[*]}" --arg shapes "${shapes[*]}" '
   ($algorithms | split(" ")) as $algorithms | ($shapes | split(" ")) as $shapes
   | .series[] | select(.exponent != null)
-  | "\(.shape as $s | $shapes | index($s)) \(.algorithm as $a | $algorithms | index($a)) \(.exponent) \(.interval[0]) \(.interval[1]) \(if .flags.off_order then 1 else 0 end)"' \
+  | (.interval // [.exponent, .exponent]) as $i
+  | "\(.shape as $s | $shapes | index($s)) \(.algorithm as $a | $algorithms | index($a)) \(.exponent) \($i[0]) \($i[1]) \(if .flags.off_order then 1 else 0 end)"' \
   "$fits" > "$grid"
 if [ -s "$grid" ]; then
   xtics=$(tics "${shapes[@]}")
@@ -93,7 +94,7 @@ for shape in "${shapes[@]}"; do
   # the algorithm's name.
   jq -r --arg shape "$shape" '
     .series | map(select(.shape == $shape))[]
-    | "\"\(.algorithm)\"", (.series[] | "\(.n) \(.ns / .n) \(.lo / .n) \(.hi / .n)"), "", ""' \
+    | "\"\(.algorithm)\"", (.series[] | "\(.n) \(.ns / .n) \((.lo // .ns) / .n) \((.hi // .ns) / .n)"), "", ""' \
     "$fits" > "$data"
   [ -s "$data" ] || continue
   blocks=$(grep -c '^"' "$data")

@@ -12,7 +12,7 @@ include "format" {search: "../lib"};
 | def warnings:
     . as $fit
     | [(.flags.wide // empty
-        | "interval ±\(.half_width | fixed2) (\(.reason))"),
+        | if .half_width == null then .reason else "interval ±\(.half_width | fixed2) (\(.reason))" end),
        (.flags.off_order // empty
         | "\(.by | fabs | fixed2) \(if .by < 0 then "below" else "above" end) \($fit.order)"),
        (select($cut | index(["\($fit.algorithm)/\($fit.shape)"]))
