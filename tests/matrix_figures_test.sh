@@ -190,6 +190,10 @@ pilot=$(jq -f "$here/data/make_rounds.jq" <<<'{"rounds": 1, "ms": {"Bubble": {"a
         jq -f "$scripts/matrix/collect.jq" | jq '.rounds |= map(.seconds = 4.4)')
 targets=$(plan "$pilot" 0 3 | jq -c .targets)
 check "$targets" '. == {"Bubble": 30, "Quick": 30}'
+# A sort whose rounds cost 8.5 s and one whose cost 0.15 s get as many rounds alike as the
+# budget allows, and the cheap one the few seconds left over.
+check "$(plan "$(jq '.rounds |= map(if .sort == "Quick" then .seconds = 0.05 else .seconds = 8.4 end)' <<<"$pilot")" 0 18 | jq -c .targets)" \
+  '. == {"Bubble": 30, "Quick": 39}'
 at_limit=$(jq -n -c '{rounds: 30, noise: 0.02, seed: 13,
   ms: ([range(1; 401) | {key: "s\(.)", value: {a: {tuned: 105, plain_O2: 100, plain_release: 200}}}] | from_entries)}')
 verdicts=$(figures "$at_limit" | jq -c '[.figures[] | select(.figure == "to_best_plain") | .verdict] | group_by(.) | map({(.[0]): length}) | add')

@@ -10,8 +10,11 @@
 #   --argjson budget   the seconds they may take in all
 # Every process runs PROCESS_ROUNDS rounds: the process is the replicate. The first step
 # runs one process of every sort, whatever the budget, to learn what each costs. From those
-# costs alone the rounds of every sort are fixed, once (targets): each sort gets an equal
-# share of PLAN_SHARE of the budget left. No figure is looked at before the planned rounds
+# costs alone the rounds of every sort are fixed, once (targets): out of PLAN_SHARE of the
+# budget left, every sort gets as many rounds as all of them can have alike, since a figure
+# needs rounds, not seconds, to reach its confidence; what remains of the share goes to
+# every sort alike in time, which buys the cheap sorts more rounds. No figure is looked at
+# before the planned rounds
 # have run, so a claim's interval keeps the coverage it states: a rule that stopped once
 # the intervals looked decided would stop when they happened to look so. In a step every
 # sort with rounds left gets about the same time, as long as the longest process of them
@@ -38,8 +41,11 @@ if $m == null then
 else
   (if $fixed > 0 then [$m.sorts[] | {key: ., value: $fixed}] | from_entries
    elif $targets != null then $targets
-   else (($budget - $elapsed) * PLAN_SHARE / ($m.sorts | length)) as $share
-     | [$m.sorts[] | {key: ., value: (done(.) + ([0, ($share / cost(.) | floor)] | max))}]
+   else (($budget - $elapsed) * PLAN_SHARE) as $share
+     | ([$m.sorts[] | cost(.)] | add) as $set
+     | ([0, ($share / $set | floor)] | max) as $alike
+     | ([0, ($share - $alike * $set) / ($m.sorts | length)] | max) as $rest
+     | [$m.sorts[] | {key: ., value: (done(.) + $alike + ($rest / cost(.) | floor))}]
      | from_entries end) as $plan
   | [$m.sorts[] | select(done(.) < $plan[.]) | {sort: ., left: ($plan[.] - done(.)), seconds: cost(.)}]
   | if length == 0 then
