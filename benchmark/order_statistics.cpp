@@ -133,7 +133,8 @@ Flags slowTimes(const Rounds& rounds) {
     return slow;
 }
 
-Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process) {
+Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process,
+                 const std::vector<double>& at) {
     const Flags slow = slowTimes(rounds);
     const std::size_t forms = rounds.front().size();
     const std::size_t count = rounds.size();
@@ -148,9 +149,16 @@ Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process) 
         while (after < count && process[after] == process[r]) {
             ++after;
         }
+        bool useBefore = before > 0;
+        bool useAfter = after < count;
+        const bool nearBefore = useBefore && at[r] - at[before - 1] <= NEIGHBOUR_SECONDS;
+        const bool nearAfter = useAfter && at[after] - at[r] <= NEIGHBOUR_SECONDS;
+        if (nearBefore || nearAfter) {
+            useBefore = nearBefore;
+            useAfter = nearAfter;
+        }
         for (std::size_t f = 0; f < forms; ++f) {
-            quiet[r][f] =
-                !(before > 0 && slow[before - 1][f]) && !(after < count && slow[after][f]);
+            quiet[r][f] = !(useBefore && slow[before - 1][f]) && !(useAfter && slow[after][f]);
         }
     }
     return quiet;

@@ -77,15 +77,20 @@ inline constexpr double SPREAD_BANDS = 4.0;
 Flags slowTimes(const Rounds& rounds);
 
 // quiet[r][f]: whether form f ran at its quiet speed in round r, as judged by its times in
-// the nearest rounds before and after r that ran in other processes (one of them at
-// either end; with none, the round counts as quiet), both within its band. A phase lasts
-// many rounds, so those neighbours share round r's state, while neither their noise nor
-// their process's layout is round r's: which times count is never decided by what the
-// times that then count happened to be, so a figure taken from them is not biased
-// towards the rounds or the processes where a form happened to run fast. A phase that
+// the nearest rounds before and after r that ran in other processes, both within its
+// band. A phase lasts many rounds, so those neighbours share round r's state, while neither
+// their noise nor their process's layout is round r's: which times count is never decided
+// by what the times that then count happened to be, so a figure taken from them is not
+// biased towards the rounds or the processes where a form happened to run fast. A
+// neighbour that started more than NEIGHBOUR_SECONDS from round r (rounds often run in
+// blocks, with other work between) tells little of its state, and judges it only where
+// no neighbour is nearer; a round with no neighbour at all counts as quiet. A phase that
 // covers one round alone escapes, and weighs on a median as one outlier. process[r] names
-// round r's process. Requires a round.
-Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process);
+// round r's process, and at[r] is when it started, in seconds on any one clock. Requires a
+// round.
+inline constexpr double NEIGHBOUR_SECONDS = 20.0;
+Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process,
+                 const std::vector<double>& at);
 
 // A median over processes, the replicates, with its interval.
 struct Estimate {

@@ -68,6 +68,8 @@ using Round = std::array<double, SORT_FORMS.size()>;  // ms, in SORT_FORMS order
 // Every round of every sort in this run, in the table's order and in the order they ran,
 // each in a process of its own: what the summary reads.
 std::array<std::vector<Round>, SORT_TABLE.size()> roundsOf;
+// When each of those rounds' processes started, in seconds since the run began.
+std::array<std::vector<double>, SORT_TABLE.size()> startsOf;
 std::string self;
 double blockSeconds = 0.0;
 std::mt19937_64 seeds{std::random_device{}()};
@@ -94,8 +96,11 @@ using Clock = std::chrono::steady_clock;
 
 // Each iteration is a block of processes of one round each; its time is the block's,
 // from the first process's start to the last one's end.
+const Clock::time_point runStart = Clock::now();
+
 void timeBlock(benchmark::State& state, std::size_t sort) {
     std::vector<Round> rounds;
+    std::vector<double> starts;
     for (auto _ : state) {
         const auto start = Clock::now();
         double seconds = 0.0;
@@ -105,6 +110,7 @@ void timeBlock(benchmark::State& state, std::size_t sort) {
                 std::string(SEED_FLAG) + std::to_string(seeds())};
             std::string output;
             std::string reason;
+            starts.push_back(std::chrono::duration<double>(Clock::now() - runStart).count());
             if (!platform::runProgram(arguments, output, reason)) {
                 state.SkipWithError(reason.c_str());
                 return;
@@ -127,6 +133,7 @@ void timeBlock(benchmark::State& state, std::size_t sort) {
         state.counters[timeCounter(SORT_FORMS[form])] = stats::median(times);
     }
     roundsOf[sort].insert(roundsOf[sort].end(), rounds.begin(), rounds.end());
+    startsOf[sort].insert(startsOf[sort].end(), starts.begin(), starts.end());
 }
 
 // A figure with its interval, "0.712 [0.705, 0.720]", or without one where the rounds that
@@ -136,10 +143,10 @@ std::string figure(double value, double lo, double hi, bool sure, std::size_t ro
     if (std::isnan(value)) {
         std::snprintf(text, sizeof text, "no quiet round");
     } else if (!sure) {
-        std::snprintf(text, sizeof text, "%.3g (%zu quiet round%s: too few for an interval)", value,
+        std::snprintf(text, sizeof text, "%.4g (%zu quiet round%s: too few for an interval)", value,
                       rounds, rounds == 1 ? "" : "s");
     } else {
-        std::snprintf(text, sizeof text, "%.3g [%.3g, %.3g]", value, lo, hi);
+        std::snprintf(text, sizeof text, "%.4g [%.4g, %.4g]", value, lo, hi);
     }
     return text;
 }
@@ -165,7 +172,7 @@ void printSummary(const bench::Runs&) {
             process.push_back(rounds.size());
             rounds.emplace_back(round.begin(), round.end());
         }
-        const stats::Flags quiet = stats::quietTimes(rounds, process);
+        const stats::Flags quiet = stats::quietTimes(rounds, process, startsOf[sort]);
         std::size_t setAside = 0;
         for (const auto& round : quiet) {
             setAside += static_cast<std::size_t>(std::count(round.begin(), round.end(), false));

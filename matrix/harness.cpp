@@ -283,6 +283,12 @@ int run(int argc, char** argv) {
             out.key("sort").string(SORT_TABLE[sort].label);
             out.key("round").number(round);
             out.key("started").number(started);
+            // When the round started on the machine's clock, so that the rounds of every
+            // process fall in one order of time.
+            out.key("at").number(
+                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                    .count() -
+                seconds);
             out.key("seconds").number(seconds);
             out.key("order").open('[');
             for (const Call& call : order) {

@@ -19,10 +19,10 @@
 #                 plain forms, and the spread across compilers
 #   matrix.png    each compiler's sort over the plain build it is slowest against, with
 #                 intervals
-# After a first round of every sort, which shows what each costs, the rounds of every sort
-# are fixed so that all of them end within BUDGET seconds of rounds (default below), and
-# they all run before any figure is looked at; ROUNDS forces that many rounds of each sort
-# instead. --sorts times only the sorts named. IDENTICAL=N loads the harness's own
+# After a first round of every sort, which shows what each costs, every step plans from the
+# costs alone the rounds that the rest of BUDGET seconds of rounds (default below) allows,
+# bringing every sort up to the same count, and no figure is looked at before the rounds
+# end; ROUNDS forces that many rounds of each sort instead. --sorts times only the sorts named. IDENTICAL=N loads the harness's own
 # compiler's module N times under as many names instead of every compiler's: an A/A run,
 # whose pairwise intervals (identical in matrix.json) show how often the method calls a
 # difference between identical code. The builds are kept between runs, so a
@@ -172,14 +172,13 @@ combine() {
 started=$EPOCHREALTIME
 process=0
 step=0
-targets=null
 while :; do
   elapsed=$(jq -n "$EPOCHREALTIME - $started")
   # Before the first step there are no rounds yet, and plan.jq reads null.
   rounds_so_far=("$work/rounds.json")
   [ "$step" -gt 0 ] || rounds_so_far=(-n)
   plan=$(jq -c --argjson sorts "$sorts_json" --argjson fixed "$fixed_rounds" \
-    --argjson targets "$targets" --argjson elapsed "$elapsed" --argjson budget "$budget" \
+    --argjson elapsed "$elapsed" --argjson budget "$budget" \
     -f "$here/plan.jq" "${rounds_so_far[@]}") || fail "could not plan the next rounds"
   targets=$(jq -c .targets <<<"$plan")
   if jq -e .stop <<<"$plan" > /dev/null; then

@@ -53,6 +53,7 @@ constexpr int PHASE_BLOCK = 10;
 struct SimulatedRun {
     stats::Rounds rounds;
     std::vector<std::size_t> process;
+    std::vector<double> at;  // a round a second
 };
 
 // Which rounds run in a slow phase: share × rounds of them, in blocks of PHASE_BLOCK
@@ -112,6 +113,7 @@ SimulatedRun simulate(const Host& host, std::mt19937_64& random) {
         }
         run.rounds.push_back(round);
         run.process.push_back(process);
+        run.at.push_back(static_cast<double>(r));
     }
     return run;
 }
@@ -136,7 +138,7 @@ TEST_P(IntervalCoverage, OfTheRatio) {
     Tally tally;
     for (int k = 0; k < RUNS; ++k) {
         const SimulatedRun run = simulate(host, random);
-        const stats::Flags quiet = stats::quietTimes(run.rounds, run.process);
+        const stats::Flags quiet = stats::quietTimes(run.rounds, run.process, run.at);
         const stats::Estimate ratio = stats::pairedRatio(run.rounds, quiet, run.process, 0, 1);
         tally.keptShare += static_cast<double>(ratio.rounds) / host.rounds / RUNS;
         tally.relativeError += (ratio.value / TRUTH - 1.0) / RUNS;
@@ -173,7 +175,7 @@ TEST_P(FamilyCoverage, OfTheLargest) {
         int covered = 0;
         for (int k = 0; k < RUNS; ++k) {
             const SimulatedRun run = simulate(host, random);
-            const stats::Flags quiet = stats::quietTimes(run.rounds, run.process);
+            const stats::Flags quiet = stats::quietTimes(run.rounds, run.process, run.at);
             std::vector<std::pair<std::size_t, std::size_t>> pairs;
             for (std::size_t a = 0; a < host.forms; ++a) {
                 for (std::size_t b = a + 1; b < host.forms; ++b) {

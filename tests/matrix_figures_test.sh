@@ -38,13 +38,14 @@ cases=$(jq -n -r --rawfile quiet "$here/data/quiet_times.txt" --rawfile ratios "
   def rows: split(";") | map(split(" ") | map(select(. != "") | if . == "-" then null else tonumber end));
   def flags: rows | map(map(. == 1));
   def bare: if . == null then null else . end;
-  ($quiet | lines[] | . as $c | ($c[0] | rows) as $r | ($r | map(.[1:])) as $rounds
-   | if ($rounds | slow_times) == ($c[1] | flags) and ($rounds | quiet_times($r | map(.[0]))) == ($c[2] | flags)
+  ($quiet | lines[] | . as $c | ($c[0] | rows) as $r | ($r | map(.[2:])) as $rounds
+   | if ($rounds | slow_times) == ($c[1] | flags)
+        and ($rounds | quiet_times($r | map(.[0]); $r | map(.[1]))) == ($c[2] | flags)
      then empty else "quiet times of \($c[0])" end),
   ($ratios | lines[] | . as $c | ($c[0] | rows[0]) as [$confidence, $a, $b] | ($c[1] | rows) as $r
    | ($c[2] | rows[0]) as $e
-   | ({rounds: ($r | map(.[1:])), process: ($r | map(.[0]))}
-      | .quiet = (.rounds | quiet_times($r | map(.[0])))
+   | ({rounds: ($r | map(.[2:])), process: ($r | map(.[0]))}
+      | .quiet = (.rounds | quiet_times($r | map(.[0]); $r | map(.[1])))
       | paired_ratio($a; $b; $confidence)) as $x
    | ($x.interval // [null, null]) as [$lo, $hi]
    | if [$x.value, $lo, $hi, $x.rounds, $x.processes, $x.sure]
@@ -177,52 +178,54 @@ few=$(figures '{"rounds": 4, "ms": {"Quick": {"a": {"tuned": 50, "plain_O2": 100
 check "$few" '[.figures[] | .verdict | select(. != null)] == ["undecided", "undecided", "undecided"]
               and all(.figures[]; .sure | not)'
 
-# A ratio exactly at its limit, under the plan as the tools apply it: the first step's
-# costs fix the rounds (here 30 of each sort), and the verdict is made once they have run.
-# Over 400 simulated runs (400 sorts of one compiler, each with 2 % noise), it holds in at
-# most 5 % of them and fails in at most 5 %.
+# A ratio exactly at its limit, under the plan as the tools apply it: the costs alone fix
+# the rounds (here 30 of each sort), and the verdict is made once they have run. Over 400
+# simulated runs (400 sorts of one compiler, each with 2 % noise), it holds in at most 5 %
+# of them and fails in at most 5 %.
 plan() {
-  jq -c --argjson sorts '["Bubble", "Quick"]' --argjson fixed "$2" --argjson targets "${4:-null}" \
-    --argjson elapsed "$3" --argjson budget 300 -f "$scripts/matrix/plan.jq" <<<"$1"
+  jq -c --argjson sorts '["Bubble", "Quick"]' --argjson fixed "$2" --argjson elapsed "$3" \
+    --argjson budget 300 -f "$scripts/matrix/plan.jq" <<<"$1"
 }
-pilot=$(jq -f "$here/data/make_rounds.jq" <<<'{"rounds": 1, "ms": {"Bubble": {"a": {"tuned": 1, "plain_O2": 1, "plain_release": 1}},
-                                                                 "Quick": {"a": {"tuned": 1, "plain_O2": 1, "plain_release": 1}}}}' |
-        jq -f "$scripts/matrix/collect.jq" | jq '.rounds |= map(.seconds = 4.4)')
-targets=$(plan "$pilot" 0 3 | jq -c .targets)
-check "$targets" '. == {"Bubble": 30, "Quick": 30}'
-# A sort whose rounds cost 8.5 s and one whose cost 0.15 s get as many rounds alike as the
-# budget allows, and the cheap one the few seconds left over.
-check "$(plan "$(jq '.rounds |= map(if .sort == "Quick" then .seconds = 0.05 else .seconds = 8.4 end)' <<<"$pilot")" 0 18 | jq -c .targets)" \
-  '. == {"Bubble": 30, "Quick": 39}'
+# make_rounds DESCRIPTION: the rounds as collect.jq leaves them.
+make_rounds() { jq -f "$here/data/make_rounds.jq" <<<"$1" | jq -f "$scripts/matrix/collect.jq"; }
+pilot=$(make_rounds '{"rounds": 1, "ms": {"Bubble": {"a": {"tuned": 1, "plain_O2": 1, "plain_release": 1}},
+                                          "Quick": {"a": {"tuned": 1, "plain_O2": 1, "plain_release": 1}}}}' |
+        jq '.rounds |= map(.seconds = 4.4)')
+check "$(plan "$pilot" 0 3 | jq -c .targets)" '. == {"Bubble": 30, "Quick": 30}'
 at_limit=$(jq -n -c '{rounds: 30, noise: 0.02, seed: 13,
   ms: ([range(1; 401) | {key: "s\(.)", value: {a: {tuned: 105, plain_O2: 100, plain_release: 200}}}] | from_entries)}')
 verdicts=$(figures "$at_limit" | jq -c '[.figures[] | select(.figure == "to_best_plain") | .verdict] | group_by(.) | map({(.[0]): length}) | add')
 echo "a ratio at its limit, 400 runs of 30 rounds: $verdicts"
 check "$verdicts" '(.holds // 0) <= 20 and (.fails // 0) <= 20'
 
-# The plan: one process of every sort first; the rounds of every sort fixed once from the
-# first step's costs (the budget left after it, shared out equally) or by ROUNDS; and the
-# budget, never overrun, the cheapest sorts first, each with about the same time in a
-# step, in processes of one round.
-two='"Bubble": {"a": {"tuned": 100, "plain_O2": 300, "plain_release": 300}},
-     "Quick": {"a": {"tuned": 1, "plain_O2": 2, "plain_release": 2}}'
-seven=$(jq -f "$here/data/make_rounds.jq" <<<"{\"rounds\": 7, \"ms\": {$two}}" | jq -f "$scripts/matrix/collect.jq")
+# The plan: one process of every sort first; then, from the costs so far, every sort
+# brought up to the same count of rounds as far as nine tenths of the budget left allow,
+# the rest alike in time to the cheap sorts, or ROUNDS; the budget never overrun, the
+# cheapest sorts first, each with about the same time in a step, in processes of one round.
 check "$(plan null 0 0)" '. == {"stop": false, "targets": null, "runs": [{"sort": "Bubble", "rounds": [1]}, {"sort": "Quick", "rounds": [1]}]}'
+# Rounds of 8.5 s and of 0.15 s: as many of each as the budget allows, and the cheap sort
+# the few seconds left over.
+check "$(plan "$(jq '.rounds |= map(if .sort == "Quick" then .seconds = 0.05 else .seconds = 8.4 end)' <<<"$pilot")" 0 18 | jq -c .targets)" \
+  '. == {"Bubble": 30, "Quick": 39}'
+# Seven rounds of each sort at 1 s a round (1.1 s a process).
+seven=$(make_rounds '{"rounds": 7, "ms": {"Bubble": {"a": {"tuned": 100, "plain_O2": 300, "plain_release": 300}},
+                                          "Quick": {"a": {"tuned": 1, "plain_O2": 2, "plain_release": 2}}}}')
 check "$(plan "$seven" 7 30)" '. == {"stop": true, "reason": "ROUNDS=7", "targets": {"Bubble": 7, "Quick": 7}}'
 check "$(plan "$seven" 9 30)" '.runs == [{"sort": "Bubble", "rounds": [1, 1]}, {"sort": "Quick", "rounds": [1, 1]}]'
-check "$(plan "$seven" 0 30 '{"Bubble": 7, "Quick": 7}')" '. == {"stop": true, "reason": "the rounds planned", "targets": {"Bubble": 7, "Quick": 7}}'
-# Bubble's rounds took 1 s each in the synthetic rounds, so its processes 1.1 s: a step
-# of at least 5 s runs five of them, and fewer where the budget ends first.
-check "$(plan "$seven" 0 30 '{"Bubble": 20, "Quick": 7}')" '.runs == [{"sort": "Bubble", "rounds": [1, 1, 1, 1, 1]}]'
-check "$(plan "$seven" 0 296 '{"Bubble": 20, "Quick": 7}')" '.runs == [{"sort": "Bubble", "rounds": [1, 1, 1]}]'
-check "$(plan "$seven" 0 299 '{"Bubble": 20, "Quick": 7}')" '.stop and (.reason | startswith("the budget of 300 s"))'
-# Quick at 0.1 s a round gets as much time as Bubble, in 25 processes, and comes first;
-# with Bubble's rounds at 8 s, a step is as long as its one process.
+check "$(plan "$seven" 0 296)" '.targets == {"Bubble": 8, "Quick": 8} and .runs == [{"sort": "Bubble", "rounds": [1]}, {"sort": "Quick", "rounds": [1]}]'
+check "$(plan "$seven" 0 299)" '. == {"stop": true, "reason": "the budget of 300 s", "targets": {"Bubble": 7, "Quick": 7}}'
+# A sort behind the other is brought up to it first: Bubble at 7 rounds, Quick at 20 of
+# 0.1 s, 20 s left.
+behind=$(make_rounds '{"rounds": 20, "ms": {"Bubble": {"a": {"tuned": 100, "plain_O2": 300, "plain_release": 300}},
+                                           "Quick": {"a": {"tuned": 1, "plain_O2": 2, "plain_release": 2}}}}' |
+         jq '.rounds |= map(select(.sort == "Quick" or (.round | split(".")[0] | tonumber) <= 7)
+                            | if .sort == "Quick" then .seconds = 0.1 else . end)')
+check "$(plan "$behind" 0 280)" '.targets == {"Bubble": 22, "Quick": 24}
+  and (.runs | map({sort, processes: (.rounds | length)})) == [{"sort": "Quick", "processes": 4}, {"sort": "Bubble", "processes": 14}]'
+# In a step of 15 s, Quick at 0.1 s a round runs 75 processes and comes first, Bubble 14.
 cheap=$(jq '.rounds |= map(if .sort == "Quick" then .seconds = 0.1 else . end)' <<<"$seven")
-check "$(plan "$cheap" 0 30 '{"Bubble": 20, "Quick": 100}')" '.runs | map({sort, processes: (.rounds | length)})
-  == [{"sort": "Quick", "processes": 25}, {"sort": "Bubble", "processes": 5}]'
-check "$(plan "$(jq '.rounds |= map(if .sort == "Bubble" then .seconds = 8 else . end)' <<<"$cheap")" 0 30 '{"Bubble": 20, "Quick": 100}')" \
-  '.runs | map({sort, processes: (.rounds | length)}) == [{"sort": "Quick", "processes": 40}, {"sort": "Bubble", "processes": 1}]'
+check "$(plan "$cheap" 0 30)" '.runs | map({sort, processes: (.rounds | length)})
+  == [{"sort": "Quick", "processes": 75}, {"sort": "Bubble", "processes": 14}]'
 
 # The table shows each figure with its interval, verdict and what it divides by, or the
 # rounds that counted where they are too few; and names the claims that failed or stayed

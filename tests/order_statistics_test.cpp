@@ -102,12 +102,13 @@ stats::Flags flags(const std::string& field) {
     return result;
 }
 
-// Rounds given as their process and then their times, one round per row.
-void splitRounds(const std::string& field, stats::Rounds& rounds,
-                 std::vector<std::size_t>& process) {
+// Rounds given as their process, their start and then their times, one round per row.
+void splitRounds(const std::string& field, stats::Rounds& rounds, std::vector<std::size_t>& process,
+                 std::vector<double>& at) {
     for (const std::vector<double>& row : rows(field)) {
-        process.push_back(static_cast<std::size_t>(row.front()));
-        rounds.emplace_back(row.begin() + 1, row.end());
+        process.push_back(static_cast<std::size_t>(row[0]));
+        at.push_back(row[1]);
+        rounds.emplace_back(row.begin() + 2, row.end());
     }
 }
 
@@ -115,9 +116,10 @@ TEST(OrderStatistics, FindTheQuietTimesAsTheScriptsDo) {
     forEachCase(QUIET_TIME_CASES, 3, [](const Fields& parts, const std::string& line) {
         stats::Rounds rounds;
         std::vector<std::size_t> process;
-        splitRounds(parts[0], rounds, process);
+        std::vector<double> at;
+        splitRounds(parts[0], rounds, process, at);
         EXPECT_EQ(stats::slowTimes(rounds), flags(parts[1])) << line;
-        EXPECT_EQ(stats::quietTimes(rounds, process), flags(parts[2])) << line;
+        EXPECT_EQ(stats::quietTimes(rounds, process, at), flags(parts[2])) << line;
     });
 }
 
@@ -126,10 +128,11 @@ TEST(OrderStatistics, PairTheRatiosOverProcessesAsTheScriptsDo) {
         const std::vector<double> parameters = rows(parts[0])[0];
         stats::Rounds rounds;
         std::vector<std::size_t> process;
-        splitRounds(parts[1], rounds, process);
+        std::vector<double> at;
+        splitRounds(parts[1], rounds, process, at);
         const std::vector<double> expected = rows(parts[2])[0];
         const stats::Estimate ratio =
-            stats::pairedRatio(rounds, stats::quietTimes(rounds, process), process,
+            stats::pairedRatio(rounds, stats::quietTimes(rounds, process, at), process,
                                static_cast<std::size_t>(parameters[1]),
                                static_cast<std::size_t>(parameters[2]), parameters[0]);
         expectSame(ratio.value, expected[0], line);

@@ -120,21 +120,26 @@ def slow_times:
   | [range(0; $rounds[0] | length) as $f | [$rounds[][$f]] | slow_limit] as $limits
   | [$rounds[] | [to_entries[] | .value > $limits[.key]]];
 
-# The same input, and $process: per round, its process. Output: per round, per form,
-# whether the form ran quiet in that round, as judged by its times in the nearest rounds
-# before and after it that ran in other processes (one of them at either end; with none,
-# the round counts as quiet), both within its band. A phase lasts many rounds, so those
-# neighbours share the round's state, while neither their noise nor their process's layout
-# is the round's: which times count is never decided by what the times that then count
-# happened to be.
-def quiet_times($process):
+# The same input, $process: per round, its process, and $at: per round, when it started
+# (seconds, on any one clock). Output: per round, per form, whether the form ran quiet in
+# that round, as judged by its times in the nearest rounds before and after it that ran in
+# other processes, both within its band. A phase lasts many rounds, so those neighbours
+# share the round's state, while neither their noise nor their process's layout is the
+# round's: which times count is never decided by what the times that then count happened
+# to be. A neighbour that started more than NEIGHBOUR_SECONDS from the round judges it only
+# where no neighbour is nearer; a round with no neighbour at all counts as quiet.
+def NEIGHBOUR_SECONDS: 20;
+def quiet_times($process; $at):
   slow_times as $slow | ($slow | length) as $n
   | [range(0; $n) as $r
      | (last(range(0; $r) | select($process[.] != $process[$r])) // null) as $before
      | (first(range($r + 1; $n) | select($process[.] != $process[$r])) // null) as $after
+     | ($before != null and $at[$r] - $at[$before] <= NEIGHBOUR_SECONDS) as $near_before
+     | ($after != null and $at[$after] - $at[$r] <= NEIGHBOUR_SECONDS) as $near_after
+     | (if $near_before or $near_after then [$near_before, $near_after]
+        else [$before != null, $after != null] end) as [$use_before, $use_after]
      | [range(0; $slow[0] | length) as $f
-        | (($before != null and $slow[$before][$f]) or ($after != null and $slow[$after][$f]))
-        | not]];
+        | (($use_before and $slow[$before][$f]) or ($use_after and $slow[$after][$f])) | not]];
 
 # A median over processes, the replicates: input [{process, value}], the rounds that count.
 # Each process's median of its rounds: {medians, rounds}.

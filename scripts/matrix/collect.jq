@@ -15,7 +15,9 @@ if length == 0 then error("no results") else . end
 | ([.[].context.builds[].variant] | unique) as $variants
 | if ($variants | length) != 1 then error("the builds run different forms: \($variants | join(", "))") else . end
 | [.[] | .context.process as $p | .rounds[]
-   | {sort, round: "\($p).\(.round)", process: $p, started, seconds, ms}] as $rounds
+   # when it started: seconds since the epoch, or for older harnesses its seconds into
+   # its process, which leaves rounds a second or so apart
+   | {sort, round: "\($p).\(.round)", process: $p, started, at: (.at // .started), seconds, ms}] as $rounds
 | if ($rounds | length) == 0 then error("no round ran") else . end
 | {
     command: ($ARGS.named.command // null),

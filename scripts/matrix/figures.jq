@@ -77,7 +77,8 @@ del(.rules, .host, .times, .figures, .claims, .aa)
   ([$m.rounds | group_by(.sort)[] | .[0].sort as $s
     | map(.process) as $process
     | map(.ms as $ms | [$keys[] | $ms[.compiler][.form]]) as $rounds
-    | {key: $s, value: {rounds: $rounds, process: $process, quiet: ($rounds | quiet_times($process)),
+    | map(.at) as $at
+    | {key: $s, value: {rounds: $rounds, process: $process, quiet: ($rounds | quiet_times($process; $at)),
                        slow: ($rounds | slow_times)}}]
    | from_entries) as $by
 | def times($s; $i; $flags):

@@ -45,7 +45,7 @@ def percent: . * 100 | round | "\(.) %";
 "",
 "Bubble sort's pass: \([$m.compilers[] | "\(.) \($m.bubble_kernels[.] // ["unknown"] | join(" and "))"] | join(", ")).",
 "",
-"Every round runs in a process of its own, and the rounds of each sort were fixed after a first round of every sort, from what each cost, before any figure was looked at. A form's time in a round counts when the form ran at the host's quiet speed, as its times in the rounds before and after show (`quiet_times` in `scripts/lib/stats.jq`), never its time in that round. A ratio of two forms is the median of their paired ratios over the rounds where both count. Each figure is the largest ratio of a family of m, with an interval that covers the largest true ratio with \($m.rules.confidence * 100 | round) % or more, its members' intervals taken at 1 − \(1 - $m.rules.confidence | fixed2) / m (`scripts/matrix/figures.jq`). Where too few rounds count for that, no interval is given.",
+"Every round runs in a process of its own, and the rounds were planned from what they cost, never from a figure. A form's time in a round counts when the form ran at the host's quiet speed, as its times in the rounds before and after show (`quiet_times` in `scripts/lib/stats.jq`), never its time in that round. A ratio of two forms is the median of their paired ratios over the rounds where both count. Each figure is the largest ratio of a family of m, with an interval that covers the largest true ratio with \($m.rules.confidence * 100 | round) % or more, its members' intervals taken at 1 − \(1 - $m.rules.confidence | fixed2) / m (`scripts/matrix/figures.jq`). Where too few rounds count for that, no interval is given.",
 "",
 "| sort | rounds | processes | times set aside as slow |",
 "|---|---:|---:|---:|",
