@@ -197,8 +197,18 @@ int run(int argc, char** argv) {
     }
     const auto processStart = Clock::now();
 
+    const std::uint64_t seed = options.seedGiven ? options.seed : std::random_device{}();
+    std::mt19937_64 random(seed);
+
+    // The modules load in an order shuffled afresh for each process: where a module lands
+    // depends on what loaded before it, and a branch-bound loop can run slower in one place
+    // than the same code in another, so a module always loaded first would carry its
+    // place's cost in every round. Shuffled, its place varies from process to process, as
+    // the intervals allow.
+    std::vector<std::pair<std::string, std::string>> loadOrder = options.builds;
+    std::shuffle(loadOrder.begin(), loadOrder.end(), random);
     std::vector<std::unique_ptr<matrix::Build>> builds;
-    for (const auto& [name, path] : options.builds) {
+    for (const auto& [name, path] : loadOrder) {
         for (const auto& build : builds) {
             if (build->name == name) {
                 throw Failure{"two builds are called '" + name + "'", 2};
@@ -222,9 +232,6 @@ int run(int argc, char** argv) {
     std::vector<std::int32_t> expected = data;
     std::sort(expected.begin(), expected.end());
     std::vector<std::int32_t> work(DATA_SIZE);
-
-    const std::uint64_t seed = options.seedGiven ? options.seed : std::random_device{}();
-    std::mt19937_64 random(seed);
 
     std::vector<Call> calls;
     for (std::size_t b = 0; b < builds.size(); ++b) {

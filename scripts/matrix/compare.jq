@@ -22,11 +22,11 @@ def denominator: if .slower then "\(.slower) over \(.against.compiler)"
 def pair_key: if .slower then [.slower, .against.compiler] | sort
   else [.against.compiler, .against.form] end;
 # A spread's ratio turned, where needed, to read as $x's: its slower over its faster.
-def as_in($x): if .slower != null and .slower != $x.slower
+def as_in($x): if .slower != null and .slower != $x.slower and .median != null
   then .median = 1 / .median | .interval |= (if . == null then null else [1 / .[1], 1 / .[0]] end)
   else . end;
 def member_over($d): first(.family[]? | select(pair_key == $d));
-def shown: if . == null then "–" elif .sure then with_interval(.median)
+def shown: if . == null or .median == null then "–" elif .sure then with_interval(.median)
   else "\(.median | fixed2) (\(.rounds) quiet round\(if .rounds == 1 then "" else "s" end): too few for an interval)" end;
 
 $a[0] as $a | $b[0] as $b
@@ -42,7 +42,8 @@ $a[0] as $a | $b[0] as $b
  | .moved = (.a != null and .b != null and (.b | pair_key) != $d)
  | .comparable = (.a_same != null and .b_same != null)
  | .sure = (.comparable and .a_same.sure and .b_same.sure)
- | .ratio = (if .comparable then .b_same.median / .a_same.median else null end)
+ | .ratio = (if .comparable and .a_same.median != null and .b_same.median != null
+            then .b_same.median / .a_same.median else null end)
  | .words = (if .a == null or .b == null then "in one matrix only"
              elif .b_same == null then "B has no ratio over \(.a | denominator)"
              elif .sure | not then "too few rounds for an interval: no comparison"

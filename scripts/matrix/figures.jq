@@ -10,10 +10,14 @@
 #
 # A figure is the largest ratio of a family of m (largest_of): the largest median, and an
 # interval that covers the largest true ratio with CONFIDENCE, its members' intervals
-# taken at the confidence of the family (Bonferroni). A claim is that the largest is
-# within a limit: it holds when the figure's interval lies within the limit, fails when it
-# lies wholly beyond it, and is undecided otherwise, or when too few rounds count for the
-# figure's interval to reach its confidence, in which case no interval is given.
+# taken at the confidence of the family (Bonferroni); where too few rounds count for that,
+# the figure has no interval. A claim is that every ratio of the family is within a limit.
+# It holds when every ratio's own interval at CONFIDENCE lies within the limit: were one
+# ratio beyond it, its interval would lie within the limit with at most half of
+# 1 - CONFIDENCE, so none needs widening, and a claim can hold on rounds too few for the
+# figure's interval. It fails when one ratio's interval taken for the family lies wholly
+# beyond the limit, so that one of m ratios beyond it by chance does not fail it. It is
+# undecided otherwise.
 #   host        per sort, the rounds and processes, and the share of the forms' times set
 #               aside as slow;
 #   times       each build's time of each form (ms): the median of the rounds that count,
@@ -46,9 +50,8 @@ def RATIO_LIMIT: 1.05;
 def SPREAD_LIMIT: {"tuned": 1.10, "portable": 1.15};
 
 def verdict($limit):
-  if .sure | not then "undecided"
-  elif .interval[1] <= $limit then "holds"
-  elif .interval[0] > $limit then "fails"
+  if all(.family[]; .sure and .interval[1] <= $limit) then "holds"
+  elif any(.family[]; .corrected.sure and .corrected.interval[0] > $limit) then "fails"
   else "undecided" end;
 def named: "\(.sort) \(.figure)" + (if .compiler then " \(.compiler)" else "" end);
 # A ratio as the slower of its two forms over the faster, with both its intervals.

@@ -51,7 +51,7 @@ def percent: . * 100 | round | "\(.) %";
 "|---|---:|---:|---:|",
 ($m.host[] | "| \(.sort) | \(.rounds) | \(.processes) | \(.set_aside | percent) |"),
 "",
-"Claims: every \($f) sort within \($m.rules.limits.ratio | fixed2) × every plain build (every compiler's, at -O2 and at the Release flags), and every pair of compilers' \($f) sorts within \($m.rules.limits.spread | fixed2) × of each other. A claim **holds** when the interval of its figure, the largest ratio of its family, lies within the limit, **fails** when it lies wholly beyond it, and is **undecided** otherwise, or when it has no interval. Each figure names what its largest ratio divides by.",
+"Claims: every \($f) sort within \($m.rules.limits.ratio | fixed2) × every plain build (every compiler's, at -O2 and at the Release flags), and every pair of compilers' \($f) sorts within \($m.rules.limits.spread | fixed2) × of each other. A claim **holds** when the interval of every ratio of its family lies within the limit, **fails** when the interval of one of them, taken for the family, lies wholly beyond it, and is **undecided** otherwise. Each figure is the largest ratio of its family, with the interval for the largest, and names what it divides by.",
 "",
 "Verdicts: \(count("holds")) hold, \(count("fails")) fail, \(count("undecided")) undecided.",
 "",
