@@ -25,13 +25,15 @@ else
   export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-sortbench}"
 fi
 export WINEDEBUG=-all
+# Debian's wine puts wineserver on PATH; wine32 alone leaves only its own wrapper.
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   (
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       "$loader" wineboot --init > /dev/null 2>&1 || true
-      wineserver -w 2> /dev/null || true
+      "$wineserver" -w 2> /dev/null || true
     fi
   ) 9> "$WINEPREFIX.lock"
 fi
@@ -40,5 +42,5 @@ fi
 # connection ("wine client error: recvmsg: Connection reset by peer"). Kept for 30 s after
 # the last program instead, it stays up through a whole test run. Where one already runs,
 # this starts none.
-wineserver -p30 2> /dev/null || true
+"$wineserver" -p30 2> /dev/null || true
 exec "$loader" "$@"

@@ -4,16 +4,12 @@
 #   full-output     standard output on /dev/full: one line on standard error, exit 1;
 #   closed-output   standard output closed: one line on standard error, exit 1.
 # EMULATOR, when set, runs the program: its words joined with '|'. TARGET_SYSTEM is the
-# system the program was built for. A Windows console program ends every line in CR LF,
-# and every other one in LF alone.
+# system the program was built for. A Windows console program ends every report line in
+# CR LF, and every other one in LF alone; CMake's text reads turn CR LF into LF, so the
+# line ends are checked on the bytes.
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
-if(TARGET_SYSTEM STREQUAL "Windows")
-  set(newline "\r\n")
-else()
-  set(newline "\n")
-endif()
-set(line "[0-9]+\\.[0-9] seconds${newline}")
+set(line "[0-9]+\\.[0-9] seconds\n")
 set(report "^Bubble sort took ${line}Select sort took ${line}Insert sort took ${line}Shell sort took ${line}Quick sort took ${line}$")
 
 # An exit, not a crash (which CMake reports as text), with the status 1 and one line.
@@ -21,7 +17,7 @@ function(expect_write_failure status err)
   if(NOT status STREQUAL "1")
     message(FATAL_ERROR "exit status '${status}', expected 1")
   endif()
-  if(NOT err MATCHES "^sortbench: cannot write to standard output: [^\r\n]+${newline}$")
+  if(NOT err MATCHES "^sortbench: cannot write to standard output: [^\r\n]+\r?\n$")
     message(FATAL_ERROR "expected one line on standard error, got: '${err}'")
   endif()
 endfunction()
@@ -31,13 +27,33 @@ if(CASE STREQUAL "plain" OR CASE STREQUAL "with-arguments")
   if(CASE STREQUAL "with-arguments")
     set(arguments --help x -v)
   endif()
+  set(report_file "${CMAKE_CURRENT_BINARY_DIR}/cli-${CASE}.out")
   execute_process(COMMAND ${emulator} "${SORTBENCH}" ${arguments}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    RESULT_VARIABLE status OUTPUT_FILE "${report_file}" ERROR_VARIABLE err)
+  file(READ "${report_file}" out)
+  file(READ "${report_file}" bytes HEX)
+  file(REMOVE "${report_file}")
   if(NOT status STREQUAL "0")
     message(FATAL_ERROR "exit status ${status}, expected 0; stderr: ${err}")
   endif()
   if(NOT out MATCHES "${report}")
     message(FATAL_ERROR "unexpected report:\n${out}")
+  endif()
+  # Every LF after a CR on Windows, and no CR elsewhere.
+  string(REGEX MATCHALL "[0-9a-f][0-9a-f]" bytes "${bytes}")
+  set(previous "")
+  set(crlf 0)
+  foreach(byte IN LISTS bytes)
+    if(byte STREQUAL "0a" AND previous STREQUAL "0d")
+      math(EXPR crlf "${crlf} + 1")
+    elseif((byte STREQUAL "0a" AND TARGET_SYSTEM STREQUAL "Windows") OR
+           (byte STREQUAL "0d" AND NOT TARGET_SYSTEM STREQUAL "Windows"))
+      message(FATAL_ERROR "a report line does not end as a ${TARGET_SYSTEM} program's should")
+    endif()
+    set(previous "${byte}")
+  endforeach()
+  if(TARGET_SYSTEM STREQUAL "Windows" AND NOT crlf EQUAL 5)
+    message(FATAL_ERROR "${crlf} report lines end in CR LF, not 5")
   endif()
   if(NOT err STREQUAL "")
     message(FATAL_ERROR "unexpected standard error: ${err}")
