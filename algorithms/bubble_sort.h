@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "algorithms/kernel.h"
 #include "platform/compiler.h"
@@ -25,14 +27,20 @@ namespace generic {
 inline constexpr std::int32_t BUBBLE_PASSES = 4;
 
 // One step of a pass: carry becomes the larger of carry and value, value the smaller, and
-// equal keys keep their order (carry, the earlier one, is the smaller then). Requires T to
-// be copyable and to have operator>.
+// equal keys keep their order (carry, the earlier one, is the smaller then). An element
+// that fits in registers is selected without a branch; a larger one (Held) is swapped
+// when the two are in order, since selecting it would copy it whole at every step.
+// Requires T to be movable and to have operator>.
 template <typename T>
 void carryLarger(T& carry, T& value) {
     const bool exchange = carry > value;
-    const T smaller = exchange ? value : carry;
-    carry = exchange ? carry : value;
-    value = smaller;
+    if constexpr (std::is_same_v<Held<T>, const T>) {
+        const T smaller = exchange ? value : carry;
+        carry = exchange ? carry : value;
+        value = smaller;
+    } else if (!exchange) {
+        std::swap(carry, value);
+    }
 }
 
 // One pass over a[0..last]: compare-exchanges a[j] and a[j + 1] for j = 0 to last - 1, in
@@ -40,13 +48,13 @@ void carryLarger(T& carry, T& value) {
 template <typename T>
 void bubblePass(T* a, std::int32_t last) {
     // carry is a[j] as the exchanges so far leave it: the largest of a[0..j].
-    T carry = a[0];
+    T carry = std::move(a[0]);
     for (std::int32_t j = 0; j < last; ++j) {
-        T value = a[j + 1];
+        T value = std::move(a[j + 1]);
         carryLarger(carry, value);
-        a[j] = value;
+        a[j] = std::move(value);
     }
-    a[last] = carry;
+    a[last] = std::move(carry);
 }
 
 // Passes p = 0 to Passes - 1 over a[0..last - p], together: pass p makes its step s right
@@ -56,26 +64,27 @@ template <std::int32_t Passes, typename T>
 void bubblePasses(T* a, std::int32_t last) {
     static_assert(Passes >= 1, "at least one pass");
     T carry[static_cast<std::size_t>(Passes)] = {};
-    carry[0] = a[0];
-    // Pass p starts once the passes before it have left a[0].
+    carry[0] = std::move(a[0]);
+    // Pass p starts once the passes before it have left a[0]. Each element is read once
+    // and written once, so it is moved, not copied.
     for (std::int32_t j = 0; j < Passes - 1; ++j) {
-        T value = a[j + 1];
+        T value = std::move(a[j + 1]);
         for (std::int32_t p = 0; p <= j; ++p) {
             carryLarger(carry[p], value);
         }
-        carry[j + 1] = value;
+        carry[j + 1] = std::move(value);
     }
     // Step j of the first pass, and step j - p of pass p.
     for (std::int32_t j = Passes - 1; j < last; ++j) {
-        T value = a[j + 1];
+        T value = std::move(a[j + 1]);
         for (std::int32_t p = 0; p < Passes; ++p) {
             carryLarger(carry[p], value);
         }
-        a[j - (Passes - 1)] = value;
+        a[j - (Passes - 1)] = std::move(value);
     }
     // Every pass made its last step in the last round; pass p ends at a[last - p].
     for (std::int32_t p = Passes - 1; p >= 0; --p) {
-        a[last - p] = carry[p];
+        a[last - p] = std::move(carry[p]);
     }
 }
 

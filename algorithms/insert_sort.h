@@ -6,6 +6,7 @@
 // the shift.
 
 #include <cstdint>
+#include <utility>
 
 #include "algorithms/kernel.h"
 #include "platform/compiler.h"
@@ -23,31 +24,32 @@ inline constexpr std::int32_t SHIFT_GROUP = 8;
 // written out so that the speed does not depend on a compiler's unrolling. v comes by
 // value: a reference could name an element that the shifts overwrite, so a compiler that
 // does not inline this function would have to load it again after every shift (g++ 11
-// and 12 did, and ran the portable insertion sort a fifth slower than clang++).
-// Requires T to be copyable and to have operator>.
+// and 12 did, and ran the portable insertion sort a fifth slower than clang++); a larger
+// element comes by reference to the caller's own copy (Held). Elements are moved, not
+// copied. Requires T to be movable and to have operator>.
 template <typename T>
-std::int32_t shiftGreater(T* a, std::int32_t j, const T v) {
+std::int32_t shiftGreater(T* a, std::int32_t j, Held<T> v) {
     for (; j >= SHIFT_GROUP - 1; j -= SHIFT_GROUP) {
         T* g = a + j;
         if (!(g[0] > v)) return j;
-        g[1] = g[0];
+        g[1] = std::move(g[0]);
         if (!(g[-1] > v)) return j - 1;
-        g[0] = g[-1];
+        g[0] = std::move(g[-1]);
         if (!(g[-2] > v)) return j - 2;
-        g[-1] = g[-2];
+        g[-1] = std::move(g[-2]);
         if (!(g[-3] > v)) return j - 3;
-        g[-2] = g[-3];
+        g[-2] = std::move(g[-3]);
         if (!(g[-4] > v)) return j - 4;
-        g[-3] = g[-4];
+        g[-3] = std::move(g[-4]);
         if (!(g[-5] > v)) return j - 5;
-        g[-4] = g[-5];
+        g[-4] = std::move(g[-5]);
         if (!(g[-6] > v)) return j - 6;
-        g[-5] = g[-6];
+        g[-5] = std::move(g[-6]);
         if (!(g[-7] > v)) return j - 7;
-        g[-6] = g[-7];
+        g[-6] = std::move(g[-7]);
     }
     for (; j >= 0 && a[j] > v; --j) {
-        a[j + 1] = a[j];
+        a[j + 1] = std::move(a[j]);
     }
     return j;
 }
@@ -56,14 +58,14 @@ std::int32_t shiftGreater(T* a, std::int32_t j, const T v) {
 template <typename T, typename Shift>
 void insertSortWith(T* a, std::int32_t n, Shift shift) {
     for (std::int32_t i = 1; i < n; ++i) {
-        const T v = a[i];
+        T v = std::move(a[i]);
         // a[0..i - 1] is sorted; its elements greater than v move up one place.
-        a[shift(a, i - 1, v) + 1] = v;
+        a[shift(a, i - 1, v) + 1] = std::move(v);
         // a[0..i] is sorted.
     }
 }
 
-// Requires T to be copyable and to have operator>. Equal keys keep their order.
+// Requires T to be movable and to have operator>. Equal keys keep their order.
 template <typename T>
 void insertSort(T* a, std::int32_t n) {
     insertSortWith(a, n, Kernel<shiftGreater<T>>{});

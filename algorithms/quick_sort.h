@@ -19,10 +19,10 @@ namespace generic {
 // a[first + 1..j] are <= pivot and keys in a[j + 1..last] are >= pivot, and a[j] <= pivot.
 // Both scans stop on keys equal to the pivot, and those keys are exchanged. Reads and
 // writes only that range. The pivot comes by value, so that no exchange can change it and
-// it can stay in a register. Requires T to be swappable and to have operator< and
-// operator>.
+// it can stay in a register; a larger element comes by reference to the caller's own
+// copy (Held). Requires T to be swappable and to have operator< and operator>.
 template <typename T>
-std::int32_t partition(T* a, std::int32_t first, std::int32_t last, const T pivot) {
+std::int32_t partition(T* a, std::int32_t first, std::int32_t last, Held<T> pivot) {
     std::int32_t i = first;
     std::int32_t j = last + 1;
     // The first upward scan stops on a key not less than the pivot, or at last + 1 when
@@ -55,10 +55,12 @@ std::int32_t partition(T* a, std::int32_t first, std::int32_t last, const T pivo
 template <typename T, typename Partition>
 void quickSortRangeWith(T* a, std::int32_t first, std::int32_t last, Partition partitionRange) {
     while (first < last) {
-        const T pivot = a[first];
+        T pivot = a[first];
         const std::int32_t j = partitionRange(a, first, last, pivot);
-        a[first] = a[j];
-        a[j] = pivot;
+        // a[j] moves through a temporary, so that none moves onto itself when j == first.
+        T met = std::move(a[j]);
+        a[first] = std::move(met);
+        a[j] = std::move(pivot);
         // The pivot is in its final place at j.
         // Recurse into the smaller side and go on with the larger one. Which side is
         // smaller is a coin toss on random input, so it is selected without a branch.

@@ -11,6 +11,7 @@
 // turn the update into conditional moves that would chain them.
 
 #include <cstdint>
+#include <utility>
 
 #include "algorithms/kernel.h"
 #include "platform/compiler.h"
@@ -59,9 +60,11 @@ void selectSortWith(T* a, std::int32_t n, Find find) {
             minIndex = j;
             minValue = a[j];
         }
-        // Runs even when minIndex == i, writing a[i] back onto itself.
-        a[minIndex] = a[i];
-        a[i] = minValue;
+        // Runs even when minIndex == i, writing a[i] back onto itself; a[i] moves through
+        // a temporary, so that no element is moved onto itself.
+        T displaced = std::move(a[i]);
+        a[i] = std::move(minValue);
+        a[minIndex] = std::move(displaced);
         // a[0..i] now holds the i + 1 smallest values in order.
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "algorithms/kernel.h"
 #include "platform/compiler.h"
@@ -23,25 +24,25 @@ inline constexpr std::int32_t GAP_DIVISOR = 3;
 // (hole) is kept beside the index of the next key to compare, so that no shift computes
 // j + gap, and indices are as wide as pointers, so that none is widened at each step: in
 // 32-bit indices, clang++ 15 and 16 spent two instructions a shift on that alone.
-// Requires T to be copyable and to have operator>.
+// Requires T to be movable and to have operator>.
 template <typename T>
 void gapInsertSort(std::int32_t offset, std::int32_t gap, T* a, std::int32_t n) {
     const std::ptrdiff_t step = gap;
     for (std::ptrdiff_t i = std::ptrdiff_t{offset} + step; i < n; i += step) {
-        const T v = a[i];
+        T v = std::move(a[i]);
         std::ptrdiff_t hole = i;
         std::ptrdiff_t j = i - step;
         // j >= offset >= 0, so the first comparison needs no index test; after it the
         // index test comes first, so nothing before the array's start is read.
         if (a[j] > v) {
             do {
-                a[hole] = a[j];
+                a[hole] = std::move(a[j]);
                 hole = j;
                 j -= step;
             } while (j >= 0 && a[j] > v);
         }
         // The chain up to i is sorted.
-        a[hole] = v;
+        a[hole] = std::move(v);
     }
 }
 
@@ -59,7 +60,7 @@ void shellSortWith(T* a, std::int32_t n, ChainPass chainPass) {
     } while (h > 1);
 }
 
-// Requires T to be copyable and to have operator>.
+// Requires T to be movable and to have operator>.
 template <typename T>
 void shellSort(T* a, std::int32_t n) {
     shellSortWith(a, n, Kernel<gapInsertSort<T>>{});

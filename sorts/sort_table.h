@@ -9,7 +9,9 @@
 // algorithms/sorts.h, its stem in SORTBENCH_SORTS (CMakeLists.txt) and one row here.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "algorithms/bubble_sort.h"
 #include "algorithms/insert_sort.h"
@@ -181,3 +183,27 @@ inline constexpr std::array<SortForm, 3> SORT_FORMS = {{{"tuned", &SortRow::tune
                                                         {"plain_O2", &SortRow::plain},
                                                         {"plain_release", &SortRow::plainRelease}}};
 inline constexpr std::size_t TUNED_FORM = 0;
+
+// Row Row of the table as its generic template (algorithms/), for an element of any type
+// that the templates take: what the types study times on every element type.
+template <std::size_t Row, typename T>
+void genericSort(T* a, std::int32_t n) {
+    static_assert(Row < SORT_TABLE.size(), "a row of the table");
+    if constexpr (Row == 0) {
+        generic::bubbleSort(a, n);
+    } else if constexpr (Row == 1) {
+        generic::selectSort(a, n);
+    } else if constexpr (Row == 2) {
+        generic::insertSort(a, n);
+    } else if constexpr (Row == 3) {
+        generic::shellSort(a, n);
+    } else {
+        generic::quickSort(a, n);
+    }
+}
+static_assert(std::string_view(SORT_TABLE[0].label) == "Bubble" &&
+                  std::string_view(SORT_TABLE[1].label) == "Select" &&
+                  std::string_view(SORT_TABLE[2].label) == "Insert" &&
+                  std::string_view(SORT_TABLE[3].label) == "Shell" &&
+                  std::string_view(SORT_TABLE[4].label) == "Quick",
+              "genericSort names the rows in the table's order");
