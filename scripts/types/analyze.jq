@@ -1,0 +1,93 @@
+# Reads the sweeps of the types study (scripts/types-report.sh merges them: the context of
+# sortbench-types and every run marked with its sweep) and gives, for every type and sort:
+#   per_element  the time per element at the common size, ns: the median over sweeps, with
+#                its interval;
+#   relative     that time over the fastest sort's of the same type, taken sweep by sweep
+#                (both timed in one sweep, seconds apart), the median with its interval;
+#                the fastest is the sort with the least median time per element;
+#   exponent     k of time ~ n^k over the sizes from the common size up, fitted in each
+#                sweep by least squares on log-log axes, the median with its interval;
+#   comparisons, moves   at the common size, as the runs counted them (the same on every
+#                type for the same keys);
+# and, for every type and every crossing sort, the crossover: the size from which the
+# crossing sort is faster than insertion sort. In each sweep it is the smallest of the
+# small sizes from which the crossing sort is faster at every larger small size; none
+# when it is not faster at the largest, which the crossover shows as "above" the range
+# rather than inventing a size, and the smallest size when it is faster throughout. Its
+# figure is the median over sweeps of the sizes' places in the range, with its interval
+# from the order statistics, each read back as a size; a median between two places lies
+# between their sizes.
+# Every interval comes from scripts/lib/stats.jq, which says what it assumes; where too
+# few sweeps can reach its coverage, there is none.
+
+include "stats" {search: "../lib"};
+
+def nanoseconds_per_unit: {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[.];
+def mean: add / length;
+def slope($xs; $ys):
+  ($xs | mean) as $mx | ($ys | mean) as $my
+  | ([range(0; $xs | length) | ($xs[.] - $mx) * ($ys[.] - $my)] | add) as $sxy
+  | ([$xs[] | (. - $mx) * (. - $mx)] | add) as $sxx
+  | if $sxx > 0 then $sxy / $sxx else null end;
+
+.context as $c
+| ($c.types | split(",")) as $types
+| ($c.sorts | split(",")) as $sorts
+| ($c.small_sizes | split(",") | map(tonumber)) as $small
+| ($c.common_n | tonumber) as $common
+| ($c.crossing_sorts | split(",")) as $crossing
+| $c.baseline_sort as $baseline
+| [.benchmarks[] | select((.error_occurred | not) and .run_type != "aggregate")
+   | (.run_name | split("/")) as $name
+   | {sort: $name[0], type: $name[1], n: ($name[2] | tonumber), sweep: (.sweep // 1),
+      ns: (.real_time * (.time_unit | nanoseconds_per_unit)), comparisons, moves}] as $runs
+# One time per (type, sort, sweep, n).
+| ($runs | group_by([.type, .sort, .sweep, .n])
+   | map(.[0] + {ns: (map(.ns) | median)})
+   | map({key: "\(.type)/\(.sort)/\(.sweep)/\(.n)", value: .}) | from_entries) as $at
+| ($runs | map(.sweep) | unique) as $sweeps
+| def time($t; $s; $w; $n): $at["\($t)/\($s)/\($w)/\($n)"].ns;
+  def sizes($t; $s): [$runs[] | select(.type == $t and .sort == $s) | .n] | unique;
+  # The fastest sort of a type at the common size, by its median over sweeps.
+  def fastest($t):
+    [$sorts[] as $s | [$sweeps[] as $w | time($t; $s; $w; $common) | select(. != null)]
+     | select(length > 0) | {sort: $s, ns: median}] | min_by(.ns) | .sort;
+  def crossover_places($t; $f):
+    [$sweeps[] as $w
+     | [$small[] as $n | [time($t; $f; $w; $n), time($t; $baseline; $w; $n)]
+        | select(.[0] != null and .[1] != null) | .[0] < .[1]] as $faster
+     | select($faster | length > 0)
+     # The first place from which every place is faster; none past the last.
+     | ([range(0; $faster | length) | select(. as $i | $faster[$i:] | all)] | first
+        // ($faster | length))];
+{
+  rules: {confidence: CONFIDENCE, common_n: $common, small_sizes: $small, baseline: $baseline},
+  types: $types, sorts: $sorts, crossing_sorts: $crossing, sweeps: ($sweeps | length),
+  cells: [$types[] as $t | fastest($t) as $best | $sorts[] as $s
+    | sizes($t; $s) as $sizes
+    | select($sizes | index($common))
+    | [$sweeps[] as $w | time($t; $s; $w; $common) | select(. != null) / $common] as $per
+    | [$sweeps[] as $w | [time($t; $s; $w; $common), time($t; $best; $w; $common)]
+       | select(.[0] != null and .[1] != null) | .[0] / .[1]] as $relative
+    | ($sizes | map(select(. >= $common))) as $fitted
+    | [$sweeps[] as $w | [$fitted[] as $n | time($t; $s; $w; $n)] as $ns
+       | select(($fitted | length) >= 2 and all($ns[]; . != null))
+       | slope($fitted | map(log); $ns | map(log)) | select(. != null)] as $exponents
+    | first($runs[] | select(.type == $t and .sort == $s and .n == $common)) as $counted
+    | {type: $t, sort: $s, fastest: ($s == $best),
+       per_element: (if ($per | length) > 0 then $per | median_interval else null end),
+       relative: (if ($relative | length) > 0 then $relative | median_interval else null end),
+       exponent: (if ($exponents | length) > 0 then $exponents | median_interval else null end),
+       fitted: $fitted, comparisons: $counted.comparisons, moves: $counted.moves}],
+  crossovers: [$types[] as $t | $crossing[] as $f
+    | crossover_places($t; $f) as $places
+    | select($places | length > 0)
+    | ($places | median_interval) as $i
+    | def size: if . == null then null
+                elif . >= ($small | length) then "above"
+                elif . == floor then $small[.]
+                else ($small[floor] + $small[floor + 1]) / 2 end;
+      {type: $t, sort: $f, sweeps: ($places | length), places: $places,
+       median: ($i.median | size), interval: (if $i.interval then $i.interval | map(size) else null end),
+       sure: $i.sure}]
+}

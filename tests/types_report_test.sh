@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The types study's analysis on synthetic sweeps with known answers (crossovers, ratios to
+# the fastest sort, exponents), and its report script's refusals: bad settings, and a
+# program that fails, which leave an earlier report as it was.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+scripts="$here/../scripts"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+check() {
+  if [ -z "$1" ] || ! jq -e "$2" <<<"$1" > /dev/null; then
+    echo "FAILED: $2" >&2
+    failed=1
+  fi
+}
+
+# Seven sweeps of one type, with times in ns that follow known rules: insertion sort
+# 0.5 n² + 50 n (n² alone from 1024 up); quick sort 0.8 of insertion sort from 48 up and 1.2 below, with 1.1 at
+# 32 besides 1.2, and at 24 0.9 (faster there, but not from there on); Shell sort always
+# 1.3 of insertion sort; std::sort always 0.5. From 1024 up, quick sort and std::sort grow
+# as 10 and 5 n log2 n. Sweep w scales every time by 1 + w / 100, so
+# that a sweep's ratios stay and its times move.
+runs=$(jq -n -c '
+  [4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512] as $small
+  | def insert($n): 0.5 * $n * $n + (if $n >= 1024 then 0 else 50 * $n end);
+    def quick($n): if $n >= 1024 then 10 * $n * ($n | log2)
+                   elif $n == 24 then 0.9 * insert($n) elif $n >= 48 then 0.8 * insert($n)
+                   else 1.2 * insert($n) end;
+    def time($s; $n): {insert: insert($n), quick: quick($n), shell: (1.3 * insert($n)),
+                       std_sort: (if $n >= 1024 then 5 * $n * ($n | log2) else 0.5 * insert($n) end)}[$s];
+  {context: {sorts: "insert,shell,quick,std_sort", types: "int32",
+             small_sizes: ($small | map(tostring) | join(",")), common_n: "1024",
+             crossing_sorts: "quick,shell,std_sort", baseline_sort: "insert"},
+   benchmarks: [range(1; 8) as $w | ("insert", "shell", "quick", "std_sort") as $s
+     | ($small + [1024, 2048, 4096])[] as $n
+     | {run_name: "\($s)/int32/\($n)", run_type: "iteration", sweep: $w, time_unit: "ns",
+        real_time: (time($s; $n) * (1 + $w / 100)), comparisons: 10, moves: 20}]}')
+analysis=$(jq -f "$scripts/types/analyze.jq" <<<"$runs")
+crossing() { echo "first(.crossovers[] | select(.type == \"int32\" and .sort == \"$1\"))"; }
+check "$analysis" "$(crossing quick) | .median == 48 and .interval == [48, 48] and .sure"
+check "$analysis" "$(crossing shell) | .median == \"above\" and .interval == [\"above\", \"above\"]"
+check "$analysis" "$(crossing std_sort) | .median == 4"
+check "$analysis" '.sweeps == 7 and (.cells | length) == 4'
+check "$analysis" 'first(.cells[] | select(.sort == "std_sort")) | .fastest and .relative.median == 1'
+check "$analysis" 'first(.cells[] | select(.sort == "insert")) | ((.exponent.median - 2) | fabs) < 0.02
+  and ((.relative.median - (0.5 * 1024 * 1024) / (5 * 1024 * 10)) | fabs) < 1e-9
+  and .comparisons == 10 and .moves == 20'
+table=$(jq -r -f "$scripts/types/table.jq" <<<"$analysis")
+grep -qE '^\| int32 \| 48 \[48, 48\] \| above 512 \[above 512, above 512\] \| at or below 4 \[4, 4\] \|$' <<<"$table" ||
+  { echo "FAILED: no crossover row in:" >&2; echo "$table" >&2; failed=1; }
+# Three sweeps are too few for an interval: the crossover says so rather than give one.
+few=$(jq -c '.benchmarks |= map(select(.sweep <= 3))' <<<"$runs" | jq -f "$scripts/types/analyze.jq")
+check "$few" "$(crossing quick) | .median == 48 and .interval == null and (.sure | not)"
+grep -qF '48 (3 sweeps: too few for an interval)' <<<"$(jq -r -f "$scripts/types/table.jq" <<<"$few")" ||
+  { echo "FAILED: three sweeps show an interval" >&2; failed=1; }
+
+# The script refuses bad settings and a failed sweep with one line, and keeps an earlier
+# report.
+report="$scripts/types-report.sh"
+mkdir "$tmp/report"
+echo "an earlier report" > "$tmp/report/types.md"
+expect_refusal() {
+  local pattern=$1
+  shift
+  if "$@" > "$tmp/out" 2> "$tmp/err" || [ "$(wc -l < "$tmp/err")" -ne 1 ] ||
+    ! grep -qE "$pattern" "$tmp/err"; then
+    echo "FAILED: '$*' did not fail with one line matching '$pattern':" >&2
+    cat "$tmp/err" >&2
+    failed=1
+  fi
+}
+printf '#!/bin/sh\necho "sortbench-types: the output differs from std::sort" >&2\nexit 1\n' > "$tmp/failing"
+chmod +x "$tmp/failing"
+expect_refusal 'SWEEPS must be a positive whole number' env SWEEPS=0 "$report" "$tmp/report"
+expect_refusal 'BUDGET must be a positive whole number' env BUDGET=soon "$report" "$tmp/report"
+expect_refusal "sortbench-types failed in sweep 1 \(sortbench-types: the output differs from std::sort\); $tmp/report is unchanged" \
+  env SORTBENCH_TYPES="$tmp/failing" "$report" "$tmp/report"
+[ "$(cat "$tmp/report/types.md")" = "an earlier report" ] ||
+  { echo "FAILED: a failed run changed the earlier report" >&2; failed=1; }
+
+[ "$failed" -eq 0 ] && echo "types report: all checks passed"
+exit "$failed"

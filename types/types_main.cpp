@@ -1,0 +1,277 @@
+// sortbench-types: what a comparison and a move cost. Every sort of the table, as its
+// generic template, and std::sort and std::stable_sort, on every element type of
+// types/element_types.h, the same keys in the same order in every type. Benchmarks are
+// named <sort>/<type>/<n>; every Google Benchmark flag applies.
+//
+// One run of the program is one sweep: each benchmark once, in registration order, for a
+// short time (--benchmark_min_time). The sizes are of two kinds:
+// - SMALL_SIZES, a handful of elements up to a few hundred, for insertion sort and the
+//   sorts that overtake it somewhere in that range (CROSSING_SORTS);
+// - from COMMON_N up, for every sort: COMMON_N itself, where every type's sorts are ranked,
+//   and the larger sizes over which their exponents are fitted, up to QUADRATIC_LARGEST_N
+//   for the sorts that grow as n², and to LARGEST_N for the others.
+// Each iteration sorts a fresh input from a pool of different inputs per (type, n): the
+// study's random shape (distinct keys, scaling/inputs.h), made into the type. Inputs are
+// copied in batches while the timer is paused. The last input sorted is checked against
+// std::sort, and a run that differs fails. Each run records, beside its time, the
+// comparisons and the moves (every copy and move of an element) of the inputs it timed,
+// counted on counting elements of the same keys (instrumentation/counted_element.h): a
+// sort decides by the outcomes of its comparisons alone, so the counts are those of every
+// type (tests/element_types_test.cpp).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "benchmark/benchmark_runner.h"
+#include "instrumentation/counted_element.h"
+#include "scaling/inputs.h"
+#include "sorts/sort_table.h"
+#include "types/element_types.h"
+
+namespace {
+
+constexpr const char* PROGRAM = "sortbench-types";
+
+inline constexpr std::array<std::int32_t, 15> SMALL_SIZES = {4,  6,  8,   12,  16,  24,  32, 48,
+                                                             64, 96, 128, 192, 256, 384, 512};
+constexpr std::int32_t COMMON_N = 1024;
+constexpr std::int32_t QUADRATIC_LARGEST_N = 4096;
+constexpr std::int32_t LARGEST_N = 16384;
+
+// Each size timed for this long in a sweep.
+const std::vector<std::string> DEFAULT_FLAGS = {"--benchmark_min_time=0.01"};
+
+// The sorts: the table's rows (by their labels in lower case) and the two references.
+struct Sort {
+    std::string name;
+    bool quadratic;   // grows as n² on random keys: timed up to QUADRATIC_LARGEST_N
+    bool small;       // timed at SMALL_SIZES too: insertion sort and CROSSING_SORTS
+    std::size_t row;  // its row of the table, or SORT_TABLE.size() for a reference
+};
+constexpr std::size_t STD_SORT = SORT_TABLE.size();
+constexpr std::size_t STD_STABLE_SORT = SORT_TABLE.size() + 1;
+
+// The sorts compared with insertion sort at SMALL_SIZES.
+constexpr std::array<std::string_view, 3> CROSSING_SORTS = {"quick", "shell", "std_sort"};
+constexpr std::string_view BASELINE_SORT = "insert";
+
+std::vector<Sort> sorts() {
+    std::vector<Sort> all;
+    for (std::size_t row = 0; row < SORT_TABLE.size(); ++row) {
+        std::string name(SORT_TABLE[row].label);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const bool quadratic = name == "bubble" || name == "select" || name == "insert";
+        const bool small =
+            name == BASELINE_SORT ||
+            std::find(CROSSING_SORTS.begin(), CROSSING_SORTS.end(), name) != CROSSING_SORTS.end();
+        all.push_back({name, quadratic, small, row});
+    }
+    all.push_back({"std_sort", false, true, STD_SORT});
+    all.push_back({"std_stable_sort", false, false, STD_STABLE_SORT});
+    return all;
+}
+
+// Sorts a[0..n - 1] with the sort of the given row (or reference).
+template <typename T>
+void sortWith(std::size_t row, T* a, std::int32_t n) {
+    if (row == STD_SORT) {
+        std::sort(a, a + n);
+    } else if (row == STD_STABLE_SORT) {
+        std::stable_sort(a, a + n);
+    } else {
+        [&]<std::size_t... Rows>(std::index_sequence<Rows...>) {
+            ((row == Rows ? genericSort<Rows>(a, n) : void()), ...);
+        }
+        (std::make_index_sequence<SORT_TABLE.size()>{});
+    }
+}
+
+// The keys of the pool of size n, every type's pool drawn from them.
+const InputPool& keyPool(std::int32_t n) {
+    static std::map<std::int32_t, InputPool> pools;
+    auto found = pools.find(n);
+    if (found == pools.end()) {
+        found = pools.emplace(n, makePool(Shape::random, n, poolInputs(n))).first;
+    }
+    return found->second;
+}
+
+// The comparisons and moves of one sort of the pool's input k, counted once.
+ElementCounts countsOf(const Sort& sort, std::int32_t n, std::int32_t k) {
+    static std::map<std::tuple<std::size_t, std::int32_t, std::int32_t>, ElementCounts> counted;
+    const auto key = std::make_tuple(sort.row, n, k);
+    if (const auto found = counted.find(key); found != counted.end()) {
+        return found->second;
+    }
+    ElementCounts counts;
+    std::vector<Counted<std::int32_t>> elements;
+    const std::int32_t* input = keyPool(n).input(k);
+    for (std::int32_t i = 0; i < n; ++i) {
+        elements.emplace_back(input[i], &counts);
+    }
+    counts = {};
+    sortWith(sort.row, elements.data(), n);
+    return counted[key] = counts;
+}
+
+template <typename T>
+struct TypedPool {
+    std::int32_t n = 0;
+    std::int32_t count = 0;
+    std::vector<T> values;
+};
+
+template <typename T, typename Of>
+TypedPool<T> typedPool(std::int32_t n, Of of) {
+    const InputPool& keys = keyPool(n);
+    TypedPool<T> pool{n, keys.count, {}};
+    pool.values.reserve(keys.values.size());
+    for (const std::int32_t k : keys.values) {
+        pool.values.push_back(of(k, n));
+    }
+    return pool;
+}
+
+template <typename T, typename Of>
+void timeSort(benchmark::State& state, const Sort& sort, std::int32_t n, Of of) {
+    const TypedPool<T> pool = typedPool<T>(n, of);
+    const std::int32_t batch = batchInputs(n);
+    const auto size = static_cast<std::size_t>(n);
+    std::vector<T> work(size * static_cast<std::size_t>(batch));
+    const auto inputOf = [&](std::int32_t k) {
+        return pool.values.begin() + static_cast<std::ptrdiff_t>(k) * n;
+    };
+
+    std::int32_t nextInBatch = batch;  // forces a copy before the first sort
+    std::int32_t batchStart = 0;       // pool index of the batch's first input
+    std::int32_t lastSorted = -1;
+    for (auto _ : state) {
+        if (nextInBatch == batch) {
+            state.PauseTiming();
+            batchStart = (lastSorted + 1) % pool.count;
+            for (std::int32_t b = 0; b < batch; ++b) {
+                const auto input = inputOf((batchStart + b) % pool.count);
+                std::copy(input, input + n, work.begin() + static_cast<std::ptrdiff_t>(b) * n);
+            }
+            nextInBatch = 0;
+            state.ResumeTiming();
+        }
+        T* a = work.data() + static_cast<std::ptrdiff_t>(nextInBatch) * n;
+        benchmark::DoNotOptimize(a);
+        sortWith(sort.row, a, n);
+        benchmark::ClobberMemory();
+        lastSorted = (batchStart + nextInBatch) % pool.count;
+        ++nextInBatch;
+    }
+    if (lastSorted < 0) {
+        return;
+    }
+    std::vector<T> expected(inputOf(lastSorted), inputOf(lastSorted) + n);
+    std::sort(expected.begin(), expected.end());
+    const T* sorted = work.data() + static_cast<std::ptrdiff_t>(nextInBatch - 1) * n;
+    for (std::int32_t i = 0; i < n; ++i) {
+        // Records compare by key: equal records carry equal keys, and their payloads too.
+        if (sorted[i] < expected[static_cast<std::size_t>(i)] ||
+            expected[static_cast<std::size_t>(i)] < sorted[i]) {
+            state.SkipWithError("the output differs from std::sort");
+            return;
+        }
+    }
+    const auto iterations = static_cast<std::int64_t>(state.iterations());
+    state.counters["comparisons"] = timedMeanComparisons(
+        pool.count, iterations,
+        [&](std::int32_t k) { return static_cast<double>(countsOf(sort, n, k).comparisons); });
+    state.counters["moves"] = timedMeanComparisons(pool.count, iterations, [&](std::int32_t k) {
+        return static_cast<double>(countsOf(sort, n, k).moves);
+    });
+}
+
+// The study's types, by name, each with its map from keys.
+struct Type {
+    const char* name;
+    std::function<void(benchmark::State&, const Sort&, std::int32_t)> time;
+};
+
+std::vector<Type> elementTypes() {
+    return {
+        {"int32", [](benchmark::State& s, const Sort& sort,
+                     std::int32_t n) { timeSort<std::int32_t>(s, sort, n, types::asInt32); }},
+        {"int64", [](benchmark::State& s, const Sort& sort,
+                     std::int32_t n) { timeSort<std::int64_t>(s, sort, n, types::asInt64); }},
+        {"double", [](benchmark::State& s, const Sort& sort,
+                      std::int32_t n) { timeSort<double>(s, sort, n, types::asDouble); }},
+        {"string", [](benchmark::State& s, const Sort& sort,
+                      std::int32_t n) { timeSort<std::string>(s, sort, n, types::asString); }},
+        {"record64",
+         [](benchmark::State& s, const Sort& sort, std::int32_t n) {
+             timeSort<types::Record64>(s, sort, n, types::asRecord<64>);
+         }},
+        {"record256",
+         [](benchmark::State& s, const Sort& sort, std::int32_t n) {
+             timeSort<types::Record256>(s, sort, n, types::asRecord<256>);
+         }},
+    };
+}
+
+// The sizes a sort is timed at, in increasing order.
+std::vector<std::int32_t> sizesOf(const Sort& sort) {
+    std::vector<std::int32_t> sizes;
+    if (sort.small) {
+        sizes.assign(SMALL_SIZES.begin(), SMALL_SIZES.end());
+    }
+    for (std::int32_t n = COMMON_N; n <= (sort.quadratic ? QUADRATIC_LARGEST_N : LARGEST_N);
+         n *= 2) {
+        sizes.push_back(n);
+    }
+    return sizes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    static const std::vector<Sort> ALL_SORTS = sorts();
+    static const std::vector<Type> ALL_TYPES = elementTypes();
+    std::vector<std::string> sortNames;
+    for (const Sort& sort : ALL_SORTS) {
+        sortNames.push_back(sort.name);
+    }
+    std::vector<std::string> typeNames;
+    for (const Type& type : ALL_TYPES) {
+        typeNames.emplace_back(type.name);
+    }
+    std::vector<std::string> small;
+    for (const std::int32_t n : SMALL_SIZES) {
+        small.push_back(std::to_string(n));
+    }
+    // The study's vocabulary, in its order, for the tools that read the results.
+    benchmark::AddCustomContext("sorts", bench::commaList(sortNames));
+    benchmark::AddCustomContext("types", bench::commaList(typeNames));
+    benchmark::AddCustomContext("small_sizes", bench::commaList(small));
+    benchmark::AddCustomContext("common_n", std::to_string(COMMON_N));
+    benchmark::AddCustomContext("crossing_sorts", bench::commaList(CROSSING_SORTS));
+    benchmark::AddCustomContext("baseline_sort", std::string(BASELINE_SORT));
+    for (const Type& type : ALL_TYPES) {
+        for (const Sort& sort : ALL_SORTS) {
+            for (const std::int32_t n : sizesOf(sort)) {
+                const std::string name = sort.name + "/" + type.name + "/" + std::to_string(n);
+                benchmark::RegisterBenchmark(name.c_str(), [&type, &sort,
+                                                            n](benchmark::State& state) {
+                    type.time(state, sort, n);
+                })->Unit(benchmark::kMicrosecond);
+            }
+        }
+    }
+    return bench::runBenchmarks(PROGRAM, argc, argv, DEFAULT_FLAGS);
+}
