@@ -12,7 +12,7 @@
 //   for the sorts that grow as n², and to LARGEST_N for the others.
 // Each iteration sorts a fresh input from a pool of different inputs per (type, n): the
 // study's random shape (distinct keys, scaling/inputs.h), made into the type. Inputs are
-// copied in batches while the timer is paused. The last input sorted is checked against
+// copied in batches of BATCH_BYTES while the timer is paused. The last input sorted is checked against
 // std::sort, and a run that differs fails. Each run records, beside its time, the
 // comparisons and the moves (every copy and move of an element) of the inputs it timed,
 // counted on counting elements of the same keys (instrumentation/counted_element.h): a
@@ -48,6 +48,18 @@ inline constexpr std::array<std::int32_t, 15> SMALL_SIZES = {4,  6,  8,   12,  1
 constexpr std::int32_t COMMON_N = 1024;
 constexpr std::int32_t QUADRATIC_LARGEST_N = 4096;
 constexpr std::int32_t LARGEST_N = 16384;
+
+// Bytes of elements copied per batch: those of the int32 path's batch, so that a batch of
+// any type stays in the caches that the int32 path's does, and a large element is not
+// timed as a cold one.
+constexpr std::size_t BATCH_BYTES = static_cast<std::size_t>(BATCH_ELEMENTS) * sizeof(std::int32_t);
+
+// Inputs of size n of type T sorted between two pauses of the timer.
+template <typename T>
+std::int32_t typedBatchInputs(std::int32_t n) {
+    const std::size_t inputBytes = static_cast<std::size_t>(std::max(1, n)) * sizeof(T);
+    return static_cast<std::int32_t>(std::max<std::size_t>(1, BATCH_BYTES / inputBytes));
+}
 
 // Each size timed for this long in a sweep.
 const std::vector<std::string> DEFAULT_FLAGS = {"--benchmark_min_time=0.01"};
@@ -133,13 +145,19 @@ struct TypedPool {
     std::vector<T> values;
 };
 
+// The first inputs of the key pool of size n, made into T: two batches, and at least
+// MIN_POOL_INPUTS, as many as the key pool holds at most (it is made for the int32 batch,
+// the largest in inputs).
 template <typename T, typename Of>
 TypedPool<T> typedPool(std::int32_t n, Of of) {
     const InputPool& keys = keyPool(n);
-    TypedPool<T> pool{n, keys.count, {}};
-    pool.values.reserve(keys.values.size());
-    for (const std::int32_t k : keys.values) {
-        pool.values.push_back(of(k, n));
+    const std::int32_t count =
+        std::min(keys.count, std::max(2 * typedBatchInputs<T>(n), MIN_POOL_INPUTS));
+    TypedPool<T> pool{n, count, {}};
+    const std::size_t elements = static_cast<std::size_t>(count) * static_cast<std::size_t>(n);
+    pool.values.reserve(elements);
+    for (std::size_t i = 0; i < elements; ++i) {
+        pool.values.push_back(of(keys.values[i], n));
     }
     return pool;
 }
@@ -147,7 +165,7 @@ TypedPool<T> typedPool(std::int32_t n, Of of) {
 template <typename T, typename Of>
 void timeSort(benchmark::State& state, const Sort& sort, std::int32_t n, Of of) {
     const TypedPool<T> pool = typedPool<T>(n, of);
-    const std::int32_t batch = batchInputs(n);
+    const std::int32_t batch = typedBatchInputs<T>(n);
     const auto size = static_cast<std::size_t>(n);
     std::vector<T> work(size * static_cast<std::size_t>(batch));
     const auto inputOf = [&](std::int32_t k) {
