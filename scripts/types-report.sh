@@ -68,7 +68,8 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2> /dev/null | head 
 # The report's tail: the analysis, the table and the grid of the sweeps so far, into $1.
 tail_into() {
   jq -s '{context: (.[0].context + {sweeps: length}),
-          benchmarks: [.[] | (.context.sweep | tonumber) as $w | .benchmarks[] | .sweep = $w]}' \
+          benchmarks: [.[] | (.context.sweep | tonumber) as $w | (.context.started | tonumber) as $s
+                       | .benchmarks[] | .sweep = $w | .started = $s]}' \
     "$work"/sweeps/*.json > "$1/runs.json" 2> "$work/tail.log" || return 1
   jq -f "$here/analyze.jq" "$1/runs.json" > "$1/analysis.json" 2>> "$work/tail.log" || return 1
   jq '.[0] + {analysis: .[1]}' -s "$1/runs.json" "$1/analysis.json" > "$1/types.json" || return 1
@@ -84,7 +85,7 @@ sweeps=$fixed_sweeps
 while [ "$sweeps" -eq 0 ] || [ "$sweep" -lt "$sweeps" ]; do
   sweep=$((sweep + 1))
   sweep_started=$(seconds)
-  "$program" "$@" --benchmark_context="sweep=$sweep" \
+  "$program" "$@" --benchmark_context="sweep=$sweep,started=$sweep_started" \
     --benchmark_out="$work/sweeps/$(printf '%03d' "$sweep").json" --benchmark_out_format=json \
     > "$work/sweep.log" 2>&1 ||
     fail "sortbench-types failed in sweep $sweep ($(grep -v '^\*\*\*' "$work/sweep.log" | tail -n 1)); $outdir is unchanged"

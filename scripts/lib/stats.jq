@@ -1,8 +1,8 @@
 # The statistics of the scripts, in one place: quantiles of repeated measurements and their
 # confidence intervals, a claim judged from an interval, two intervals compared, the quiet
 # speed of a noisy host, ratios over processes as replicates, and the largest of a family.
-# The scaling study (scripts/scaling/fit.jq) and the compiler matrix (scripts/matrix/)
-# include it; sortbench-bench computes the same in benchmark/order_statistics.cpp, which
+# The scaling study (scripts/scaling/fit.jq), the types study (scripts/types/) and the
+# compiler matrix (scripts/matrix/) include it; sortbench-bench computes the same in benchmark/order_statistics.cpp, which
 # states the method in full, and tests/data/quantile_intervals.txt, quiet_times.txt,
 # paired_ratios.txt and families.txt hold the cases on which the two must agree.
 #

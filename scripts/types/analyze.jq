@@ -11,12 +11,20 @@
 #                type for the same keys);
 # and, for every type and every crossing sort, the crossover: the size from which the
 # crossing sort is faster than insertion sort. In each sweep it is the smallest of the
-# small sizes from which the crossing sort is faster at every larger small size; none
+# small sizes from which the crossing sort is faster at every larger small size (of those
+# that ran quiet, counting the sweep only where the sizes on either side of it did); none
 # when it is not faster at the largest, which the crossover shows as "above" the range
 # rather than inventing a size, and the smallest size when it is faster throughout. Its
 # figure is the median over sweeps of the sizes' places in the range, with its interval
 # from the order statistics, each read back as a size; a median between two places lies
 # between their sizes.
+# Only the times that ran at the host's quiet speed count: each sweep is a process, each
+# benchmark a form, and quiet_times (scripts/lib/stats.jq) judges a benchmark's time in a
+# sweep by its times in the sweeps that ran just before and after it, so that a slow phase
+# of the host, which can last longer than a sweep and slows some loops twice as much as
+# others, is set aside without choosing times by their own noise. A figure of several
+# times (a ratio, an exponent, a crossover) takes a sweep only where all of them ran quiet;
+# quiet tells what share of the times was set aside.
 # Every interval comes from scripts/lib/stats.jq, which says what it assumes; where too
 # few sweeps can reach its coverage, there is none.
 
@@ -40,29 +48,57 @@ def slope($xs; $ys):
 | [.benchmarks[] | select((.error_occurred | not) and .run_type != "aggregate")
    | (.run_name | split("/")) as $name
    | {sort: $name[0], type: $name[1], n: ($name[2] | tonumber), sweep: (.sweep // 1),
+      started: (.started // .sweep // 1),
       ns: (.real_time * (.time_unit | nanoseconds_per_unit)), comparisons, moves}] as $runs
 # One time per (type, sort, sweep, n).
 | ($runs | group_by([.type, .sort, .sweep, .n])
    | map(.[0] + {ns: (map(.ns) | median)})
-   | map({key: "\(.type)/\(.sort)/\(.sweep)/\(.n)", value: .}) | from_entries) as $at
+   | map({key: "\(.type)/\(.sort)/\(.sweep)/\(.n)", value: .}) | from_entries) as $timed
 | ($runs | map(.sweep) | unique) as $sweeps
-| def time($t; $s; $w; $n): $at["\($t)/\($s)/\($w)/\($n)"].ns;
+# The benchmarks timed in every sweep, the forms whose quiet state is judged; a benchmark
+# missing from some sweep has no band, and its times all count.
+| ($runs | group_by([.type, .sort, .n])
+   | map(select(length == ($sweeps | length)) | "\(.[0].type)/\(.[0].sort)/\(.[0].n)")) as $forms
+| ([$sweeps[] as $w | first($runs[] | select(.sweep == $w) | .started)]) as $started
+| (if ($forms | length) > 0 then
+     [$sweeps[] as $w | [$forms[] as $f | $timed["\($f | split("/") | .[0:2] | join("/"))/\($w)/\($f | split("/") | .[2])"].ns]]
+     | quiet_times($sweeps; $started)
+   else [$sweeps[] | []] end) as $quiet_by_sweep
+| ([range(0; $sweeps | length) as $i | range(0; $forms | length) as $j
+    | {key: "\($forms[$j])/\($sweeps[$i])", value: $quiet_by_sweep[$i][$j]}] | from_entries) as $quiet
+# A time that ran quiet, or null.
+| def time($t; $s; $w; $n):
+    if $quiet["\($t)/\($s)/\($n)/\($w)"] == false then null
+    else $timed["\($t)/\($s)/\($w)/\($n)"].ns end;
   def sizes($t; $s): [$runs[] | select(.type == $t and .sort == $s) | .n] | unique;
   # The fastest sort of a type at the common size, by its median over sweeps.
   def fastest($t):
     [$sorts[] as $s | [$sweeps[] as $w | time($t; $s; $w; $common) | select(. != null)]
      | select(length > 0) | {sort: $s, ns: median}] | min_by(.ns) | .sort;
+  # The place of the crossover in each sweep where the sizes that fix it ran quiet: the
+  # first quiet place from which the sort is faster at every quiet place above, where the
+  # place before it ran quiet too (and was not faster); the last place, where it is not
+  # faster there; the first, where it is faster throughout. A sweep whose crossover falls
+  # next to a size that ran slow says nothing of it, and does not count.
   def crossover_places($t; $f):
-    [$sweeps[] as $w
-     | [$small[] as $n | [time($t; $f; $w; $n), time($t; $baseline; $w; $n)]
-        | select(.[0] != null and .[1] != null) | .[0] < .[1]] as $faster
-     | select($faster | length > 0)
-     # The first place from which every place is faster; none past the last.
-     | ([range(0; $faster | length) | select(. as $i | $faster[$i:] | all)] | first
-        // ($faster | length))];
+    ($small | length) as $k
+    | [$sweeps[] as $w
+       | [$small[] as $n | [time($t; $f; $w; $n), time($t; $baseline; $w; $n)]
+          | if .[0] != null and .[1] != null then .[0] < .[1] else null end] as $faster
+       | ([range(0; $k) | select($faster[.] != null)]) as $known
+       | select($known | length > 0)
+       | ([$known[] as $i | select(all($known[] | select(. >= $i); $faster[.])) | $i] | first // $k) as $p
+       | select(if $p == $k then $faster[$k - 1] != null
+                elif $p == 0 then true
+                else $faster[$p - 1] != null end)
+       | $p];
 {
   rules: {confidence: CONFIDENCE, common_n: $common, small_sizes: $small, baseline: $baseline},
   types: $types, sorts: $sorts, crossing_sorts: $crossing, sweeps: ($sweeps | length),
+  quiet: {judged: ($quiet | length), set_aside: ([$quiet[] | select(. == false)] | length),
+          share_set_aside: (if ($quiet | length) > 0
+                            then ([$quiet[] | select(. == false)] | length) / ($quiet | length)
+                            else 0 end)},
   cells: [$types[] as $t | fastest($t) as $best | $sorts[] as $s
     | sizes($t; $s) as $sizes
     | select($sizes | index($common))
