@@ -35,6 +35,7 @@
 #include "algorithms/sorts.h"
 #include "benchmark/benchmark_runner.h"
 #include "benchmark/data_set.h"
+#include "scaling/batched_run.h"
 #include "scaling/inputs.h"
 #include "sorts/sort_table.h"
 
@@ -127,34 +128,18 @@ void timeSorts(benchmark::State& state, const Algorithm& algorithm, Shape shape,
     const auto size = static_cast<std::size_t>(n);
     std::vector<std::int32_t> work(size * static_cast<std::size_t>(batch));
 
-    std::int32_t nextInBatch = batch;  // forces a copy before the first sort
-    std::int32_t batchStart = 0;       // pool index of the batch's first input
-    std::int32_t lastSortedPoolIndex = -1;
-    for (auto _ : state) {
-        if (nextInBatch == batch) {
-            state.PauseTiming();
-            batchStart = (lastSortedPoolIndex + 1) % pool.count;
-            for (std::int32_t b = 0; b < batch; ++b) {
-                const std::int32_t* input = pool.input((batchStart + b) % pool.count);
-                std::copy(input, input + n, work.begin() + static_cast<std::ptrdiff_t>(b) * n);
-            }
-            nextInBatch = 0;
-            state.ResumeTiming();
-        }
-        std::int32_t* a = work.data() + static_cast<std::ptrdiff_t>(nextInBatch) * n;
-        benchmark::DoNotOptimize(a);
-        algorithm.sort(a, n);
-        benchmark::ClobberMemory();
-        lastSortedPoolIndex = (batchStart + nextInBatch) % pool.count;
-        ++nextInBatch;
-    }
+    const BatchedRun run = runBatched(
+        state, work, n, batch, pool.count,
+        [&](std::int32_t k, std::int32_t* dest) {
+            std::copy(pool.input(k), pool.input(k) + n, dest);
+        },
+        [&](std::int32_t* a) { algorithm.sort(a, n); });
 
-    if (lastSortedPoolIndex >= 0) {
-        const std::int32_t* input = pool.input(lastSortedPoolIndex);
+    if (run.lastSorted >= 0) {
+        const std::int32_t* input = pool.input(run.lastSorted);
         std::vector<std::int32_t> expected(input, input + n);
         std::sort(expected.begin(), expected.end());
-        const std::int32_t* sorted = work.data() + static_cast<std::ptrdiff_t>(nextInBatch - 1) * n;
-        if (!std::equal(expected.begin(), expected.end(), sorted)) {
+        if (!std::equal(expected.begin(), expected.end(), work.data() + run.lastOffset)) {
             state.SkipWithError("the output differs from std::sort");
             return;
         }

@@ -5,17 +5,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failed=0
+# shellcheck source=tests/lib/json_checks.sh
+. "$here/lib/json_checks.sh"
 near() { echo "((($1) - ($2)) | fabs) < 1e-9"; }
-# check JSON JQ-CONDITION: fails the test unless there is JSON and the condition holds on it.
-check() {
-  if [ -z "$1" ] || ! jq -e "$2" <<<"$1" > /dev/null; then
-    echo "FAILED: $2" >&2
-    failed=1
-  fi
-}
 
 # Quantiles and their intervals: every case of tests/data/quantile_intervals.txt.
 while IFS='|' read -r parameters values expected; do

@@ -5,15 +5,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failed=0
-check() {
-  if [ -z "$1" ] || ! jq -e "$2" <<<"$1" > /dev/null; then
-    echo "FAILED: $2" >&2
-    failed=1
-  fi
-}
+# shellcheck source=tests/lib/json_checks.sh
+. "$here/lib/json_checks.sh"
 
 # Seven sweeps of one type, with times in ns that follow known rules: insertion sort
 # 0.5 n² + 50 n (n² alone from 1024 up); quick sort 0.8 of insertion sort from 48 up and 1.2 below, with 1.1 at

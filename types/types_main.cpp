@@ -35,6 +35,7 @@
 
 #include "benchmark/benchmark_runner.h"
 #include "instrumentation/counted_element.h"
+#include "scaling/batched_run.h"
 #include "scaling/inputs.h"
 #include "sorts/sort_table.h"
 #include "types/element_types.h"
@@ -172,33 +173,17 @@ void timeSort(benchmark::State& state, const Sort& sort, std::int32_t n, Of of) 
         return pool.values.begin() + static_cast<std::ptrdiff_t>(k) * n;
     };
 
-    std::int32_t nextInBatch = batch;  // forces a copy before the first sort
-    std::int32_t batchStart = 0;       // pool index of the batch's first input
-    std::int32_t lastSorted = -1;
-    for (auto _ : state) {
-        if (nextInBatch == batch) {
-            state.PauseTiming();
-            batchStart = (lastSorted + 1) % pool.count;
-            for (std::int32_t b = 0; b < batch; ++b) {
-                const auto input = inputOf((batchStart + b) % pool.count);
-                std::copy(input, input + n, work.begin() + static_cast<std::ptrdiff_t>(b) * n);
-            }
-            nextInBatch = 0;
-            state.ResumeTiming();
-        }
-        T* a = work.data() + static_cast<std::ptrdiff_t>(nextInBatch) * n;
-        benchmark::DoNotOptimize(a);
-        sortWith(sort.row, a, n);
-        benchmark::ClobberMemory();
-        lastSorted = (batchStart + nextInBatch) % pool.count;
-        ++nextInBatch;
-    }
-    if (lastSorted < 0) {
+    const BatchedRun run = runBatched(
+        state, work, n, batch, pool.count,
+        [&](std::int32_t k, T* dest) { std::copy(inputOf(k), inputOf(k) + n, dest); },
+        [&](T* a) { sortWith(sort.row, a, n); });
+    if (run.lastSorted < 0) {
         return;
     }
+    const std::int32_t lastSorted = run.lastSorted;
     std::vector<T> expected(inputOf(lastSorted), inputOf(lastSorted) + n);
     std::sort(expected.begin(), expected.end());
-    const T* sorted = work.data() + static_cast<std::ptrdiff_t>(nextInBatch - 1) * n;
+    const T* sorted = work.data() + run.lastOffset;
     for (std::int32_t i = 0; i < n; ++i) {
         // Records compare by key: equal records carry equal keys, and their payloads too.
         if (sorted[i] < expected[static_cast<std::size_t>(i)] ||
