@@ -55,6 +55,9 @@ def slope($xs; $ys):
    | map(.[0] + {ns: (map(.ns) | median)})
    | map({key: "\(.type)/\(.sort)/\(.sweep)/\(.n)", value: .}) | from_entries) as $timed
 | ($runs | map(.sweep) | unique) as $sweeps
+# The small sizes that were timed (a filter may leave some out): a crossover's places.
+| ([$runs[] | select(.sort == $baseline) | .n] | unique) as $baseline_sizes
+| [$small[] | select(. as $n | $baseline_sizes | index($n))] as $small
 # The benchmarks timed in every sweep, the forms whose quiet state is judged; a benchmark
 # missing from some sweep has no band, and its times all count.
 | ($runs | group_by([.type, .sort, .n])

@@ -16,7 +16,7 @@ def crossover_text($largest; $smallest):
         elif .median == $smallest then "at or below \($smallest)"
         else "\(.median | size_text)" end)
        + (if .sure then " [\(.interval | map(if . == "above" then "above \($largest)" else size_text end) | join(", "))]"
-          else " (\(.sweeps) sweeps: too few for an interval)" end) end;
+          else " (\(.sweeps) sweep\(if .sweeps == 1 then "" else "s" end): too few for an interval)" end) end;
 
 . as $a
 | ($a.rules.small_sizes | last) as $largest
