@@ -12,8 +12,8 @@
 //   for the sorts that grow as n², and to LARGEST_N for the others.
 // Each iteration sorts a fresh input from a pool of different inputs per (type, n): the
 // study's random shape (distinct keys, scaling/inputs.h), made into the type. Inputs are
-// copied in batches of BATCH_BYTES while the timer is paused. The last input sorted is checked against
-// std::sort, and a run that differs fails. Each run records, beside its time, the
+// copied in batches of BATCH_BYTES while the timer is paused. The last input sorted is checked
+// against std::sort, and a run that differs fails. Each run records, beside its time, the
 // comparisons and the moves (every copy and move of an element) of the inputs it timed,
 // counted on counting elements of the same keys (instrumentation/counted_element.h): a
 // sort decides by the outcomes of its comparisons alone, so the counts are those of every

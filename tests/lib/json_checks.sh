@@ -1,5 +1,7 @@
+# shellcheck shell=bash
 # Sourced by the tests of the scripts: a temporary folder, $tmp, removed on exit; $failed,
-# set to 1 by a failed check; and check.
+# which a failed check sets to 1 and the test then exits with; and check.
+# shellcheck disable=SC2034  # tmp and failed are the sourcing test's
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failed=0
