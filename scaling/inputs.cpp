@@ -191,9 +191,14 @@ void fillInput(Shape shape, std::int32_t* out, std::int32_t n, std::uint32_t& st
     }
 }
 
-std::int32_t batchInputs(std::int32_t n) { return std::max(1, BATCH_ELEMENTS / std::max(1, n)); }
+std::int32_t batchInputs(std::int32_t n, std::size_t elementBytes) {
+    const std::size_t inputBytes = static_cast<std::size_t>(std::max(1, n)) * elementBytes;
+    return static_cast<std::int32_t>(std::max<std::size_t>(1, BATCH_BYTES / inputBytes));
+}
 
-std::int32_t poolInputs(std::int32_t n) { return std::max(2 * batchInputs(n), MIN_POOL_INPUTS); }
+std::int32_t poolInputs(std::int32_t n, std::size_t elementBytes) {
+    return std::max(2 * batchInputs(n, elementBytes), MIN_POOL_INPUTS);
+}
 
 InputPool makePool(Shape shape, std::int32_t n, std::int32_t count) {
     InputPool pool;

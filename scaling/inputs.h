@@ -3,6 +3,7 @@
 // Inputs for the scaling study: fourteen shapes of input, and pools of different inputs
 // per (shape, n) so that no iteration re-sorts an array that an earlier one sorted.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -57,11 +58,18 @@ std::int32_t nearlySortedExchanges(std::int32_t n);
 //   its own stratum, so an even n has exactly as many negative keys as non-negative ones.
 void fillInput(Shape shape, std::int32_t* out, std::int32_t n, std::uint32_t& state);
 
-// Elements copied per batch: each timed batch sorts max(1, BATCH_ELEMENTS / n) inputs.
+// Keys copied per batch: each timed batch of int32_t keys sorts max(1, BATCH_ELEMENTS / n)
+// inputs.
 inline constexpr std::int32_t BATCH_ELEMENTS = 1 << 16;
+// Bytes copied per batch, whatever the element: a batch of a larger element holds fewer
+// inputs, so that it stays in the caches that a batch of keys does, and a large element is
+// not timed as a cold one.
+inline constexpr std::size_t BATCH_BYTES =
+    static_cast<std::size_t>(BATCH_ELEMENTS) * sizeof(std::int32_t);
 
-// Inputs sorted between two pauses of the timer.
-std::int32_t batchInputs(std::int32_t n);
+// Inputs of size n, of elements of elementBytes bytes, sorted between two pauses of the
+// timer: max(1, BATCH_BYTES / (n * elementBytes)).
+std::int32_t batchInputs(std::int32_t n, std::size_t elementBytes = sizeof(std::int32_t));
 
 // Fewest inputs in a pool, so that even the largest sizes rotate through several.
 inline constexpr std::int32_t MIN_POOL_INPUTS = 4;
@@ -82,7 +90,7 @@ struct InputPool {
 InputPool makePool(Shape shape, std::int32_t n, std::int32_t count);
 
 // Inputs in the pool for size n: two batches, and at least MIN_POOL_INPUTS.
-std::int32_t poolInputs(std::int32_t n);
+std::int32_t poolInputs(std::int32_t n, std::size_t elementBytes = sizeof(std::int32_t));
 
 // Relative standard error at which timedMeanComparisons stops counting more inputs.
 inline constexpr double COUNT_PRECISION = 0.005;

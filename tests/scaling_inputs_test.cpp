@@ -320,9 +320,13 @@ TEST(Batches, SpreadEachPauseOverManySortsAtSmallSizes) {
     // At n = 256 one pause of the timer serves 256 sorts; at the largest n, one.
     EXPECT_EQ(batchInputs(256), 256);
     EXPECT_EQ(batchInputs(1 << 20), 1);
+    // A batch of larger elements holds the same bytes: 256-byte records, 64 times fewer.
+    EXPECT_EQ(batchInputs(256, 256), 4);
+    EXPECT_EQ(batchInputs(1024, 256), 1);
     // A pool always holds two batches, so consecutive batches never share an input.
     for (std::int32_t n : {256, 30000, 1 << 20}) {
         EXPECT_GE(poolInputs(n), 2 * batchInputs(n));
+        EXPECT_GE(poolInputs(n, 256), 2 * batchInputs(n, 256));
     }
 }
 

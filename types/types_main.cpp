@@ -12,9 +12,9 @@
 //   for the sorts that grow as n², and to LARGEST_N for the others.
 // Each iteration sorts a fresh input from a pool of different inputs per (type, n): the
 // study's random shape (distinct keys, scaling/inputs.h), made into the type. Inputs are
-// copied in batches of BATCH_BYTES while the timer is paused. The last input sorted is checked
-// against std::sort, and a run that differs fails. Each run records, beside its time, the
-// comparisons and the moves (every copy and move of an element) of the inputs it timed,
+// copied in batches of BATCH_BYTES (scaling/inputs.h) while the timer is paused. The last input
+// sorted is checked against std::sort, and a run that differs fails. Each run records, beside its
+// time, the comparisons and the moves (every copy and move of an element) of the inputs it timed,
 // counted on counting elements of the same keys (instrumentation/counted_element.h): a
 // sort decides by the outcomes of its comparisons alone, so the counts are those of every
 // type (tests/element_types_test.cpp).
@@ -50,25 +50,14 @@ constexpr std::int32_t COMMON_N = 1024;
 constexpr std::int32_t QUADRATIC_LARGEST_N = 4096;
 constexpr std::int32_t LARGEST_N = 16384;
 
-// Bytes of elements copied per batch: those of the int32 path's batch, so that a batch of
-// any type stays in the caches that the int32 path's does, and a large element is not
-// timed as a cold one.
-constexpr std::size_t BATCH_BYTES = static_cast<std::size_t>(BATCH_ELEMENTS) * sizeof(std::int32_t);
-
-// Inputs of size n of type T sorted between two pauses of the timer.
-template <typename T>
-std::int32_t typedBatchInputs(std::int32_t n) {
-    const std::size_t inputBytes = static_cast<std::size_t>(std::max(1, n)) * sizeof(T);
-    return static_cast<std::int32_t>(std::max<std::size_t>(1, BATCH_BYTES / inputBytes));
-}
-
 // Each size timed for this long in a sweep.
 const std::vector<std::string> DEFAULT_FLAGS = {"--benchmark_min_time=0.01"};
 
 // The sorts: the table's rows (by their labels in lower case) and the two references.
 struct Sort {
     std::string name;
-    bool quadratic;   // grows as n² on random keys: timed up to QUADRATIC_LARGEST_N
+    bool quadratic;   // grows as n² on random keys (its series in the table): timed up to
+                      // QUADRATIC_LARGEST_N
     bool small;       // timed at SMALL_SIZES too: insertion sort and CROSSING_SORTS
     std::size_t row;  // its row of the table, or SORT_TABLE.size() for a reference
 };
@@ -85,7 +74,9 @@ std::vector<Sort> sorts() {
         std::string name(SORT_TABLE[row].label);
         std::transform(name.begin(), name.end(), name.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        const bool quadratic = name == "bubble" || name == "select" || name == "insert";
+        const bool quadratic =
+            std::string_view(SORT_TABLE[row].scaling[shapeIndex(Shape::random)].order) ==
+            ORDER_N_SQUARED;
         const bool small =
             name == BASELINE_SORT ||
             std::find(CROSSING_SORTS.begin(), CROSSING_SORTS.end(), name) != CROSSING_SORTS.end();
@@ -146,14 +137,12 @@ struct TypedPool {
     std::vector<T> values;
 };
 
-// The first inputs of the key pool of size n, made into T: two batches, and at least
-// MIN_POOL_INPUTS, as many as the key pool holds at most (it is made for the int32 batch,
-// the largest in inputs).
+// The first inputs of the key pool of size n, made into T: a pool for T's batches, which
+// the key pool (made for int32_t keys, the smallest element) holds at most.
 template <typename T, typename Of>
 TypedPool<T> typedPool(std::int32_t n, Of of) {
     const InputPool& keys = keyPool(n);
-    const std::int32_t count =
-        std::min(keys.count, std::max(2 * typedBatchInputs<T>(n), MIN_POOL_INPUTS));
+    const std::int32_t count = std::min(keys.count, poolInputs(n, sizeof(T)));
     TypedPool<T> pool{n, count, {}};
     const std::size_t elements = static_cast<std::size_t>(count) * static_cast<std::size_t>(n);
     pool.values.reserve(elements);
@@ -166,7 +155,7 @@ TypedPool<T> typedPool(std::int32_t n, Of of) {
 template <typename T, typename Of>
 void timeSort(benchmark::State& state, const Sort& sort, std::int32_t n, Of of) {
     const TypedPool<T> pool = typedPool<T>(n, of);
-    const std::int32_t batch = typedBatchInputs<T>(n);
+    const std::int32_t batch = batchInputs(n, sizeof(T));
     const auto size = static_cast<std::size_t>(n);
     std::vector<T> work(size * static_cast<std::size_t>(batch));
     const auto inputOf = [&](std::int32_t k) {
