@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "algorithms/bubble_sort.h"
 #include "algorithms/insert_sort.h"
@@ -201,9 +202,20 @@ void genericSort(T* a, std::int32_t n) {
         generic::quickSort(a, n);
     }
 }
+
 static_assert(std::string_view(SORT_TABLE[0].label) == "Bubble" &&
                   std::string_view(SORT_TABLE[1].label) == "Select" &&
                   std::string_view(SORT_TABLE[2].label) == "Insert" &&
                   std::string_view(SORT_TABLE[3].label) == "Shell" &&
                   std::string_view(SORT_TABLE[4].label) == "Quick",
               "genericSort names the rows in the table's order");
+
+// Calls body.template operator()<Row>() for every row of the table, in its order: how code
+// that needs a row as a constant (genericSort) visits them all.
+template <typename Body>
+void forEveryRow(Body&& body) {
+    [&]<std::size_t... Rows>(std::index_sequence<Rows...>) {
+        (body.template operator()<Rows>(), ...);
+    }
+    (std::make_index_sequence<SORT_TABLE.size()>{});
+}

@@ -20,15 +20,6 @@
 
 namespace {
 
-// Calls body.template operator()<Row>() for every row of the table.
-template <typename Body>
-void forEveryRow(Body body) {
-    [&]<std::size_t... Rows>(std::index_sequence<Rows...>) {
-        (body.template operator()<Rows>(), ...);
-    }
-    (std::make_index_sequence<SORT_TABLE.size()>{});
-}
-
 struct Shape {
     const char* name;
     std::int32_t n;

@@ -95,10 +95,11 @@ void sortWith(std::size_t row, T* a, std::int32_t n) {
     } else if (row == STD_STABLE_SORT) {
         std::stable_sort(a, a + n);
     } else {
-        [&]<std::size_t... Rows>(std::index_sequence<Rows...>) {
-            ((row == Rows ? genericSort<Rows>(a, n) : void()), ...);
-        }
-        (std::make_index_sequence<SORT_TABLE.size()>{});
+        forEveryRow([&]<std::size_t Row>() {
+            if (row == Row) {
+                genericSort<Row>(a, n);
+            }
+        });
     }
 }
 
