@@ -22,11 +22,11 @@
 # After a first round of every sort, which shows what each costs, every step plans from the
 # costs alone the rounds that the rest of BUDGET seconds of rounds (default below) allows,
 # bringing every sort up to the same count, and no figure is looked at before the rounds
-# end; ROUNDS forces that many rounds of each sort instead. --sorts times only the sorts named. IDENTICAL=N loads the harness's own
-# compiler's module N times under as many names instead of every compiler's: an A/A run,
-# whose pairwise intervals (identical in matrix.json) show how often the method calls a
-# difference between identical code. The builds are kept between runs, so a
-# second run rebuilds nothing. PORTABLE=1 builds the modules with SORTBENCH_PORTABLE, so
+# end; ROUNDS forces that many rounds of each sort instead. --sorts times only the sorts
+# named. IDENTICAL=N loads the harness's own compiler's module N times under as many
+# names instead of every compiler's: an A/A run, whose pairwise intervals (identical in
+# matrix.json) show how often the method calls a difference between identical code. The
+# builds are kept between runs, so a second run rebuilds nothing. PORTABLE=1 builds the modules with SORTBENCH_PORTABLE, so
 # that the sorts of algorithms/ run their portable C++ forms (what every target but x86-64
 # runs) instead of their assembly. TARGET=i686 times 32-bit x86 builds instead: the presets
 # that inherit "matrix-i686", linked dynamically against Debian's i386 libraries (installed
@@ -53,12 +53,12 @@ for argument in "$@"; do
 done
 fixed_rounds=0
 if [ -n "${ROUNDS:-}" ]; then
-  [[ "$ROUNDS" =~ ^[1-9][0-9]*$ ]] || fail "ROUNDS must be a positive whole number (got '$ROUNDS')"
+  positive_whole ROUNDS "$ROUNDS"
   fixed_rounds=$ROUNDS
 fi
 # The rounds of one run take at most this long, in seconds.
 budget=${BUDGET:-290}
-[[ "$budget" =~ ^[1-9][0-9]*$ ]] || fail "BUDGET must be a positive whole number of seconds (got '$budget')"
+positive_whole BUDGET "$budget" seconds
 case "${PORTABLE:-0}" in
   0) portable_flag=OFF ;;
   1) portable_flag=ON ;;

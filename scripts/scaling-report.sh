@@ -42,8 +42,8 @@ script_name="scaling-report"
 # The report, its build aside, ends within BUDGET seconds on a 2-core machine.
 budget=${BUDGET:-290}
 max_sweeps=${MAX_SWEEPS:-25}
-[[ "$budget" =~ ^[1-9][0-9]*$ ]] || fail "BUDGET must be a positive whole number of seconds (got '$budget')"
-[[ "$max_sweeps" =~ ^[1-9][0-9]*$ ]] || fail "MAX_SWEEPS must be a positive whole number (got '$max_sweeps')"
+positive_whole BUDGET "$budget" seconds
+positive_whole MAX_SWEEPS "$max_sweeps"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 here="$root/scripts/scaling"

@@ -27,11 +27,11 @@ script_name="types-report"
 
 budget=${BUDGET:-290}
 max_sweeps=${MAX_SWEEPS:-25}
-[[ "$budget" =~ ^[1-9][0-9]*$ ]] || fail "BUDGET must be a positive whole number of seconds (got '$budget')"
-[[ "$max_sweeps" =~ ^[1-9][0-9]*$ ]] || fail "MAX_SWEEPS must be a positive whole number (got '$max_sweeps')"
+positive_whole BUDGET "$budget" seconds
+positive_whole MAX_SWEEPS "$max_sweeps"
 fixed_sweeps=0
 if [ -n "${SWEEPS:-}" ]; then
-  [[ "$SWEEPS" =~ ^[1-9][0-9]*$ ]] || fail "SWEEPS must be a positive whole number (got '$SWEEPS')"
+  positive_whole SWEEPS "$SWEEPS"
   fixed_sweeps=$SWEEPS
 fi
 

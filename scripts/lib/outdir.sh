@@ -6,11 +6,16 @@
 #   check_outdir OUTDIR GLOB...    refuses an OUTDIR that holds anything but files whose
 #                                  names match the GLOBs (the report's own files);
 #   replace_outdir WORK OUTDIR     puts the finished report WORK in OUTDIR's place;
-#   command_line WORDS...          the words as one line a shell reads back as they were.
+#   command_line WORDS...          the words as one line a shell reads back as they were;
+#   positive_whole NAME VALUE [UNIT]   refuses a setting that is not a positive whole number.
 
 fail() {
   echo "${script_name:?}: $*" >&2
   exit 1
+}
+
+positive_whole() {
+  [[ "$2" =~ ^[1-9][0-9]*$ ]] || fail "$1 must be a positive whole number${3:+ of $3} (got '$2')"
 }
 
 usage() {
