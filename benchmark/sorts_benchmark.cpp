@@ -94,10 +94,11 @@ bool parseRound(const std::string& text, Round& round) {
 
 using Clock = std::chrono::steady_clock;
 
-// Each iteration is a block of processes of one round each; its time is the block's,
-// from the first process's start to the last one's end.
+// The start of the run, from which startsOf counts.
 const Clock::time_point runStart = Clock::now();
 
+// Each iteration is a block of processes of one round each; its time is the block's,
+// from the first process's start to the last one's end.
 void timeBlock(benchmark::State& state, std::size_t sort) {
     std::vector<Round> rounds;
     std::vector<double> starts;

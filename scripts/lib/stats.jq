@@ -2,9 +2,10 @@
 # confidence intervals, a claim judged from an interval, two intervals compared, the quiet
 # speed of a noisy host, ratios over processes as replicates, and the largest of a family.
 # The scaling study (scripts/scaling/fit.jq), the types study (scripts/types/) and the
-# compiler matrix (scripts/matrix/) include it; sortbench-bench computes the same in benchmark/order_statistics.cpp, which
-# states the method in full, and tests/data/quantile_intervals.txt, quiet_times.txt,
-# paired_ratios.txt and families.txt hold the cases on which the two must agree.
+# compiler matrix (scripts/matrix/) include it; sortbench-bench computes the same in
+# benchmark/order_statistics.cpp, which states the method in full, and
+# tests/data/quantile_intervals.txt, quiet_times.txt, paired_ratios.txt and families.txt
+# hold the cases on which the two must agree.
 #
 # The p-quantile of k values is read off the sorted values x(1) <= ... <= x(k) by linear
 # interpolation at the position 1 + (k - 1) p, so the 0.5-quantile is the median. Its
