@@ -50,10 +50,13 @@ def slope($xs; $ys):
    | {sort: $name[0], type: $name[1], n: ($name[2] | tonumber), sweep: (.sweep // 1),
       started: (.started // .sweep // 1),
       ns: (.real_time * (.time_unit | nanoseconds_per_unit)), comparisons, moves}] as $runs
-# One time per (type, sort, sweep, n).
-| ($runs | group_by([.type, .sort, .sweep, .n])
+# A benchmark's name, "type/sort/n", and a time's key, the benchmark's name and the sweep.
+| def form($t; $s; $n): "\($t)/\($s)/\($n)";
+  def at($f; $w): "\($f)/\($w)";
+# One time per (type, sort, n, sweep).
+  ($runs | group_by([.type, .sort, .n, .sweep])
    | map(.[0] + {ns: (map(.ns) | median)})
-   | map({key: "\(.type)/\(.sort)/\(.sweep)/\(.n)", value: .}) | from_entries) as $timed
+   | map({key: at(form(.type; .sort; .n); .sweep), value: .}) | from_entries) as $timed
 | ($runs | map(.sweep) | unique) as $sweeps
 # The small sizes that were timed (a filter may leave some out): a crossover's places.
 | ([$runs[] | select(.sort == $baseline) | .n] | unique) as $baseline_sizes
@@ -61,18 +64,17 @@ def slope($xs; $ys):
 # The benchmarks timed in every sweep, the forms whose quiet state is judged; a benchmark
 # missing from some sweep has no band, and its times all count.
 | ($runs | group_by([.type, .sort, .n])
-   | map(select(length == ($sweeps | length)) | "\(.[0].type)/\(.[0].sort)/\(.[0].n)")) as $forms
+   | map(select(length == ($sweeps | length)) | form(.[0].type; .[0].sort; .[0].n))) as $forms
 | ([$sweeps[] as $w | first($runs[] | select(.sweep == $w) | .started)]) as $started
 | (if ($forms | length) > 0 then
-     [$sweeps[] as $w | [$forms[] as $f | $timed["\($f | split("/") | .[0:2] | join("/"))/\($w)/\($f | split("/") | .[2])"].ns]]
+     [$sweeps[] as $w | [$forms[] as $f | $timed[at($f; $w)].ns]]
      | quiet_times($sweeps; $started)
    else [$sweeps[] | []] end) as $quiet_by_sweep
 | ([range(0; $sweeps | length) as $i | range(0; $forms | length) as $j
-    | {key: "\($forms[$j])/\($sweeps[$i])", value: $quiet_by_sweep[$i][$j]}] | from_entries) as $quiet
+    | {key: at($forms[$j]; $sweeps[$i]), value: $quiet_by_sweep[$i][$j]}] | from_entries) as $quiet
 # A time that ran quiet, or null.
 | def time($t; $s; $w; $n):
-    if $quiet["\($t)/\($s)/\($n)/\($w)"] == false then null
-    else $timed["\($t)/\($s)/\($w)/\($n)"].ns end;
+    at(form($t; $s; $n); $w) as $k | if $quiet[$k] == false then null else $timed[$k].ns end;
   def sizes($t; $s): [$runs[] | select(.type == $t and .sort == $s) | .n] | unique;
   # The fastest sort of a type at the common size, by its median over sweeps.
   def fastest($t):
