@@ -43,4 +43,35 @@ fi
 # the last program instead, it stays up through a whole test run. Where one already runs,
 # this starts none.
 "$wineserver" -p30 2> /dev/null || true
-exec "$loader" "$@"
+
+# The program's output is held in files until it ends, and then passed on unchanged. Rarely
+# (one start of the many hundred of a CI run; none of about 4000 tried by hand since), wine
+# ends a program with a failure status before it has run any of it and written anything:
+# a test that failed in 0.03 s with no output at all, where its neighbours took a tenth of
+# a second and a program's own failure always says something. Such a start, and only such a
+# start, is tried once more, and the retry is noted: on standard error, or appended to the
+# file WINE_RUN_LOG where that is set (so that a test that checks its standard error is
+# not changed by the note). A program that fails with any output, or fails twice, fails.
+# Where standard output is closed, the program gets it closed, as a test of that case
+# needs, and is started once.
+if ! (exec 3>&1) 2> /dev/null; then
+  exec "$loader" "$@"
+fi
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+status=0
+"$loader" "$@" > "$out" 2> "$err" || status=$?
+if [ "$status" -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+  note="wine-run: $1 exited $status before writing anything; started it once more"
+  if [ -n "${WINE_RUN_LOG:-}" ]; then
+    printf '%s\n' "$note" >> "$WINE_RUN_LOG"
+  else
+    printf '%s\n' "$note" >&2
+  fi
+  status=0
+  "$loader" "$@" > "$out" 2> "$err" || status=$?
+fi
+cat "$out"
+cat "$err" >&2
+exit "$status"
