@@ -60,8 +60,12 @@ fi
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-status=0
-"$loader" "$@" > "$out" 2> "$err" || status=$?
+# Starts the program, its output into the files and its exit status into status.
+start() {
+  status=0
+  "$loader" "$@" > "$out" 2> "$err" || status=$?
+}
+start "$@"
 if [ "$status" -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
   note="wine-run: $1 exited $status before writing anything; started it once more"
   if [ -n "${WINE_RUN_LOG:-}" ]; then
@@ -69,8 +73,7 @@ if [ "$status" -ne 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
   else
     printf '%s\n' "$note" >&2
   fi
-  status=0
-  "$loader" "$@" > "$out" 2> "$err" || status=$?
+  start "$@"
 fi
 cat "$out"
 cat "$err" >&2
