@@ -77,10 +77,10 @@ case "${1:-}" in
     [ "$(id -u)" -eq 0 ] || fail "needs root, to install packages and register a binfmt_misc handler"
     mkdir -p "$state"
     # The compiler of cmake/kernel-runs-i386.sh's probe.
-    "$root/scripts/require-packages.sh" gcc-i686-linux-gnu > "$state/packages.log" 2>&1 ||
+    "$root/scripts/require-packages.sh" --install gcc-i686-linux-gnu > "$state/packages.log" 2>&1 ||
       fail "could not install gcc-i686-linux-gnu (see $state/packages.log)"
     if kernel_says=$("$root/cmake/kernel-runs-i386.sh"); then
-      "$root/scripts/require-packages.sh" --no-recommends wine32:i386 >> "$state/packages.log" 2>&1 ||
+      "$root/scripts/require-packages.sh" --install --no-recommends wine32:i386 >> "$state/packages.log" 2>&1 ||
         fail "could not install wine32:i386 (see $state/packages.log)"
       start_wineserver || fail "could not make the 32-bit wine prefix $WINEPREFIX"
       say "this kernel runs 32-bit x86 programs itself; 32-bit wine's server is up"
@@ -96,7 +96,7 @@ case "${1:-}" in
         touch "$state/mounted"
       fi
       fetch_qemu || fail "could not fetch qemu-i386 from bookworm-backports (see $state/apt.log)"
-      "$root/scripts/require-packages.sh" --no-recommends wine32:i386 >> "$state/packages.log" 2>&1 ||
+      "$root/scripts/require-packages.sh" --install --no-recommends wine32:i386 >> "$state/packages.log" 2>&1 ||
         fail "could not install wine32:i386 (see $state/packages.log)"
       printf ':%s:M::%s:%s:%s:PF\n' "$handler" "$magic" "$mask" "$qemu" > "$binfmt/register" ||
         fail "could not register the binfmt_misc handler $handler"

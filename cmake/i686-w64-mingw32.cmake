@@ -28,7 +28,7 @@ if(NOT i386_runs EQUAL 0)
       "32-bit wine needs 32-bit x86 programs to run, and ${i386_says} (as root, cmake/i386-emulation.sh start runs them under emulation)")
 elseif(NOT EXISTS /usr/lib/wine/wine)
   set(SORTBENCH_TARGET_CANNOT_RUN
-      "32-bit x86 programs run here (${i386_says}), but wine32 is missing (scripts/require-packages.sh wine32:i386 installs it)")
+      "32-bit x86 programs run here (${i386_says}), but wine32 is missing (scripts/require-packages.sh --install wine32:i386 installs it)")
 else()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh --32)
   set(SORTBENCH_TARGET_RUNS "under 32-bit wine, 32-bit x86 programs running ${i386_says}")

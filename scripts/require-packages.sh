@@ -1,20 +1,74 @@
 #!/usr/bin/env bash
-# Usage: scripts/require-packages.sh [--no-recommends] PACKAGE...
-# Makes sure the named Debian packages are installed: installs the missing ones with
-# apt-get when running as root, and otherwise names them and fails. A package named with
-# an architecture (libbenchmark-dev:i386, wine32:i386) comes from that architecture, which
-# is added to dpkg's first when it is missing. --no-recommends installs what the packages
-# depend on and nothing they merely recommend.
+# Usage: scripts/require-packages.sh [--install] [--no-recommends] PACKAGE|@GROUP...
+#
+# Checks that the named Debian packages are installed. Without --install it only looks:
+# it exits 0 when every package is there, and otherwise names the missing ones and the
+# command that installs them in one line on standard error, and exits 1. It never installs
+# anything unless asked. With --install, run as root, it installs the missing ones with
+# apt-get (after apt-get update); run as another user it names them as above.
+#
+# A group stands for the packages that one use of the project needs:
+#   @test      the README's two commands: build and run the program, and every test
+#   @reports   what the reports need beyond @test: gnuplot-nox, for their pictures
+#              (without it they write their tables and JSON and say which pictures
+#              they could not draw)
+#   @all       everything: @test, @reports, the cross builds, the compiler matrix's
+#              compilers and the checks that CI runs
+#
+# A package named with an architecture (libstdc++6:i386, wine32:i386) comes from that
+# architecture, which --install first adds to dpkg's when it is missing.
+# --no-recommends installs what the packages depend on and nothing they merely recommend.
 set -euo pipefail
 
+group() {
+  case "$1" in
+    @test) echo cmake ninja-build g++ libgtest-dev libbenchmark-dev jq ;;
+    @reports) echo gnuplot-nox ;;
+    @all)
+      group @test
+      group @reports
+      echo clang googletest g++-11 clang-13 clang-15 clang-16 \
+        g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user \
+        g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 file clang-format-14 shellcheck
+      ;;
+    *)
+      echo "require-packages: no group is called '$1' (the groups: @test, @reports, @all)" >&2
+      exit 2
+      ;;
+  esac
+}
+
+install=no
 recommends=()
-if [ "${1:-}" = --no-recommends ]; then
-  recommends=(--no-install-recommends)
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --install) install=yes ;;
+    --no-recommends) recommends=(--no-install-recommends) ;;
+    -*)
+      echo "require-packages: unknown option '$1' (only --install and --no-recommends)" >&2
+      exit 2
+      ;;
+    *) break ;;
+  esac
   shift
-fi
+done
+[ $# -gt 0 ] || { echo "usage: scripts/require-packages.sh [--install] [--no-recommends] PACKAGE|@GROUP..." >&2; exit 2; }
+
+packages=()
+for name in "$@"; do
+  case "$name" in
+    @*)
+      list=$(group "$name") || exit 2
+      read -ra members <<<"${list//$'\n'/ }"
+      packages+=("${members[@]}")
+      ;;
+    *) packages+=("$name") ;;
+  esac
+done
+
 missing=()
 architectures=()
-for package in "$@"; do
+for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
     case "$package" in
@@ -24,12 +78,18 @@ for package in "$@"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing Debian packages: ${missing[*]}" >&2
-  for architecture in "${architectures[@]}"; do
-    echo "First: sudo dpkg --add-architecture $architecture" >&2
+if [ "$install" = no ] || [ "$(id -u)" -ne 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo "
+  command=""
+  for architecture in $(printf '%s\n' "${architectures[@]}" | sort -u); do
+    if [ "$architecture" != "$(dpkg --print-architecture 2> /dev/null)" ] &&
+      ! dpkg --print-foreign-architectures 2> /dev/null | grep -qx "$architecture"; then
+      command+="${sudo}dpkg --add-architecture $architecture && "
+    fi
   done
-  echo "Install them with: sudo apt-get update && sudo apt-get install -y ${recommends[*]} ${missing[*]}" >&2
+  command+="${sudo}apt-get update && ${sudo}apt-get install -y ${recommends[*]:+${recommends[*]} }${missing[*]}"
+  echo "Missing Debian packages: ${missing[*]}; install them with: $command" >&2
   exit 1
 fi
 for architecture in "${architectures[@]}"; do
