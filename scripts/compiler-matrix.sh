@@ -5,9 +5,10 @@
 # a time: tuned (or portable), and the plain loops at -O2 and at the Release flags. The
 # compilers are the configure presets that inherit "matrix" in CMakePresets.json (the
 # compiler in CMAKE_CXX_COMPILER, its Debian package in vendor.sortbench.package), each of
-# which builds the module of matrix/ (installing the missing compilers from Debian); the
-# preset marked vendor.sortbench.harness also builds the harness, sortbench-matrix, which
-# loads every compiler's module and times single calls of every build and form, in rounds
+# which builds the module of matrix/ (naming the missing compilers' Debian packages in one
+# line, or installing them when INSTALL=1 is set); the preset marked
+# vendor.sortbench.harness also builds the harness, sortbench-matrix, which loads every
+# compiler's module and times single calls of every build and form, in rounds
 # shuffled afresh (matrix/harness.cpp). The harness runs as a series of processes of one
 # round each, planned in advance (scripts/matrix/plan.jq), and the figures count only the
 # times that ran at the host's quiet speed (scripts/matrix/figures.jq). Writes OUTDIR
@@ -18,7 +19,8 @@
 #                 compiler, quiet and slow, its ratio to every plain build and to its own
 #                 plain forms, and the spread across compilers
 #   matrix.png    each compiler's sort over the plain build it is slowest against, with
-#                 intervals
+#                 intervals (drawn by gnuplot, or GNUPLOT when set; without it the script
+#                 says so in one line and writes the rest)
 # After a first round of every sort, which shows what each costs, every step plans from the
 # costs alone the rounds that the rest of BUDGET seconds of rounds (default below) allows,
 # bringing every sort up to the same count, and no figure is looked at before the rounds
@@ -29,8 +31,7 @@
 # builds are kept between runs, so a second run rebuilds nothing. PORTABLE=1 builds the modules with SORTBENCH_PORTABLE, so
 # that the sorts of algorithms/ run their portable C++ forms (what every target but x86-64
 # runs) instead of their assembly. TARGET=i686 times 32-bit x86 builds instead: the presets
-# that inherit "matrix-i686", linked dynamically against Debian's i386 libraries (installed
-# as needed), where the sorts run their portable forms; it needs a kernel that runs 32-bit
+# that inherit "matrix-i686", linked dynamically against Debian's i386 libraries, where the sorts run their portable forms; it needs a kernel that runs 32-bit
 # x86 programs, which it tries first, and stops with one line on any other. OUTDIR is
 # replaced as a whole, and only once everything has succeeded; it must be new, empty or a
 # matrix of this script's.
@@ -102,8 +103,11 @@ while IFS=$'\t' read -r preset compiler package harness; do
 done <<<"$matrix_rows"
 [ -n "$harness_preset" ] || fail "no preset that inherits \"$base\" is marked to build the harness"
 
-"$root/scripts/require-packages.sh" cmake ninja-build "${target_packages[@]}" jq gnuplot-nox \
-  "${packages[@]}" || fail "required packages are missing"
+require cmake ninja-build "${target_packages[@]}" jq "${packages[@]}"
+pictures=false
+if can_draw; then
+  pictures=true
+fi
 
 parent=$(dirname "$outdir")
 mkdir -p "$parent"
@@ -204,10 +208,15 @@ jq -f "$here/figures.jq" "$work/rounds.json" |
   fail "could not compute the figures"
 jq -r -f "$here/table.jq" "$work/matrix.json" > "$work/matrix.md" ||
   fail "could not write the table"
-"$here/plot.sh" "$work/matrix.json" "$work/matrix.png" ||
-  fail "could not draw the plot"
+if [ "$pictures" = true ]; then
+  "$here/plot.sh" "$work/matrix.json" "$work/matrix.png" ||
+    fail "could not draw the plot"
+fi
 
 rm -rf "$work"/*.log "$work/rounds" "$work/rounds.json" "$work/identical"
 replace_outdir "$work" "$outdir"
 cat "$outdir/matrix.md"
-echo "Wrote $outdir/matrix.json, $outdir/matrix.md and $outdir/matrix.png" >&2
+written="$outdir/matrix.json and $outdir/matrix.md"
+[ "$pictures" = false ] || written="$outdir/matrix.json, $outdir/matrix.md and $outdir/matrix.png"
+echo "Wrote $written" >&2
+[ "$pictures" = true ] || not_drawn matrix.png

@@ -12,6 +12,8 @@
 #                   number of sweeps, next to its order, and links to the plots
 #   <shape>.png     log-log plots of time per element against n, one per input shape,
 #                   each size at the median of its sweeps with its interval as whiskers
+# The pictures are drawn by gnuplot (GNUPLOT, when set, names it); without it the report
+# says so in one line and holds everything else.
 #
 # A sweep is one run of sortbench-scaling over the series that are not done yet: each
 # series' sizes one after another, each for the program's short time, so that a slow
@@ -32,7 +34,8 @@
 # temporary folder beside OUTDIR and replaces OUTDIR as a whole, only when every step has
 # succeeded; a failed run leaves an existing report as it was. OUTDIR must be new, empty,
 # or hold nothing but a report's own files. SORTBENCH_SCALING, when set, names a
-# sortbench-scaling binary to run instead of building one.
+# sortbench-scaling binary to run instead of building one. The script names missing
+# Debian packages in one line and installs them only when INSTALL=1 is set.
 set -euo pipefail
 
 script_name="scaling-report"
@@ -51,8 +54,11 @@ outdir=${1:-report}
 shift || true
 check_outdir "$outdir" scaling.json exponents.md '*.png'
 
-"$root/scripts/require-packages.sh" cmake ninja-build build-essential libbenchmark-dev jq gnuplot-nox ||
-  fail "required packages are missing"
+require cmake ninja-build build-essential libbenchmark-dev jq
+pictures=false
+if can_draw; then
+  pictures=true
+fi
 
 scaling=${SORTBENCH_SCALING:-}
 if [ -z "$scaling" ]; then
@@ -116,17 +122,26 @@ merge() {
 # The report's tail: the table and the plots of $work/scaling.json, into $1. The report
 # opens with the grid of the whole study, and ends with links to the plots of each shape.
 tail_into() {
-  "$here/plots.sh" "$work/scaling.json" "$1" > "$work/plots" 2> "$work/tail.log" || return 1
+  : > "$work/tail.log"
+  if [ "$pictures" = true ]; then
+    "$here/plots.sh" "$work/scaling.json" "$1" > "$work/plots" 2>> "$work/tail.log" || return 1
+  fi
   {
-    echo "![Every series' exponent, algorithms by shapes](grid.png)"
+    if [ "$pictures" = true ]; then
+      echo "![Every series' exponent, algorithms by shapes](grid.png)"
+    else
+      echo "(The pictures of this report were not drawn: gnuplot was not found when it was made.)"
+    fi
     echo
     "$here/table.sh" "$work/scaling.json" 2>> "$work/tail.log" || return 1
-    echo
-    echo "Time per element against n, per shape:"
-    grep -v '/grid\.png$' "$work/plots" | while read -r plot; do
-      name=$(basename "$plot" .png)
-      echo "[$name]($name.png)"
-    done | paste -sd' ' -
+    if [ "$pictures" = true ]; then
+      echo
+      echo "Time per element against n, per shape:"
+      grep -v '/grid\.png$' "$work/plots" | while read -r plot; do
+        name=$(basename "$plot" .png)
+        echo "[$name]($name.png)"
+      done | paste -sd' ' -
+    fi
   } > "$1/exponents.md"
 }
 
@@ -194,4 +209,7 @@ tail_into "$work" || { cat "$work/tail.log" >&2; fail "the table or the plots fa
 rm -rf "$work/sweeps" "$work/benchmarks" "$work/sweep.log" "$work/tail.log" "$work/plots"
 
 replace_outdir "$work" "$outdir"
-echo "Wrote $outdir/scaling.json, $outdir/exponents.md and the plots in $(($(since) / 1000000)) s." >&2
+written="$outdir/scaling.json and $outdir/exponents.md"
+[ "$pictures" = false ] || written="$outdir/scaling.json, $outdir/exponents.md and the plots"
+echo "Wrote $written in $(($(since) / 1000000)) s." >&2
+[ "$pictures" = true ] || not_drawn "grid.png and the plots of each shape"

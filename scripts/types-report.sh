@@ -6,6 +6,8 @@
 #   types.json   every sweep's Google Benchmark results in one file, each run marked with
 #                its sweep, and the analysis (scripts/types/analyze.jq)
 #   grid.png     every type's sorts at the common size, over the type's fastest sort
+#                (drawn by gnuplot, or GNUPLOT when set; without it the report says so in
+#                one line and holds the rest)
 #   types.md     the grid, each type's time per element and ranking, the exponents, where
 #                each sort overtakes insertion sort, and the comparisons and moves
 #
@@ -18,7 +20,8 @@
 # The report is built in a temporary folder beside OUTDIR and replaces OUTDIR as a whole,
 # only when every step has succeeded; a failed run leaves an existing report as it was.
 # OUTDIR must be new, empty, or hold nothing but a report's own files. SORTBENCH_TYPES,
-# when set, names a sortbench-types binary to run instead of building one.
+# when set, names a sortbench-types binary to run instead of building one. The script
+# names missing Debian packages in one line and installs them only when INSTALL=1 is set.
 set -euo pipefail
 
 script_name="types-report"
@@ -41,8 +44,11 @@ outdir=${1:-types-report}
 shift || true
 check_outdir "$outdir" types.json types.md grid.png
 
-"$root/scripts/require-packages.sh" cmake ninja-build build-essential libbenchmark-dev jq gnuplot-nox ||
-  fail "required packages are missing"
+require cmake ninja-build build-essential libbenchmark-dev jq
+pictures=false
+if can_draw; then
+  pictures=true
+fi
 
 program=${SORTBENCH_TYPES:-}
 if [ -z "$program" ]; then
@@ -74,9 +80,11 @@ tail_into() {
   jq -f "$here/analyze.jq" "$1/runs.json" > "$1/analysis.json" 2>> "$work/tail.log" || return 1
   jq '.[0] + {analysis: .[1]}' -s "$1/runs.json" "$1/analysis.json" > "$1/types.json" || return 1
   jq -r --arg command "$command" --arg cpu "${cpu:-unknown processor}" \
-    --arg date "$(date -u +%Y-%m-%dT%H:%M:%SZ)" -f "$here/table.jq" "$1/analysis.json" \
-    > "$1/types.md" 2>> "$work/tail.log" || return 1
-  "$here/plots.sh" "$1/analysis.json" "$1/grid.png" >> "$work/tail.log" 2>&1 || return 1
+    --arg date "$(date -u +%Y-%m-%dT%H:%M:%SZ)" --argjson pictures "$pictures" \
+    -f "$here/table.jq" "$1/analysis.json" > "$1/types.md" 2>> "$work/tail.log" || return 1
+  if [ "$pictures" = true ]; then
+    "$here/plots.sh" "$1/analysis.json" "$1/grid.png" >> "$work/tail.log" 2>&1 || return 1
+  fi
   rm -f "$1/runs.json" "$1/analysis.json"
 }
 
@@ -107,4 +115,7 @@ tail_into "$work" || { cat "$work/tail.log" >&2; fail "the analysis, the table o
 rm -rf "$work/sweeps" "$work/sweep.log" "$work/tail.log"
 
 replace_outdir "$work" "$outdir"
-echo "Wrote $outdir/types.json, $outdir/types.md and $outdir/grid.png in $(printf '%.0f' "$(seconds)") s." >&2
+written="$outdir/types.json and $outdir/types.md"
+[ "$pictures" = false ] || written="$outdir/types.json, $outdir/types.md and $outdir/grid.png"
+echo "Wrote $written in $(printf '%.0f' "$(seconds)") s." >&2
+[ "$pictures" = true ] || not_drawn grid.png

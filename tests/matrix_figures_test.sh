@@ -5,6 +5,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts"
+# shellcheck source=tests/lib/needs.sh
+. "$here/lib/needs.sh"
+needs jq jq
 # shellcheck source=tests/lib/json_checks.sh
 . "$here/lib/json_checks.sh"
 near() { echo "((($1) - ($2)) | fabs) < 1e-9"; }

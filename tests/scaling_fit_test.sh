@@ -4,6 +4,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts/scaling"
+# shellcheck source=tests/lib/needs.sh
+. "$here/lib/needs.sh"
+needs jq jq
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failed=0

@@ -5,6 +5,9 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts"
+# shellcheck source=tests/lib/needs.sh
+. "$here/lib/needs.sh"
+needs jq jq
 scaling=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -63,6 +66,11 @@ if [ "$status" -ne 1 ] || ! tail -n 1 "$tmp/err" | grep -q "cannot start with '-
   failed=1
 fi
 
+# Every report here is made without pictures: gnuplot is hidden behind a name that runs
+# nothing, so that the tables' checks run alike wherever the test does; the pictures have a
+# test of their own (tests/pictures_test.sh).
+export GNUPLOT="$tmp/no-gnuplot"
+
 # A run that fails leaves the existing report as it was.
 mkdir "$tmp/report"
 echo previous > "$tmp/report/scaling.json"
@@ -88,11 +96,21 @@ expect 1 "holds 'notes.txt', which is not a file of this report" \
 expect 1 'BUDGET must be a positive whole number' env BUDGET=soon "$report" "$tmp/report"
 # A run that succeeds replaces the report as a whole. Two sweeps are too few for any
 # series to be done, so the report names the series that the sweep limit cut short.
+# Without gnuplot it writes everything but the pictures, and says so in one line.
 expect 0 '' env MAX_SWEEPS=2 "$report" "$tmp/report" \
   --benchmark_filter='^(quick|shell)/random/(1024|2048)$' --benchmark_min_time=0.001
-for file in scaling.json exponents.md grid.png random.png; do
+for file in scaling.json exponents.md; do
   [ -s "$tmp/report/$file" ] || { echo "FAILED: the new report has no $file" >&2; failed=1; }
 done
+notices=$(grep -c 'gnuplot' "$tmp/err")
+if [ -e "$tmp/report/grid.png" ] || [ -e "$tmp/report/random.png" ] || [ "$notices" -ne 1 ] ||
+  ! grep -qE '^scaling-report: gnuplot .* was not found or does not run: the report holds its tables and its JSON, but not grid.png and the plots of each shape' "$tmp/err" ||
+  ! grep -qF '(The pictures of this report were not drawn: gnuplot was not found when it was made.)' "$tmp/report/exponents.md" ||
+  grep -q '\.png' "$tmp/report/exponents.md"; then
+  echo "FAILED: without gnuplot, the report is not whole but for its pictures with one notice ($notices lines name gnuplot):" >&2
+  cat "$tmp/err" >&2
+  failed=1
+fi
 grep -q '^| quick | random | .* | 2 | ' "$tmp/report/exponents.md" ||
   { echo "FAILED: the new table has no quick/random row of two sweeps" >&2; failed=1; }
 grep -qF 'Stopped by the sweep limit before their interval was within ±0.03: shell/random, quick/random.' \
@@ -145,7 +163,7 @@ expect_last 1 "cannot move the report into $tmp/new \(.*planted failure\); $tmp/
 
 # The budget counts the report's tail. A stand-in for sortbench-scaling sweeps in 0.3 s a
 # series whose slopes alternate between 1.0 and 1.2, so it is never done; the plots take
-# 3 s (a gnuplot on PATH that waits 1.5 s first, for the grid and for the one shape). The
+# 3 s (a stand-in for gnuplot that waits 1.5 s, for the grid and for the one shape). The
 # report must stop sweeping for the budget of 12 s, and say so. On a quiet machine it ends
 # after about 12 s; a full `ctest -j2` on a busy one once stretched it to 28.7 s. The bound
 # of 40 s leaves room for that, and still fails a report that does not keep its budget:
@@ -169,13 +187,14 @@ jq -n --argjson sweep "$sweep" --arg sizes "$sizes" '
 SHIM
 cat > "$tmp/shim/gnuplot" <<'SHIM'
 #!/bin/sh
+[ "$1" != --version ] || { echo "gnuplot stand-in"; exit 0; }
 sleep 1.5
-exec /usr/bin/gnuplot "$@"
+cat > /dev/null
 SHIM
 chmod +x "$tmp/shim/sortbench-scaling" "$tmp/shim/gnuplot"
 rm "$tmp/shim/mv"
 start=$(date +%s%N)
-expect 0 '' env PATH="$tmp/shim:$PATH" SORTBENCH_SCALING="$tmp/shim/sortbench-scaling" BUDGET=12 \
+expect 0 '' env GNUPLOT="$tmp/shim/gnuplot" SORTBENCH_SCALING="$tmp/shim/sortbench-scaling" BUDGET=12 \
   MAX_SWEEPS=200 "$report" "$tmp/report"
 took=$((($(date +%s%N) - start) / 1000000))
 if [ "$took" -gt 40000 ] || ! grep -q 'Stopped by the budget' "$tmp/report/exponents.md"; then

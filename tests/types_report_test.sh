@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The types study's analysis on synthetic sweeps with known answers (crossovers, ratios to
 # the fastest sort, exponents), and its report script's refusals: bad settings, and a
-# program that fails, which leave an earlier report as it was.
+# program that fails, which leave an earlier report as it was; and a report made without
+# gnuplot, whole but for its picture.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts"
+# shellcheck source=tests/lib/needs.sh
+. "$here/lib/needs.sh"
+needs jq jq
 # shellcheck source=tests/lib/json_checks.sh
 . "$here/lib/json_checks.sh"
 
@@ -80,6 +84,41 @@ expect_refusal "sortbench-types failed in sweep 1 \(sortbench-types: the output 
   env SORTBENCH_TYPES="$tmp/failing" "$report" "$tmp/report"
 [ "$(cat "$tmp/report/types.md")" = "an earlier report" ] ||
   { echo "FAILED: a failed run changed the earlier report" >&2; failed=1; }
+
+# A run that succeeds, here without gnuplot, writes the JSON and the tables, names the
+# picture it could not draw in one line, and exits 0. The stand-in for sortbench-types
+# writes the synthetic sweeps above, one a run.
+jq -c . <<<"$runs" > "$tmp/runs.json"
+cat > "$tmp/types" <<STANDIN
+#!/bin/sh
+for argument in "\$@"; do
+  case "\$argument" in
+    --benchmark_out=*) out=\${argument#--benchmark_out=} ;;
+    --benchmark_context=*) context=\${argument#--benchmark_context=} ;;
+  esac
+done
+sweep=\${context#sweep=}
+sweep=\${sweep%%,*}
+jq --argjson sweep "\$sweep" --arg started "\${context##*started=}" \\
+  '.context += {sweep: "\\(\$sweep)", started: \$started}
+   | .benchmarks |= map(select(.sweep == \$sweep) | del(.sweep))' "$tmp/runs.json" > "\$out"
+STANDIN
+chmod +x "$tmp/types"
+if ! env SWEEPS=3 SORTBENCH_TYPES="$tmp/types" GNUPLOT="$tmp/no-gnuplot" "$report" "$tmp/report" \
+  > "$tmp/out" 2> "$tmp/err"; then
+  echo "FAILED: the report without gnuplot did not succeed:" >&2
+  cat "$tmp/err" >&2
+  failed=1
+fi
+if [ ! -s "$tmp/report/types.json" ] || [ -e "$tmp/report/grid.png" ] ||
+  ! grep -qE '^\| int32 \| 48 \(3 sweeps: too few for an interval\)' "$tmp/report/types.md" ||
+  ! grep -qF '(The grid of this report was not drawn: gnuplot was not found when it was made.)' "$tmp/report/types.md" ||
+  [ "$(grep -c gnuplot "$tmp/err")" -ne 1 ] ||
+  ! grep -qE '^types-report: gnuplot .* was not found or does not run: the report holds its tables and its JSON, but not grid.png' "$tmp/err"; then
+  echo "FAILED: without gnuplot, the report is not whole but for its grid, with one notice:" >&2
+  cat "$tmp/err" >&2
+  failed=1
+fi
 
 [ "$failed" -eq 0 ] && echo "types report: all checks passed"
 exit "$failed"

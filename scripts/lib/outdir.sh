@@ -7,7 +7,13 @@
 #                                  names match the GLOBs (the report's own files);
 #   replace_outdir WORK OUTDIR     puts the finished report WORK in OUTDIR's place;
 #   command_line WORDS...          the words as one line a shell reads back as they were;
-#   positive_whole NAME VALUE [UNIT]   refuses a setting that is not a positive whole number.
+#   positive_whole NAME VALUE [UNIT]   refuses a setting that is not a positive whole number;
+#   require PACKAGE...             fails with one line that names the missing Debian
+#                                  packages and the command that installs them; installs
+#                                  them instead (as root) when INSTALL=1 is set;
+#   can_draw                       succeeds when gnuplot runs here (${GNUPLOT:-gnuplot});
+#   not_drawn PICTURES             says in one line, once the report is written, that it
+#                                  goes without PICTURES, and how to get them.
 
 fail() {
   echo "${script_name:?}: $*" >&2
@@ -79,4 +85,30 @@ command_line() {
   local words
   printf -v words '%q ' "$@"
   printf '%s\n' "${words% }"
+}
+
+require() {
+  local said
+  case "${INSTALL:-0}" in
+    0)
+      said=$("$(dirname "${BASH_SOURCE[0]}")/../require-packages.sh" "$@" 2>&1) || fail "${said##*$'\n'}"
+      ;;
+    1)
+      "$(dirname "${BASH_SOURCE[0]}")/../require-packages.sh" --install "$@" ||
+        fail "the required packages could not be installed (see above)"
+      ;;
+    *) fail "INSTALL must be 0 or 1 (got '${INSTALL}')" ;;
+  esac
+}
+
+# The pictures are the one part of a report that needs gnuplot; a report without them is
+# still whole in its tables and its JSON, so their absence is a notice, not a failure.
+# The notice comes after the report is in place, so that a run that fails still says so in
+# its one line.
+can_draw() {
+  "${GNUPLOT:-gnuplot}" --version > /dev/null 2>&1
+}
+
+not_drawn() {
+  echo "${script_name:?}: gnuplot (${GNUPLOT:-gnuplot}) was not found or does not run: the report holds its tables and its JSON, but not $* (sudo apt-get install -y gnuplot-nox draws them)" >&2
 }

@@ -3,6 +3,7 @@
 # Draws each compiler's time of the sorts (tuned or portable) over the plain build it gains
 # least on, sort by sort, as grouped bars at the median of the quiet rounds' ratios with
 # whiskers for its interval, a line at 1 and a line at the claim's limit.
+# GNUPLOT, when set, names the gnuplot program.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 MATRIX.json OUT.png" >&2; exit 2; }
 matrix=$1
@@ -22,7 +23,7 @@ count=$(jq '.compilers | length' "$matrix")
 cpu=$(jq -r '.cpu_model' "$matrix")
 forms=$(jq -r '.forms // "tuned"' "$matrix")
 limit=$(jq -r '.rules.limits.ratio' "$matrix")
-gnuplot <<GNUPLOT
+"${GNUPLOT:-gnuplot}" <<GNUPLOT
 set terminal pngcairo size 900,500 font ",10"
 set output "$out"
 set title "Sort time ($forms) / the plain build it gains least on, $cpu\nbars: the largest median ratio over the rounds that count; whiskers: its interval; dashes: 1 and the claim's limit, $limit" noenhanced

@@ -6,6 +6,7 @@
 # (OUTDIR/<shape>.png): time per element against n, one line per algorithm through the
 # median of each size's sweeps, with whiskers for its interval, and reference slopes for
 # n, n log n and n² through the fastest algorithm's smallest-n point.
+# GNUPLOT, when set, names the gnuplot program.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ $# -ne 2 ]; then
@@ -66,7 +67,7 @@ if [ -s "$grid" ]; then
   # leave no room for the grid.
   width=$((130 + 105 * columns))
   height=$((150 + 62 * rows))
-  gnuplot <<GNUPLOT
+  "${GNUPLOT:-gnuplot}" <<GNUPLOT
 set terminal pngcairo size $((width > 1100 ? width : 1100)),$((height > 360 ? height : 360)) font ",10"
 set output "$outdir/grid.png"
 set title "Exponent k of time ~ n^k, with its interval: green grows as n, yellow as n^1.5, red as n²; ✗ marks an exponent off its order" noenhanced
@@ -102,7 +103,7 @@ for shape in "${shapes[@]}"; do
   read -r n0 y0 < <(jq -r --arg shape "$shape" '
     [.series | map(select(.shape == $shape))[] | .series[0] | {n, y: (.ns / .n)}]
     | min_by(.n) as $first | map(select(.n == $first.n)) | min_by(.y) | "\(.n) \(.y)"' "$fits")
-  gnuplot <<GNUPLOT
+  "${GNUPLOT:-gnuplot}" <<GNUPLOT
 set terminal pngcairo size 900,600 font ",10"
 set output "$outdir/$shape.png"
 set title "Sort time per element, $shape input" noenhanced

@@ -2,7 +2,8 @@
 # Usage: scripts/types/plots.sh ANALYSIS.json OUT.png
 # Draws the types study's grid: one row per element type and one column per sort, each
 # cell the type's time per element at the common size over its fastest sort's, coloured
-# on a log scale from 1 (the fastest, green) to 100 and beyond (red), and printed.
+# on a log scale from 1 (the fastest, green) to 100 and beyond (red), and printed. GNUPLOT,
+# when set, names the gnuplot program.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 ANALYSIS.json OUT.png" >&2; exit 2; }
 analysis=$1
@@ -18,7 +19,7 @@ tics() { jq -r --arg key "$1" '.[$key] | to_entries | map("\"\(.value)\" \(.key)
 columns=$(jq '.sorts | length' "$analysis")
 rows=$(jq '.types | length' "$analysis")
 common=$(jq '.rules.common_n' "$analysis")
-gnuplot <<GNUPLOT
+"${GNUPLOT:-gnuplot}" <<GNUPLOT
 set terminal pngcairo size $((200 + 110 * columns)),$((160 + 60 * rows)) font ",10"
 set output "$out"
 set title "Time per element at n = $common over the fastest sort of the same type (the median over sweeps)" noenhanced

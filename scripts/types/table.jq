@@ -2,7 +2,7 @@
 # time per element of every type and sort at the common size with its interval and its
 # ratio to the type's fastest sort, each type's ranking, the exponents, the crossovers
 # with insertion sort, and the counts. --arg command, --arg cpu and --arg date say how
-# and where the report was made.
+# and where the report was made; --argjson pictures false says that the grid was not drawn.
 
 include "format" {search: "../lib"};
 
@@ -26,7 +26,9 @@ def crossover_text($largest; $smallest):
   "CPU: \($ARGS.named.cpu // "unknown"), \(($ARGS.named.date // "") | split("T")[0]). \($a.sweeps) sweeps, their number fixed from the first sweep's time alone; \(if $a.quiet then "\($a.quiet.share_set_aside * 100 | fixed(0)) % of the times were set aside as run in a slow phase of the host, judged by the same benchmark's times in the sweeps just before and after (`scripts/types/analyze.jq`), and count nowhere" else "every time counts" end). Every sort of the table runs as its generic template (`algorithms/`), beside `std::sort` and `std::stable_sort`, on the same keys made into each type (`types/element_types.h`): distinct keys in random order, so that every sort makes the same comparisons, with the same outcomes, on every type.",
   "",
   (if $ARGS.named.command then "Made with `\($ARGS.named.command)`.", "" else empty end),
-  "![Each type's sorts at n = \($a.rules.common_n), relative to its fastest](grid.png)",
+  (if $ARGS.named.pictures == false
+   then "(The grid of this report was not drawn: gnuplot was not found when it was made.)"
+   else "![Each type's sorts at n = \($a.rules.common_n), relative to its fastest](grid.png)" end),
   "",
   "## Time per element at n = \($a.rules.common_n)",
   "",
