@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <string_view>
 
 #include "platform/compiler.h"
@@ -48,21 +47,6 @@ bool consoleFormat(const std::vector<std::string>& arguments) {
 }
 
 }  // namespace
-
-double aggregateCounter(const Runs& runs, const std::string& name, const std::string& aggregate,
-                        const std::string& counter) {
-    for (const auto& run : runs) {
-        if (run.run_name.function_name == name && !run.error_occurred &&
-            run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate &&
-            run.aggregate_name == aggregate) {
-            const auto found = run.counters.find(counter);
-            if (found != run.counters.end()) {
-                return found->second.value;
-            }
-        }
-    }
-    return std::numeric_limits<double>::quiet_NaN();
-}
 
 int runBenchmarks(const char* program, int argc, char** argv,
                   const std::vector<std::string>& defaults,

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,25 +20,13 @@ void fails(benchmark::State& state) {
     state.SkipWithError("planted failure");
 }
 
-// Its counter counts the repetitions: 1, 2, 3, ...
-int repetitionsRun = 0;
-void counts(benchmark::State& state) {
-    for (auto _ : state) {
-        benchmark::ClobberMemory();
-    }
-    state.counters["repetition"] = ++repetitionsRun;
-}
-
 BENCHMARK(passes);
 BENCHMARK(fails);
-// One iteration a repetition, so that the function runs once in each.
-BENCHMARK(counts)->Iterations(1);
 
 // Runs the registered benchmarks with these flags and returns the exit status, keeping
 // what was written to standard error and counting the calls of the summary. The library's
 // flags outlive a run, so the defaults reset the one that a test may set.
-int run(std::vector<std::string> flags, std::string& errors, int* summaries = nullptr,
-        bench::Runs* summarised = nullptr) {
+int run(std::vector<std::string> flags, std::string& errors, int* summaries = nullptr) {
     std::vector<char*> argv{const_cast<char*>("runner-test")};
     for (std::string& flag : flags) {
         argv.push_back(flag.data());
@@ -48,12 +35,9 @@ int run(std::vector<std::string> flags, std::string& errors, int* summaries = nu
     const int status = bench::runBenchmarks(
         "runner-test", static_cast<int>(argv.size()), argv.data(),
         {"--benchmark_min_time=0.001", "--benchmark_list_tests=false", "--benchmark_repetitions=1"},
-        [summaries, summarised](const bench::Runs& runs) {
+        [summaries](const bench::Runs&) {
             if (summaries != nullptr) {
                 ++*summaries;
-            }
-            if (summarised != nullptr) {
-                *summarised = runs;
             }
         });
     errors = testing::internal::GetCapturedStderr();
@@ -65,21 +49,6 @@ TEST(BenchmarkRunner, SucceedsWhenEveryBenchmarkRuns) {
     int summaries = 0;
     EXPECT_EQ(run({"--benchmark_filter=^passes$"}, errors, &summaries), 0) << errors;
     EXPECT_EQ(summaries, 1);
-}
-
-// The aggregates over the repetitions, for every counter, and none for a counter that no
-// run has.
-TEST(BenchmarkRunner, GivesEveryCounterItsAggregates) {
-    std::string errors;
-    bench::Runs runs;
-    repetitionsRun = 0;
-    ASSERT_EQ(
-        run({"--benchmark_filter=^counts/", "--benchmark_repetitions=5"}, errors, nullptr, &runs),
-        0)
-        << errors;
-    EXPECT_EQ(bench::aggregateCounter(runs, "counts", "median", "repetition"), 3.0);
-    EXPECT_EQ(bench::aggregateCounter(runs, "counts", "mean", "repetition"), 3.0);
-    EXPECT_TRUE(std::isnan(bench::aggregateCounter(runs, "counts", "median", "other")));
 }
 
 // A listing names the benchmarks one per line and nothing else, so that tools can count them.
