@@ -1,6 +1,7 @@
 # Installs the build in BUILD_DIR under PREFIX (emptied first) and runs the installed
 # sortbench (through EMULATOR, words joined with '|', when set): the install must put the
-# program in PREFIX/bin, and it must work from there.
+# program, and every other program of the build (BUILD_DIR/sortbench-*), in PREFIX/bin,
+# and sortbench must work from there.
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(REMOVE_RECURSE "${PREFIX}")
@@ -9,6 +10,14 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "cmake --install failed (${status}): ${err}")
 endif()
+file(GLOB programs LIST_DIRECTORIES false RELATIVE "${BUILD_DIR}" "${BUILD_DIR}/sortbench-*${EXECUTABLE_SUFFIX}")
+# The matrix's module lies beside the programs, and is loaded by the harness, not installed.
+list(FILTER programs EXCLUDE REGEX "\\.(so|dll)$")
+foreach(name IN LISTS programs)
+  if(NOT EXISTS "${PREFIX}/bin/${name}")
+    message(FATAL_ERROR "${name} was built and not installed in ${PREFIX}/bin; the install said:\n${out}")
+  endif()
+endforeach()
 set(program "${PREFIX}/bin/sortbench${EXECUTABLE_SUFFIX}")
 if(NOT EXISTS "${program}")
   message(FATAL_ERROR "${program} was not installed; the install said:\n${out}")
