@@ -3,16 +3,15 @@
 #
 # Times every sort in all its forms under every compiler of the matrix, in one process at
 # a time: tuned (or portable), and the plain loops at -O2 and at the Release flags. The
-# compilers are the configure presets that inherit "matrix" in CMakePresets.json (the
-# compiler in CMAKE_CXX_COMPILER, its Debian package in vendor.sortbench.package), each of
-# which builds the module of matrix/ (naming the missing compilers' Debian packages in one
-# line, or installing them when INSTALL=1 is set); the preset marked
-# vendor.sortbench.harness also builds the harness, sortbench-matrix, which loads every
-# compiler's module and times single calls of every build and form, in rounds
-# shuffled afresh (matrix/harness.cpp). The harness runs as a series of processes of one
-# round each, planned in advance (scripts/matrix/plan.jq), and the figures count only the
-# times that ran at the host's quiet speed (scripts/matrix/figures.jq). Writes OUTDIR
-# (default: matrix-report/):
+# compilers are the rows of matrix/compilers.txt for the target, each with its Debian
+# package (named in one line when missing, and installed only when INSTALL=1 is set).
+# Each builds the module of matrix/ (Release, in build/matrix-TARGET/COMPILER); the row
+# marked harness also builds the harness, sortbench-matrix, which loads every compiler's
+# module and times single calls of every build and form, in rounds shuffled afresh
+# (matrix/harness.cpp). The harness runs as a series of processes of one round each,
+# planned in advance (scripts/matrix/plan.jq), and the figures count only the times that
+# ran at the host's quiet speed (scripts/matrix/figures.jq). Writes OUTDIR (default:
+# matrix-report/):
 #   matrix.json   every round's times, the share of them set aside as slow, the figures
 #                 with their intervals, and the verdicts on the claims
 #   matrix.md     the claims' verdicts, then per sort: each form's time under every
@@ -28,13 +27,15 @@
 # named. IDENTICAL=N loads the harness's own compiler's module N times under as many
 # names instead of every compiler's: an A/A run, whose pairwise intervals (identical in
 # matrix.json) show how often the method calls a difference between identical code. The
-# builds are kept between runs, so a second run rebuilds nothing. PORTABLE=1 builds the modules with SORTBENCH_PORTABLE, so
-# that the sorts of algorithms/ run their portable C++ forms (what every target but x86-64
-# runs) instead of their assembly. TARGET=i686 times 32-bit x86 builds instead: the presets
-# that inherit "matrix-i686", linked dynamically against Debian's i386 libraries, where the sorts run their portable forms; it needs a kernel that runs 32-bit
-# x86 programs, which it tries first, and stops with one line on any other. OUTDIR is
-# replaced as a whole, and only once everything has succeeded; it must be new, empty or a
-# matrix of this script's.
+# builds are kept between runs, so a second run rebuilds nothing. PORTABLE=1 builds the
+# modules with SORTBENCH_PORTABLE, so that the sorts of algorithms/ run their portable C++
+# forms (what every target but x86-64 runs) instead of their assembly. TARGET=i686 times
+# 32-bit x86 builds instead (cmake/i686-linux-gnu.cmake, linked dynamically against
+# Debian's i386 libraries), where the sorts run their portable forms; it needs a kernel
+# that runs 32-bit x86 programs, which it tries first, and stops with one line on any
+# other. BUILD_ONLY=1 builds the harness and the modules, prints their paths one a line
+# (the harness first) and times nothing, on any kernel. OUTDIR is replaced as a whole, and
+# only once everything has succeeded; it must be new, empty or a matrix of this script's.
 set -euo pipefail
 
 script_name="compiler-matrix"
@@ -71,37 +72,41 @@ if [ -n "${IDENTICAL:-}" ]; then
     fail "IDENTICAL must be a whole number from 2 to 19 (got '$IDENTICAL')"
   identical=true
 fi
+build_only=false
+case "${BUILD_ONLY:-0}" in
+  0) ;;
+  1) build_only=true ;;
+  *) fail "BUILD_ONLY must be 0 or 1 (got '${BUILD_ONLY}')" ;;
+esac
+# The cache variables of every build of the target, beside its compiler's.
+configure_flags=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
 case "${TARGET:-x86-64}" in
-  x86-64) base=matrix target_packages=() ;;
+  x86-64) target=x86-64 target_packages=() ;;
   i686)
-    base=matrix-i686 target_packages=(libstdc++6:i386)
-    kernel_says=$("$root/cmake/kernel-runs-i386.sh") ||
-      fail "the 32-bit matrix needs a kernel that runs 32-bit x86 programs, and $kernel_says"
+    target=i686 target_packages=(libstdc++6:i386 g++-i686-linux-gnu)
+    configure_flags+=("-DCMAKE_TOOLCHAIN_FILE=$root/cmake/i686-linux-gnu.cmake" -DSORTBENCH_I686_SHARED=ON)
+    if [ "$build_only" = false ]; then
+      kernel_says=$("$root/cmake/kernel-runs-i386.sh") ||
+        fail "the 32-bit matrix needs a kernel that runs 32-bit x86 programs, and $kernel_says"
+    fi
     ;;
   *) fail "TARGET must be x86-64 or i686 (got '${TARGET}')" ;;
 esac
 # The harness is built once per target, never portable: it only loads and times.
-builds="$root/build/$base"
+builds="$root/build/matrix-$target"
 module_builds=$builds
 [ "$portable_flag" = OFF ] || module_builds="$builds-portable"
-check_outdir "$outdir" matrix.json matrix.md matrix.png
-presets_file="$root/CMakePresets.json"
-# One line per compiler of the matrix: its preset, its compiler, its Debian package, and
-# whether it builds the harness.
-matrix_rows=$(jq -r --arg base "$base" '.configurePresets[]
-  | select(.inherits == $base and (.hidden // false | not))
-  | [.name, .cacheVariables.CMAKE_CXX_COMPILER, (.vendor.sortbench.package // ""),
-     (.vendor.sortbench.harness // false)] | @tsv' \
-  "$presets_file") || fail "cannot read the matrix presets from $presets_file"
-[ -n "$matrix_rows" ] || fail "$presets_file has no preset that inherits \"$base\""
-presets=() compilers=() packages=() harness_preset=""
-while IFS=$'\t' read -r preset compiler package harness; do
-  presets+=("$preset")
+[ "$build_only" = true ] || check_outdir "$outdir" matrix.json matrix.md matrix.png
+table="$root/matrix/compilers.txt"
+compilers=() packages=() harness_compiler=""
+while read -r row_target compiler package role; do
+  [ "$row_target" = "$target" ] || continue
   compilers+=("$compiler")
-  [ -z "$package" ] || packages+=("$package")
-  [ "$harness" != true ] || harness_preset=$preset
-done <<<"$matrix_rows"
-[ -n "$harness_preset" ] || fail "no preset that inherits \"$base\" is marked to build the harness"
+  packages+=("$package")
+  [ "$role" != harness ] || harness_compiler=$compiler
+done < <(grep -v '^#' "$table") || fail "cannot read the compilers from $table"
+[ ${#compilers[@]} -gt 0 ] || fail "$table names no compiler for $target"
+[ -n "$harness_compiler" ] || fail "$table marks no compiler of $target to build the harness"
 
 require cmake ninja-build "${target_packages[@]}" jq "${packages[@]}"
 pictures=false
@@ -115,41 +120,42 @@ work=$(mktemp -d "$parent/.compiler-matrix.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/rounds"
 
-# build DIR PRESET PORTABLE TARGET: configures and builds one target of one preset.
+# build DIR COMPILER PORTABLE TARGET: configures and builds one target with one compiler.
 build() {
-  local dir=$1 preset=$2 portable=$3 target=$4 log="$work/build-$2-$4.log"
-  (cd "$root" && cmake --preset "$preset" -B "$dir" -DSORTBENCH_PORTABLE="$portable" > "$log" 2>&1) ||
-    { cat "$log" >&2; fail "configuring $preset failed"; }
-  cmake --build "$dir" --target "$target" >> "$log" 2>&1 ||
-    { cat "$log" >&2; fail "building $target with $preset failed"; }
+  local dir=$1 compiler=$2 portable=$3 what=$4 log="$work/build-${2//\//_}-$4.log"
+  cmake -S "$root" -B "$dir" "${configure_flags[@]}" -DCMAKE_CXX_COMPILER="$compiler" \
+    -DSORTBENCH_PORTABLE="$portable" > "$log" 2>&1 ||
+    { cat "$log" >&2; fail "configuring the build with $compiler failed"; }
+  cmake --build "$dir" --target "$what" >> "$log" 2>&1 ||
+    { cat "$log" >&2; fail "building $what with $compiler failed"; }
 }
-echo "== building the harness with the $harness_preset preset" >&2
-build "$builds/$harness_preset" "$harness_preset" OFF sortbench-matrix
-harness="$builds/$harness_preset/sortbench-matrix"
+echo "== building the harness with $harness_compiler" >&2
+build "$builds/$harness_compiler" "$harness_compiler" OFF sortbench-matrix
+harness="$builds/$harness_compiler/sortbench-matrix"
 modules=()
 if [ "$identical" = true ]; then
   # One compiler's module, copied under as many names: each copy a file of its own, loaded
   # apart from the others, so that each lies where the loader puts it, as another build would.
-  for index in "${!presets[@]}"; do
-    [ "${presets[$index]}" = "$harness_preset" ] || continue
-    echo "== building the module with ${compilers[$index]}, to load $IDENTICAL times" >&2
-    build "$module_builds/$harness_preset" "$harness_preset" "$portable_flag" sortbench-module
-    mkdir "$work/identical"
-    names=()
-    for copy in $(seq 1 "$IDENTICAL"); do
-      cp "$module_builds/$harness_preset/sortbench-module.so" "$work/identical/$copy.so"
-      names+=("${compilers[$index]}#$copy")
-      modules+=("${compilers[$index]}#$copy=$work/identical/$copy.so")
-    done
-    compilers=("${names[@]}")
+  echo "== building the module with $harness_compiler, to load $IDENTICAL times" >&2
+  build "$module_builds/$harness_compiler" "$harness_compiler" "$portable_flag" sortbench-module
+  mkdir "$work/identical"
+  compilers=()
+  for copy in $(seq 1 "$IDENTICAL"); do
+    cp "$module_builds/$harness_compiler/sortbench-module.so" "$work/identical/$copy.so"
+    compilers+=("$harness_compiler#$copy")
+    modules+=("$harness_compiler#$copy=$work/identical/$copy.so")
   done
 else
-  for index in "${!presets[@]}"; do
-    preset=${presets[$index]}
-    echo "== building the module with ${compilers[$index]}" >&2
-    build "$module_builds/$preset" "$preset" "$portable_flag" sortbench-module
-    modules+=("${compilers[$index]}=$module_builds/$preset/sortbench-module.so")
+  for compiler in "${compilers[@]}"; do
+    echo "== building the module with $compiler" >&2
+    build "$module_builds/$compiler" "$compiler" "$portable_flag" sortbench-module
+    modules+=("$compiler=$module_builds/$compiler/sortbench-module.so")
   done
+fi
+if [ "$build_only" = true ]; then
+  echo "$harness"
+  printf '%s\n' "${modules[@]#*=}"
+  exit 0
 fi
 
 command=$(command_line ${ROUNDS:+"ROUNDS=$ROUNDS"} ${BUDGET:+"BUDGET=$BUDGET"} \

@@ -68,7 +68,7 @@ done
 
 missing=()
 architectures=()
-for package in "${packages[@]}"; do
+for package in $(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++'); do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
     case "$package" in
