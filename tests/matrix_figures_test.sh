@@ -156,7 +156,7 @@ check "$m" "$(figure Select to_best_plain '"b"') | .against == {\"compiler\": \"
 # The verdicts of a claim at, just inside and just beyond its limit (1.05 × every plain
 # build), and on a ratio whose interval straddles it; the portable forms' spread limit is
 # 1.15.
-m=$(figures '{"forms": "portable", "rounds": 9, "ms": {"Quick": {
+m=$(figures '{"variant": "portable", "rounds": 9, "ms": {"Quick": {
   "at": {"tuned": 105, "plain_O2": 100, "plain_release": 200},
   "inside": {"tuned": 104.9, "plain_O2": 100, "plain_release": 200},
   "beyond": {"tuned": 105.1, "plain_O2": 100, "plain_release": 200},

@@ -13,7 +13,7 @@ if length == 0 then error("no results") else . end
 | (first(.[].context.forms)) as $form_names
 | if ($form_names | index("tuned")) == null then error("the results name no tuned form") else . end
 | ([.[].context.builds[].variant] | unique) as $variants
-| if ($variants | length) != 1 then error("the builds run different forms: \($variants | join(", "))") else . end
+| if ($variants | length) != 1 then error("the builds run different variants: \($variants | join(", "))") else . end
 | [.[] | .context.process as $p | .rounds[]
    # when it started: seconds since the epoch, or for older harnesses its seconds into
    # its process, which leaves rounds a second or so apart
@@ -21,7 +21,7 @@ if length == 0 then error("no results") else . end
 | if ($rounds | length) == 0 then error("no round ran") else . end
 | {
     command: ($ARGS.named.command // null),
-    forms: $variants[0],
+    variant: $variants[0],
     target: ($ARGS.named.target // "x86-64"),
     stopping: null,
     identical: ($ARGS.named.identical // false),

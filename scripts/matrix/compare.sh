@@ -19,7 +19,7 @@ for matrix in "$1" "$2"; do
     { echo "compare.sh: $matrix: not a matrix with figures" >&2; exit 1; }
 done
 describe() {
-  jq -r '"\(.cpu_model // "unknown processor"), \(.forms // "tuned") forms, \(.rounds) rounds, \(.date // "no date")"' "$1"
+  jq -r '"\(.cpu_model // "unknown processor"), \(.variant // .forms // "tuned") forms, \(.rounds) rounds, \(.date // "no date")"' "$1"
 }
 echo "A: $1 ($(describe "$1"))"
 echo

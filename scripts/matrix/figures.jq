@@ -67,8 +67,8 @@ def member: {against, slower, median: .value, interval, sure, rounds, corrected}
 
 del(.rules, .host, .times, .figures, .claims, .aa)
 | . as $m
-| ($m.forms // "tuned") as $forms
-| {ratio: RATIO_LIMIT, spread: SPREAD_LIMIT[$forms]} as $limits
+| $m.variant as $variant
+| {ratio: RATIO_LIMIT, spread: SPREAD_LIMIT[$variant]} as $limits
 | [$m.compilers[] as $c | ("tuned", $m.plain_forms[]) as $f | {compiler: $c, form: $f}] as $keys
 | ($keys | length) as $width
 | ($keys | to_entries | map({key: "\(.value.compiler)/\(.value.form)", value: .key}) | from_entries)

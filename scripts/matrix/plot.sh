@@ -21,13 +21,13 @@ jq -r '. as $m | $m.sorts[] as $s
 compilers=$(jq -r '.compilers | join(" ")' "$matrix")
 count=$(jq '.compilers | length' "$matrix")
 cpu=$(jq -r '.cpu_model' "$matrix")
-forms=$(jq -r '.forms // "tuned"' "$matrix")
+variant=$(jq -r '.variant' "$matrix")
 limit=$(jq -r '.rules.limits.ratio' "$matrix")
 "${GNUPLOT:-gnuplot}" <<GNUPLOT
 set terminal pngcairo size 900,500 font ",10"
 set output "$out"
-set title "Sort time ($forms) / the plain build it gains least on, $cpu\nbars: the largest median ratio over the rounds that count; whiskers: its interval; dashes: 1 and the claim's limit, $limit" noenhanced
-set ylabel "$forms / plain (lower is faster)"
+set title "Sort time ($variant) / the plain build it gains least on, $cpu\nbars: the largest median ratio over the rounds that count; whiskers: its interval; dashes: 1 and the claim's limit, $limit" noenhanced
+set ylabel "$variant / plain (lower is faster)"
 set style data histogram
 set style histogram errorbars gap 2 lw 1
 set style fill solid 0.6 border -1

@@ -23,7 +23,7 @@ def names: if length == 0 then "none" else join("; ") end;
 def percent: . * 100 | round | "\(.) %";
 
 . as $m
-| ($m.forms // "tuned") as $f
+| $m.variant as $f
 | (($f[0:1] | ascii_upcase) + $f[1:]) as $F
 | def time($s; $c; $form): first($m.times[] | select(.sort == $s and .compiler == $c and .form == $form));
   def fig($s; $kind; $c): first($m.figures[] | select(.sort == $s and .figure == $kind and .compiler == $c));

@@ -1,6 +1,6 @@
 # Builds what the harness's processes write (matrix/harness.cpp), for collect.jq and
 # figures.jq, from a compact description:
-#   {forms ("tuned" or "portable"), rounds, processes (default: one per round),
+#   {variant ("tuned" or "portable"), rounds, processes (default: one per round),
 #    ms: {sort: {compiler: {form: ms}}},
 #    noise: the relative spread of every time (default 0), seed (default 1),
 #    phases: [{share, factor, forms: [form...], compilers: [compiler...] (default all)}],
@@ -37,7 +37,7 @@
                 num_cpus: 2, date: "2026-01-01T00:00:00Z", seed: "\($p)", process: $p,
                 sorts: $sorts, forms: $forms,
                 builds: [$compilers[] | {name: ., file: ., compiler_version: "test \(.)",
-                                         variant: ($d.forms // "tuned"), bubble_kernel: "test"}]},
+                                         variant: ($d.variant // "tuned"), bubble_kernel: "test"}]},
       rounds: [.[] | select(((.[0].k - 1) / $per_process | floor) == $p - 1) | group_by(.s)[]
                | {sort: .[0].s, round: .[0].k, started: .[0].k, seconds: 1,
                   ms: (group_by(.c) | map({key: .[0].c, value: (map({key: .f, value: .ms}) | from_entries)})
