@@ -106,11 +106,12 @@ filter_for_pending() {
 }
 
 merge() {
-  jq -s --argjson budget "$budget" --argjson max_sweeps "$max_sweeps" \
+  jq -s -L "$root/scripts/lib" --argjson budget "$budget" --argjson max_sweeps "$max_sweeps" \
     --argjson elapsed "$(($(since) / 1000000))" --argjson unfinished "$1" --arg stopped_by "$2" '
+    include "context";
     length as $sweeps
     | map(.context.size_order) as $size_orders
-    | {context: (.[0].context | del(.sweep, .size_order)
+    | {context: (.[0].context | del(.sweep, .size_order) | no_machine_path
                + {sweeps: $sweeps, size_orders: $size_orders,
                   budget_seconds: $budget, max_sweeps: $max_sweeps,
                   elapsed_seconds: $elapsed, unfinished: $unfinished,

@@ -73,7 +73,8 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2> /dev/null | head 
 
 # The report's tail: the analysis, the table and the grid of the sweeps so far, into $1.
 tail_into() {
-  jq -s '{context: (.[0].context + {sweeps: length}),
+  jq -s -L "$root/scripts/lib" 'include "context";
+         {context: ((.[0].context | no_machine_path) + {sweeps: length}),
           benchmarks: [.[] | (.context.sweep | tonumber) as $w | (.context.started | tonumber) as $s
                        | .benchmarks[] | .sweep = $w | .started = $s]}' \
     "$work"/sweeps/*.json > "$1/runs.json" 2> "$work/tail.log" || return 1

@@ -115,6 +115,10 @@ grep -q '^| quick | random | .* | 2 | ' "$tmp/report/exponents.md" ||
   { echo "FAILED: the new table has no quick/random row of two sweeps" >&2; failed=1; }
 grep -qF 'Stopped by the sweep limit before their interval was within ±0.03: shell/random, quick/random.' \
   "$tmp/report/exponents.md" || { echo "FAILED: the report does not name the series cut short" >&2; failed=1; }
+if ! jq -e '.context.executable == "sortbench-scaling"' "$tmp/report/scaling.json" > /dev/null; then
+  echo "FAILED: the report names the program by the path it ran from" >&2
+  failed=1
+fi
 if ! jq -e '[.benchmarks[].sweep] | unique == [1, 2]' "$tmp/report/scaling.json" > /dev/null ||
    ! jq -e '[.benchmarks[] | select(.sweep == 2) | .comparisons] | all(. == null)' \
      "$tmp/report/scaling.json" > /dev/null; then

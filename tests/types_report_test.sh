@@ -100,7 +100,7 @@ done
 sweep=\${context#sweep=}
 sweep=\${sweep%%,*}
 jq --argjson sweep "\$sweep" --arg started "\${context##*started=}" \\
-  '.context += {sweep: "\\(\$sweep)", started: \$started}
+  '.context += {sweep: "\\(\$sweep)", started: \$started, executable: "/made/here/sortbench-types"}
    | .benchmarks |= map(select(.sweep == \$sweep) | del(.sweep))' "$tmp/runs.json" > "\$out"
 STANDIN
 chmod +x "$tmp/types"
@@ -110,6 +110,8 @@ if ! env SWEEPS=3 SORTBENCH_TYPES="$tmp/types" GNUPLOT="$tmp/no-gnuplot" "$repor
   cat "$tmp/err" >&2
   failed=1
 fi
+# The report names the program that made it, and not the path it ran from.
+check "$(cat "$tmp/report/types.json")" '.context.executable == "sortbench-types"'
 if [ ! -s "$tmp/report/types.json" ] || [ -e "$tmp/report/grid.png" ] ||
   ! grep -qE '^\| int32 \| 48 \(3 sweeps: too few for an interval\)' "$tmp/report/types.md" ||
   ! grep -qF '(The grid of this report was not drawn: gnuplot was not found when it was made.)' "$tmp/report/types.md" ||
