@@ -33,10 +33,10 @@
 #include <vector>
 
 #include "algorithms/sorts.h"
-#include "benchmark/benchmark_runner.h"
 #include "benchmark/data_set.h"
-#include "scaling/batched_run.h"
-#include "scaling/inputs.h"
+#include "harness/batched_run.h"
+#include "harness/benchmark_runner.h"
+#include "harness/inputs.h"
 #include "sorts/sort_table.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The shapes of input that the scaling study times every sort on (scaling/inputs.h draws
+// The shapes of input that the scaling study times every sort on (harness/inputs.h draws
 // them), in the order its results and reports list them.
 
 #include <array>

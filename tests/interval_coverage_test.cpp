@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "benchmark/order_statistics.h"
+#include "stats/order_statistics.h"
 
 // The intervals of the statistics module on simulated hosts whose truth is known: many
 // runs of each host, and of each run the estimate exactly as sortbench-bench makes it

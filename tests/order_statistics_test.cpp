@@ -1,4 +1,4 @@
-#include "benchmark/order_statistics.h"
+#include "stats/order_statistics.h"
 
 #include <gtest/gtest.h>
 

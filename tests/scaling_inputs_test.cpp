@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "benchmark/data_set.h"
-#include "scaling/inputs.h"
+#include "harness/inputs.h"
 
 namespace {
 

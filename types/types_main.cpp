@@ -11,8 +11,8 @@
 //   and the larger sizes over which their exponents are fitted, up to QUADRATIC_LARGEST_N
 //   for the sorts that grow as n², and to LARGEST_N for the others.
 // Each iteration sorts a fresh input from a pool of different inputs per (type, n): the
-// study's random shape (distinct keys, scaling/inputs.h), made into the type. Inputs are
-// copied in batches of BATCH_BYTES (scaling/inputs.h) while the timer is paused. The last input
+// study's random shape (distinct keys, harness/inputs.h), made into the type. Inputs are
+// copied in batches of BATCH_BYTES (harness/inputs.h) while the timer is paused. The last input
 // sorted is checked against std::sort, and a run that differs fails. Each run records, beside its
 // time, the comparisons and the moves (every copy and move of an element) of the inputs it timed,
 // counted on counting elements of the same keys (instrumentation/counted_element.h): a
@@ -33,10 +33,10 @@
 #include <utility>
 #include <vector>
 
-#include "benchmark/benchmark_runner.h"
+#include "harness/batched_run.h"
+#include "harness/benchmark_runner.h"
+#include "harness/inputs.h"
 #include "instrumentation/counted_element.h"
-#include "scaling/batched_run.h"
-#include "scaling/inputs.h"
 #include "sorts/sort_table.h"
 #include "types/element_types.h"
 

@@ -3,7 +3,7 @@
 # speed of a noisy host, ratios over processes as replicates, and the largest of a family.
 # The scaling study (scripts/scaling/fit.jq), the types study (scripts/types/) and the
 # compiler matrix (scripts/matrix/) include it; sortbench-bench computes the same in
-# benchmark/order_statistics.cpp, which states the method in full, and
+# stats/order_statistics.cpp, which states the method in full, and
 # tests/data/quantile_intervals.txt, quiet_times.txt, paired_ratios.txt and families.txt
 # hold the cases on which the two must agree.
 #
@@ -31,7 +31,7 @@ def quantile($p):
 def median: quantile(0.5);
 
 # [P(B < r) for r = 0 to k + 1], B ~ Binomial(k, p), summed term by term in logarithms as
-# benchmark/order_statistics.cpp sums them.
+# stats/order_statistics.cpp sums them.
 def binomial_below($k; $p):
   (($p | log) - (1 - $p | log)) as $log_odds
   | reduce range(0; $k + 1) as $i ({log_term: ($k * (1 - $p | log)), below: [0]};
@@ -84,7 +84,7 @@ def comparison_words($a; $b):
 # CONFIDENCE (Bonferroni).
 def family_confidence($m): 1 - (1 - CONFIDENCE) / $m;
 
-# The quiet speed of a noisy host, as benchmark/order_statistics.h defines it: interference
+# The quiet speed of a noisy host, as stats/order_statistics.h defines it: interference
 # from outside a process only adds time, and on a shared machine it comes in phases of
 # seconds to minutes that slow some loops by up to about twice and leave others alone.
 # Each form's quiet band is read off its own times, in the order their rounds ran: its

@@ -39,12 +39,12 @@
 #include <vector>
 
 #include "algorithms/sorts.h"
-#include "benchmark/benchmark_runner.h"
 #include "benchmark/data_set.h"
-#include "benchmark/order_statistics.h"
+#include "harness/benchmark_runner.h"
 #include "platform/output.h"
 #include "platform/process.h"
 #include "sorts/sort_table.h"
+#include "stats/order_statistics.h"
 
 namespace {
 

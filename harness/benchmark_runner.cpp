@@ -1,4 +1,4 @@
-#include "benchmark/benchmark_runner.h"
+#include "harness/benchmark_runner.h"
 
 #include <algorithm>
 #include <cstdio>

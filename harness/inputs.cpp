@@ -1,4 +1,4 @@
-#include "scaling/inputs.h"
+#include "harness/inputs.h"
 
 #include <algorithm>
 #include <bit>
