@@ -19,11 +19,22 @@
 
 namespace {
 
-// Runs write with a temporary file and returns what it wrote there.
+// Runs write with a file of its own and returns what it wrote there. The file lies in the
+// working folder under the running test's name: CTest runs each test in a process of its
+// own, so no two processes that run at once share a name, on every target alike (a C
+// library's tmpfile() may want a folder that a test cannot count on, such as a drive's
+// root under wine).
 template <typename Write>
 std::string capture(Write write) {
-    std::FILE* file = std::tmpfile();
-    EXPECT_NE(file, nullptr);
+    static int captures = 0;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name = std::string("capture-") + test->test_suite_name() + "." +
+                             test->name() + "." + std::to_string(++captures) + ".txt";
+    std::FILE* file = std::fopen(name.c_str(), "w+b");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot open " << name << " to capture a report";
+        return {};
+    }
     write(file);
     std::string text;
     std::rewind(file);
@@ -31,6 +42,7 @@ std::string capture(Write write) {
         text.push_back(static_cast<char>(c));
     }
     std::fclose(file);
+    std::remove(name.c_str());
     return text;
 }
 
