@@ -18,16 +18,17 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "benchmark/data_set.h"
 #include "matrix/builds.h"
-#include "matrix/json.h"
 #include "platform/barrier.h"
 #include "platform/compiler.h"
 #include "platform/cpu.h"
@@ -35,6 +36,8 @@
 #include "sorts/sort_table.h"
 
 namespace {
+
+using Json = nlohmann::ordered_json;
 
 constexpr const char* PROGRAM = "sortbench-matrix";
 constexpr int DEFAULT_ROUNDS = 3;
@@ -240,40 +243,35 @@ int run(int argc, char** argv) {
         }
     }
 
-    matrix::Json out;
-    out.open('{');
-    out.key("context").open('{');
-    out.key("program").string(PROGRAM);
-    out.key("compiler_version").string(SORTBENCH_COMPILER);
-    out.key("cpu_model").string(platform::cpuModel());
-    out.key("num_cpus").number(static_cast<double>(std::thread::hardware_concurrency()));
-    out.key("date").string(utcNow());
-    out.key("seed").string(std::to_string(seed));
-    out.key("process").number(options.process);
-    out.key("sorts").open('[');
+    // The document keeps its keys in the order written, for a reader's eye; the tools read
+    // them by name.
+    Json out;
+    Json& context = out["context"];
+    context["program"] = PROGRAM;
+    context["compiler_version"] = SORTBENCH_COMPILER;
+    context["cpu_model"] = platform::cpuModel();
+    context["num_cpus"] = std::thread::hardware_concurrency();
+    context["date"] = utcNow();
+    context["seed"] = std::to_string(seed);
+    context["process"] = options.process;
+    context["sorts"] = Json::array();
     for (const SortRow& row : SORT_TABLE) {
-        out.string(row.label);
+        context["sorts"].push_back(row.label);
     }
-    out.close(']');
-    out.key("forms").open('[');
+    context["forms"] = Json::array();
     for (const SortForm& form : SORT_FORMS) {
-        out.string(form.name);
+        context["forms"].push_back(form.name);
     }
-    out.close(']');
-    out.key("builds").open('[');
+    context["builds"] = Json::array();
     for (const auto& build : builds) {
-        out.open('{');
-        out.key("name").string(build->name);
-        out.key("file").string(build->module->file());
-        out.key("compiler_version").string(build->table->compiler);
-        out.key("variant").string(build->table->variant);
-        out.key("bubble_kernel").string(build->table->bubbleKernel());
-        out.close('}');
+        context["builds"].push_back({{"name", build->name},
+                                     {"file", build->module->file()},
+                                     {"compiler_version", build->table->compiler},
+                                     {"variant", build->table->variant},
+                                     {"bubble_kernel", build->table->bubbleKernel()}});
     }
-    out.close(']');
-    out.close('}');
 
-    out.key("rounds").open('[');
+    Json& rounds = out["rounds"] = Json::array();
     std::vector<std::vector<double>> ms(builds.size(), std::vector<double>(SORT_FORMS.size()));
     std::vector<std::size_t> sorts = options.sorts;
     for (int round = 1; round <= options.rounds; ++round) {
@@ -286,39 +284,37 @@ int run(int argc, char** argv) {
             timeRound(builds, sort, order, data, expected, work, ms);
             const double seconds =
                 std::chrono::duration<double>(Clock::now() - processStart).count() - started;
-            out.open('{');
-            out.key("sort").string(SORT_TABLE[sort].label);
-            out.key("round").number(round);
-            out.key("started").number(started);
+            Json entry;
+            entry["sort"] = SORT_TABLE[sort].label;
+            entry["round"] = round;
+            entry["started"] = started;
             // When the round started on the machine's clock, so that the rounds of every
             // process fall in one order of time.
-            out.key("at").number(
+            entry["at"] =
                 std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
                     .count() -
-                seconds);
-            out.key("seconds").number(seconds);
-            out.key("order").open('[');
+                seconds;
+            entry["seconds"] = seconds;
+            entry["order"] = Json::array();
             for (const Call& call : order) {
-                out.string(builds[call.build]->name + "/" + SORT_FORMS[call.form].name);
+                entry["order"].push_back(builds[call.build]->name + "/" +
+                                         SORT_FORMS[call.form].name);
             }
-            out.close(']');
-            out.key("ms").open('{');
+            Json& times = entry["ms"] = Json::object();
             for (std::size_t b = 0; b < builds.size(); ++b) {
-                out.key(builds[b]->name).open('{');
+                Json& build = times[builds[b]->name] = Json::object();
                 for (std::size_t f = 0; f < SORT_FORMS.size(); ++f) {
-                    out.key(SORT_FORMS[f].name).number(ms[b][f]);
+                    build[SORT_FORMS[f].name] = ms[b][f];
                 }
-                out.close('}');
             }
-            out.close('}');
-            out.close('}');
+            rounds.push_back(std::move(entry));
         }
     }
-    out.close(']');
-    out.close('}');
 
-    // Nothing reaches standard output before every round has run and been checked.
-    const std::string text = out.text() + "\n";
+    // Nothing reaches standard output before every round has run and been checked. A name
+    // that is not UTF-8 (a module's path may hold any bytes) is written with its odd bytes
+    // replaced rather than failing the run.
+    const std::string text = out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
     char reason[256];
     if (!platform::flushOutput(stdout, reason, sizeof reason)) {

@@ -22,7 +22,7 @@ set -euo pipefail
 
 group() {
   case "$1" in
-    @test) echo cmake ninja-build g++ libgtest-dev libbenchmark-dev jq ;;
+    @test) echo cmake ninja-build g++ libgtest-dev libbenchmark-dev nlohmann-json3-dev jq ;;
     @reports) echo gnuplot-nox ;;
     @all)
       group @test
