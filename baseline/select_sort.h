@@ -35,3 +35,9 @@ void selectSort(T* a, std::int32_t n) {
 }  // namespace generic
 
 }  // namespace SORTBENCH_PLAIN
+
+// The entry of the copy built at the build type's own flags (baseline/plain_namespace.h),
+// which the table of sorts names beside the -O2 one.
+namespace plain_release {
+void selectSort(std::int32_t* a, std::int32_t n);
+}  // namespace plain_release

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -71,10 +70,7 @@ constexpr ScalingSeries STD_SORT_SERIES = {N_2_20, ORDER_N_LOG_N};
 std::vector<Algorithm> algorithms() {
     std::vector<Algorithm> all;
     for (const SortRow& row : SORT_TABLE) {
-        std::string name(row.label);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        all.push_back({name, row.tuned, row.counted, row.scaling});
+        all.push_back({stemOf(row), row.tuned, row.counted, row.scaling});
     }
     std::array<ScalingSeries, SHAPE_COUNT> stdSortSeries{};
     stdSortSeries.fill(STD_SORT_SERIES);

@@ -2,15 +2,23 @@
 
 // The one table of the sorts, in the benchmark's order. Everything that lists the sorts
 // takes them from here: the program's run and dispatch tables (benchmark/run_table.h,
-// benchmark/timed_run.h), the tests, sortbench-bench, the scaling study and, through the
-// vocabulary those tools write into their results, the scripts.
+// benchmark/timed_run.h), the tests, sortbench-bench, the compiler matrix, the studies
+// and, through the vocabulary those tools write into their results, the scripts.
 //
-// Adding a sort takes its files in algorithms/ and baseline/, its entry's declaration in
-// algorithms/sorts.h, its stem in SORTBENCH_SORTS (CMakeLists.txt) and one row here.
+// Adding a sort, the whole list (each step missed fails the build or a test):
+//   1. algorithms/<stem>_sort.h and .cpp: its template in namespace generic and its
+//      int32_t entry, declared in algorithms/sorts.h;
+//   2. baseline/<stem>_sort.h and .cpp: its plain loop, declared in the header for both
+//      copies (namespaces plain and plain_release);
+//   3. <stem> in SORTBENCH_SORTS (CMakeLists.txt), where <stem> is the label in lower case
+//      (stemOf; test SortTable.NamesTheSortsThatTheBuildCompiles);
+//   4. one row in SORT_TABLE below, with its series in the scaling study;
+//   5. its branch in genericSort (a row without one does not compile).
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -22,7 +30,6 @@
 #include "algorithms/sorts.h"
 #include "baseline/bubble_sort.h"
 #include "baseline/insert_sort.h"
-#include "baseline/plain_release.h"
 #include "baseline/quick_sort.h"
 #include "baseline/select_sort.h"
 #include "baseline/shell_sort.h"
@@ -72,8 +79,8 @@ inline constexpr std::array<ScalingSeries, SHAPE_COUNT> QUADRATIC_ON_EVERY_SHAPE
 }();
 
 struct SortRow {
-    // The label of the report line ("Bubble", ...); the scaling study names the sort by
-    // the label in lower case.
+    // The label of the report line ("Bubble", ...); the studies and the files name the
+    // sort by its stem, the label in lower case (stemOf).
     const char* label;
     SortEntry tuned;
     // The plain loop at -O2 and at the build type's own flags (baseline/CMakeLists.txt).
@@ -172,6 +179,18 @@ inline constexpr auto SORT_TABLE = std::to_array<SortRow>({
        {N_2_20, ORDER_N_LOG_N}}}},
 });
 
+// The row's stem: its label in lower case ("bubble", ...), as the studies name the sort and
+// as its files and SORTBENCH_SORTS do.
+inline std::string stemOf(const SortRow& row) {
+    std::string stem(row.label);
+    for (char& c : stem) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return stem;
+}
+
 // The forms in which the bench and the compiler matrix time each sort, under the names
 // their results use: as tuned in algorithms/, and the plain loop at -O2 and at the build
 // type's own flags.
@@ -198,8 +217,10 @@ void genericSort(T* a, std::int32_t n) {
         generic::insertSort(a, n);
     } else if constexpr (Row == 3) {
         generic::shellSort(a, n);
-    } else {
+    } else if constexpr (Row == 4) {
         generic::quickSort(a, n);
+    } else {
+        static_assert(Row != Row, "genericSort has no branch for this row of the table");
     }
 }
 
@@ -209,6 +230,7 @@ static_assert(std::string_view(SORT_TABLE[0].label) == "Bubble" &&
                   std::string_view(SORT_TABLE[3].label) == "Shell" &&
                   std::string_view(SORT_TABLE[4].label) == "Quick",
               "genericSort names the rows in the table's order");
+static_assert(SORT_TABLE.size() == 5, "genericSort has a branch for every row of the table");
 
 // Calls body.template operator()<Row>() for every row of the table, in its order: how code
 // that needs a row as a constant (genericSort) visits them all.

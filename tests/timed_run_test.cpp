@@ -109,6 +109,19 @@ TEST(SortTable, PairsEveryLabelWithItsOwnPlainLoops) {
     }
 }
 
+// The build compiles the files of the sorts that SORTBENCH_SORTS names (CMakeLists.txt), by
+// their stems; the table must hold exactly those sorts, in the same order.
+TEST(SortTable, NamesTheSortsThatTheBuildCompiles) {
+    std::string stems;
+    for (const SortRow& row : SORT_TABLE) {
+        if (!stems.empty()) {
+            stems += ',';
+        }
+        stems += stemOf(row);
+    }
+    EXPECT_EQ(stems, SORTBENCH_SORT_STEMS);
+}
+
 // Bubble sort chooses its kernel by what the processor reports, read on first use. CTest
 // runs every test in a process of its own, where nothing has read it yet, so a reading
 // left to the first call of bubble sort would fall between the two tick readings.

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -71,9 +70,7 @@ constexpr std::string_view BASELINE_SORT = "insert";
 std::vector<Sort> sorts() {
     std::vector<Sort> all;
     for (std::size_t row = 0; row < SORT_TABLE.size(); ++row) {
-        std::string name(SORT_TABLE[row].label);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        const std::string name = stemOf(SORT_TABLE[row]);
         const bool quadratic =
             std::string_view(SORT_TABLE[row].scaling[shapeIndex(Shape::random)].order) ==
             ORDER_N_SQUARED;
