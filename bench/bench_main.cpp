@@ -41,6 +41,7 @@
 #include "algorithms/sorts.h"
 #include "benchmark/data_set.h"
 #include "harness/benchmark_runner.h"
+#include "platform/host_load.h"
 #include "platform/output.h"
 #include "platform/process.h"
 #include "sorts/sort_table.h"
@@ -72,6 +73,11 @@ std::array<std::vector<Round>, SORT_TABLE.size()> roundsOf;
 std::array<std::vector<double>, SORT_TABLE.size()> startsOf;
 std::string self;
 double blockSeconds = 0.0;
+// The machine's processor counters when the run began, to tell what else loaded it.
+platform::LoadCounters loadAtStart;
+// From this share of the machine's processor time taken by other work on, the summary says
+// in a line of its own that the machine was busy.
+constexpr double BUSY_SHARE = 0.10;
 std::mt19937_64 seeds{std::random_device{}()};
 
 // The counter of a repetition: "<form>_ms", the median of its processes' times of the form.
@@ -213,6 +219,18 @@ void printSummary(const bench::Runs&) {
                         .c_str(),
                     against[largest.member]);
     }
+    const double others = platform::othersShare(loadAtStart, platform::readLoadCounters());
+    if (others < 0) {
+        std::printf("\nWhat else ran on the machine is unknown: this system does not say.\n");
+        return;
+    }
+    std::printf("\nOther work took %.0f %% of the machine's processor time while this ran.\n",
+                100.0 * others);
+    if (others >= BUSY_SHARE) {
+        std::printf(
+            "The machine was busy with other work: the quiet state these figures describe is "
+            "the one this run met, which may not be the machine's usual one.\n");
+    }
 }
 
 // The child: one round of one sort, written as "round MS MS MS" (SORT_FORMS order). Returns
@@ -317,6 +335,7 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    loadAtStart = platform::readLoadCounters();
     return bench::runBenchmarks(PROGRAM, static_cast<int>(passed.size()), passed.data(),
                                 DEFAULT_FLAGS, printSummary);
 }
