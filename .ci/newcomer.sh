@@ -98,7 +98,8 @@ report=$(grep -E '^[A-Z][a-z]+ sort took [0-9]+\.[0-9] seconds$' "$work/run.log"
   { cat "$work/run.log" >&2; fail "the Run command did not print the five sorts' lines (got: $report)"; }
 grep -E 'tests passed|tests failed out of|Total Test time' "$work/test.log"
 grep -q '^100% tests passed' "$work/test.log" || fail "the Test command did not pass every test"
-# Every skipped test, with the reason it gave.
+# What the configure step said it left out, and every skipped test, with the reason it gave.
+grep -E '^-- .* not found: ' "$work/test.log" | sed 's/^-- /newcomer: the configure step said: /' || true
 log="$work/sortbench/build/release/Testing/Temporary/LastTest.log"
 skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$work/test.log")
 for test in $skipped; do
