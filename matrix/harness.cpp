@@ -244,9 +244,9 @@ int run(int argc, char** argv) {
     }
 
     // The document keeps its keys in the order written, for a reader's eye; the tools read
-    // them by name.
-    Json out;
-    Json& context = out["context"];
+    // them by name. Each part is built whole and then placed, so that no reference into the
+    // document outlives an insertion.
+    Json context;
     context["program"] = PROGRAM;
     context["compiler_version"] = SORTBENCH_COMPILER;
     context["cpu_model"] = platform::cpuModel();
@@ -271,7 +271,7 @@ int run(int argc, char** argv) {
                                      {"bubble_kernel", build->table->bubbleKernel()}});
     }
 
-    Json& rounds = out["rounds"] = Json::array();
+    Json rounds = Json::array();
     std::vector<std::vector<double>> ms(builds.size(), std::vector<double>(SORT_FORMS.size()));
     std::vector<std::size_t> sorts = options.sorts;
     for (int round = 1; round <= options.rounds; ++round) {
@@ -300,13 +300,15 @@ int run(int argc, char** argv) {
                 entry["order"].push_back(builds[call.build]->name + "/" +
                                          SORT_FORMS[call.form].name);
             }
-            Json& times = entry["ms"] = Json::object();
+            Json times = Json::object();
             for (std::size_t b = 0; b < builds.size(); ++b) {
-                Json& build = times[builds[b]->name] = Json::object();
+                Json build = Json::object();
                 for (std::size_t f = 0; f < SORT_FORMS.size(); ++f) {
                     build[SORT_FORMS[f].name] = ms[b][f];
                 }
+                times[builds[b]->name] = std::move(build);
             }
+            entry["ms"] = std::move(times);
             rounds.push_back(std::move(entry));
         }
     }
@@ -314,6 +316,9 @@ int run(int argc, char** argv) {
     // Nothing reaches standard output before every round has run and been checked. A name
     // that is not UTF-8 (a module's path may hold any bytes) is written with its odd bytes
     // replaced rather than failing the run.
+    Json out;
+    out["context"] = std::move(context);
+    out["rounds"] = std::move(rounds);
     const std::string text = out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
     char reason[256];
