@@ -65,11 +65,30 @@ awk 'BEGIN { RS = ""; ORS = "\n\n" } $0 !~ /^Package: gnuplot(-nox|-x11|-qt)?\n/
 echo "newcomer: ran as $user (uid $(id -u "$user")), not root, on a fresh clone of $(git rev-parse --short HEAD), with $hidden hidden"
 packages_before=$(dpkg -l)
 
-# Inside the namespace: hide gnuplot, then run both commands as the user, each timed.
-# shellcheck disable=SC2016 # expanded by the inner shells
+# What the user runs: both commands, one after the other, each timed, each one's output
+# kept for the checks below.
+cat > "$work/commands.sh" <<'COMMANDS'
+set -euo pipefail
+work=$1
+cd "$work/sortbench"
+for step in Run Test; do
+  name=${step,,}
+  command=$(cat "$work/$name.command")
+  started=$SECONDS
+  bash -c "$command" > "$work/$name.log" 2>&1 ||
+    { cat "$work/$name.log"; echo "newcomer: the $step command failed" >&2; exit 1; }
+  echo "newcomer: the $step command took $((SECONDS - started)) s"
+done
+COMMANDS
+printf '%s\n' "$run_command" > "$work/run.command"
+printf '%s\n' "$test_command" > "$work/test.command"
+
+# Inside the namespace: hide gnuplot, check that it is hidden, then run the commands as the
+# user.
+# shellcheck disable=SC2016 # expanded by the inner shell
 unshare --mount --propagation private bash -c '
   set -euo pipefail
-  work=$1 gnuplot_program=$2 user=$3 home=$4 run_command=$5 test_command=$6
+  work=$1 gnuplot_program=$2 user=$3 home=$4
   if [ -n "$gnuplot_program" ]; then
     mount --bind "$work/not-gnuplot" "$gnuplot_program"
     mount --bind "$work/status" /var/lib/dpkg/status
@@ -78,17 +97,8 @@ unshare --mount --propagation private bash -c '
   ! dpkg-query -W -f="\${Status}" gnuplot-nox 2> /dev/null | grep -q "install ok installed" ||
     { echo "newcomer: dpkg still lists gnuplot-nox in the namespace" >&2; exit 1; }
   runuser -u "$user" -- env -i HOME="$home" USER="$user" PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
-    bash -c "
-      set -euo pipefail
-      cd \"\$1/sortbench\"
-      started=\$SECONDS
-      bash -c \"\$2\" > \"\$1/run.log\" 2>&1 || { cat \"\$1/run.log\"; echo \"newcomer: the Run command failed\" >&2; exit 1; }
-      echo \"newcomer: the Run command took \$((SECONDS - started)) s\"
-      started=\$SECONDS
-      bash -c \"\$3\" > \"\$1/test.log\" 2>&1 || { cat \"\$1/test.log\"; echo \"newcomer: the Test command failed\" >&2; exit 1; }
-      echo \"newcomer: the Test command took \$((SECONDS - started)) s\"
-    " newcomer "$work" "$run_command" "$test_command"
-' newcomer "$work" "$gnuplot_program" "$user" "$home" "$run_command" "$test_command"
+    bash "$work/commands.sh" "$work"
+' newcomer "$work" "$gnuplot_program" "$user" "$home"
 
 [ "$(dpkg -l)" = "$packages_before" ] || fail "the two commands changed the installed packages (dpkg -l differs)"
 
