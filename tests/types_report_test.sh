@@ -87,24 +87,25 @@ expect_refusal "sortbench-types failed in sweep 1 \(sortbench-types: the output 
 
 # A run that succeeds, here without gnuplot, writes the JSON and the tables, names the
 # picture it could not draw in one line, and exits 0. The stand-in for sortbench-types
-# writes the synthetic sweeps above, one a run.
+# writes the synthetic sweeps above (TYPES_RUNS), one a run.
 jq -c . <<<"$runs" > "$tmp/runs.json"
-cat > "$tmp/types" <<STANDIN
+cat > "$tmp/types" <<'STANDIN'
 #!/bin/sh
-for argument in "\$@"; do
-  case "\$argument" in
-    --benchmark_out=*) out=\${argument#--benchmark_out=} ;;
-    --benchmark_context=*) context=\${argument#--benchmark_context=} ;;
+for argument in "$@"; do
+  case "$argument" in
+    --benchmark_out=*) out=${argument#--benchmark_out=} ;;
+    --benchmark_context=*) context=${argument#--benchmark_context=} ;;
   esac
 done
-sweep=\${context#sweep=}
-sweep=\${sweep%%,*}
-jq --argjson sweep "\$sweep" --arg started "\${context##*started=}" \\
-  '.context += {sweep: "\\(\$sweep)", started: \$started, executable: "/made/here/sortbench-types"}
-   | .benchmarks |= map(select(.sweep == \$sweep) | del(.sweep))' "$tmp/runs.json" > "\$out"
+sweep=${context#sweep=}
+sweep=${sweep%%,*}
+jq --argjson sweep "$sweep" --arg started "${context##*started=}" \
+  '.context += {sweep: "\($sweep)", started: $started, executable: "/made/here/sortbench-types"}
+   | .benchmarks |= map(select(.sweep == $sweep) | del(.sweep))' "$TYPES_RUNS" > "$out"
 STANDIN
 chmod +x "$tmp/types"
-if ! env SWEEPS=3 SORTBENCH_TYPES="$tmp/types" GNUPLOT="$tmp/no-gnuplot" "$report" "$tmp/report" \
+if ! env SWEEPS=3 SORTBENCH_TYPES="$tmp/types" TYPES_RUNS="$tmp/runs.json" GNUPLOT="$tmp/no-gnuplot" \
+  "$report" "$tmp/report" \
   > "$tmp/out" 2> "$tmp/err"; then
   echo "FAILED: the report without gnuplot did not succeed:" >&2
   cat "$tmp/err" >&2
