@@ -88,15 +88,11 @@ command_line() {
 }
 
 require() {
-  local said
+  local check said
+  check="$(dirname "${BASH_SOURCE[0]}")/../require-packages.sh"
   case "${INSTALL:-0}" in
-    0)
-      said=$("$(dirname "${BASH_SOURCE[0]}")/../require-packages.sh" "$@" 2>&1) || fail "${said##*$'\n'}"
-      ;;
-    1)
-      "$(dirname "${BASH_SOURCE[0]}")/../require-packages.sh" --install "$@" ||
-        fail "the required packages could not be installed (see above)"
-      ;;
+    0) said=$("$check" "$@" 2>&1) || fail "${said##*$'\n'}" ;;
+    1) "$check" --install "$@" || fail "the required packages could not be installed (see above)" ;;
     *) fail "INSTALL must be 0 or 1 (got '${INSTALL}')" ;;
   esac
 }
