@@ -195,7 +195,7 @@ void printSummary(const bench::Runs&) {
                 times.push_back(rounds[r][form]);
                 keep.push_back(quiet[r][form]);
             }
-            const stats::Estimate time = stats::processMedian(times, keep, process);
+            const stats::Estimate time = stats::replicateMedian(times, keep, process);
             std::printf("  %-16s %s ms\n", SORT_FORMS[form].name,
                         figure(time.value, time.lo, time.hi, time.sure, time.rounds).c_str());
         }

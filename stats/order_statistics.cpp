@@ -58,9 +58,13 @@ double sortedQuantile(const std::vector<double>& sorted, double p) {
            (position - static_cast<double>(below)) * (sorted[below + 1] - sorted[below]);
 }
 
-// The limit above which a time of the form is slow (see the header); the times come in
-// the order their rounds ran.
-double slowLimit(const std::vector<double>& times) {
+// The form's quiet band (see the header); the times come in the order their rounds ran.
+struct Band {
+    double level;
+    double width;
+};
+
+Band quietBand(const std::vector<double>& times) {
     std::vector<double> steps;
     for (std::size_t r = 1; r < times.size(); ++r) {
         steps.push_back(std::fabs(std::log(times[r]) - std::log(times[r - 1])));
@@ -85,7 +89,26 @@ double slowLimit(const std::vector<double>& times) {
             mode.push_back(t);
         }
     }
-    return median(mode) * (1.0 + width);
+    return {median(mode), width};
+}
+
+// Per round, per form: whether the time lies more than widths × the form's band width
+// above its level.
+Flags above(const Rounds& rounds, double widths) {
+    const std::size_t forms = rounds.front().size();
+    Flags flagged(rounds.size(), std::vector<bool>(forms, false));
+    for (std::size_t f = 0; f < forms; ++f) {
+        std::vector<double> times;
+        for (const auto& round : rounds) {
+            times.push_back(round[f]);
+        }
+        const Band band = quietBand(times);
+        const double limit = band.level * (1.0 + widths * band.width);
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            flagged[r][f] = rounds[r][f] > limit;
+        }
+    }
+    return flagged;
 }
 
 }  // namespace
@@ -117,25 +140,14 @@ double intervalCoverage(std::size_t count) {
 
 double familyConfidence(std::size_t m) { return 1.0 - (1.0 - CONFIDENCE) / static_cast<double>(m); }
 
-Flags slowTimes(const Rounds& rounds) {
-    const std::size_t forms = rounds.front().size();
-    Flags slow(rounds.size(), std::vector<bool>(forms, false));
-    for (std::size_t f = 0; f < forms; ++f) {
-        std::vector<double> times;
-        for (const auto& round : rounds) {
-            times.push_back(round[f]);
-        }
-        const double limit = slowLimit(times);
-        for (std::size_t r = 0; r < rounds.size(); ++r) {
-            slow[r][f] = rounds[r][f] > limit;
-        }
-    }
-    return slow;
-}
+Flags slowTimes(const Rounds& rounds) { return above(rounds, 1.0); }
+
+Flags grossTimes(const Rounds& rounds) { return above(rounds, GROSS_WIDTHS); }
 
 Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process,
                  const std::vector<double>& at) {
     const Flags slow = slowTimes(rounds);
+    const Flags gross = grossTimes(rounds);
     const std::size_t forms = rounds.front().size();
     const std::size_t count = rounds.size();
     Flags quiet(count, std::vector<bool>(forms, true));
@@ -158,20 +170,21 @@ Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process,
             useAfter = nearAfter;
         }
         for (std::size_t f = 0; f < forms; ++f) {
-            quiet[r][f] = !(useBefore && slow[before - 1][f]) && !(useAfter && slow[after][f]);
+            quiet[r][f] = !(useBefore && slow[before - 1][f]) && !(useAfter && slow[after][f]) &&
+                          !gross[r][f];
         }
     }
     return quiet;
 }
 
-Estimate processMedian(const std::vector<double>& values, const std::vector<bool>& keep,
-                       const std::vector<std::size_t>& process, double confidence) {
-    // The kept values, by process and then by value, so that each process's are together
-    // and in order.
+Estimate replicateMedian(const std::vector<double>& values, const std::vector<bool>& keep,
+                         const std::vector<std::size_t>& replicate, double confidence) {
+    // The kept values, by replicate and then by value, so that each replicate's are
+    // together and in order.
     std::vector<std::pair<std::size_t, double>> kept;
     for (std::size_t r = 0; r < values.size(); ++r) {
         if (keep[r]) {
-            kept.emplace_back(process[r], values[r]);
+            kept.emplace_back(replicate[r], values[r]);
         }
     }
     if (kept.empty()) {
@@ -205,7 +218,7 @@ Estimate processMedian(const std::vector<double>& values, const std::vector<bool
 }
 
 Estimate pairedRatio(const Rounds& rounds, const Flags& quiet,
-                     const std::vector<std::size_t>& process, std::size_t a, std::size_t b,
+                     const std::vector<std::size_t>& replicate, std::size_t a, std::size_t b,
                      double confidence) {
     std::vector<double> ratios;
     std::vector<bool> keep;
@@ -213,7 +226,7 @@ Estimate pairedRatio(const Rounds& rounds, const Flags& quiet,
         ratios.push_back(rounds[r][a] / rounds[r][b]);
         keep.push_back(quiet[r][a] && quiet[r][b]);
     }
-    return processMedian(ratios, keep, process, confidence);
+    return replicateMedian(ratios, keep, replicate, confidence);
 }
 
 Estimate slowerOverFaster(Estimate ratio) {

@@ -2,7 +2,7 @@
 
 // The statistics of repeated measurements on a noisy host, for sortbench-bench: quantiles
 // and their distribution-free confidence intervals from the order statistics, which times
-// ran at the host's quiet speed, and the ratio of two forms over processes as replicates.
+// ran at the host's quiet speed, and the ratio of two forms over replicates.
 // scripts/lib/stats.jq computes the same for the scripts; tests/data/quantile_intervals.txt,
 // tests/data/quiet_times.txt and tests/data/paired_ratios.txt hold the cases that both must
 // agree on, and tests/interval_coverage_test.cpp shows on simulated hosts with a known
@@ -76,6 +76,14 @@ inline constexpr double SPREAD_BANDS = 4.0;
 // slow[r][f]: whether form f's time in round r lies above its quiet band. Requires a round.
 Flags slowTimes(const Rounds& rounds);
 
+// gross[r][f]: whether form f's time in round r lies more than GROSS_WIDTHS band widths
+// above its level. A width is at least SPREAD_BANDS times the form's noise from one round
+// to the next, so no noise reaches that far, and setting such a time aside chooses no
+// round by its noise; what does is a slowdown of the host, however few rounds it lasts.
+// Requires a round.
+inline constexpr double GROSS_WIDTHS = 3.0;
+Flags grossTimes(const Rounds& rounds);
+
 // quiet[r][f]: whether form f ran at its quiet speed in round r, as judged by its times in
 // the nearest rounds before and after r that ran in other processes, both within its
 // band. A phase lasts many rounds, so those neighbours share round r's state, while neither
@@ -84,36 +92,40 @@ Flags slowTimes(const Rounds& rounds);
 // biased towards the rounds or the processes where a form happened to run fast. A
 // neighbour that started more than NEIGHBOUR_SECONDS from round r (rounds often run in
 // blocks, with other work between) tells little of its state, and judges it only where
-// no neighbour is nearer; a round with no neighbour at all counts as quiet. A phase that
-// covers one round alone escapes, and weighs on a median as one outlier. process[r] names
-// round r's process, and at[r] is when it started, in seconds on any one clock. Requires a
-// round.
+// no neighbour is nearer; a round with no neighbour at all counts as quiet. A slowdown
+// that covers one round alone escapes its neighbours; where it is gross (grossTimes), that
+// time is set aside too. process[r] names round r's process, and at[r] is when it started,
+// in seconds on any one clock. Requires a round.
 inline constexpr double NEIGHBOUR_SECONDS = 20.0;
 Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process,
                  const std::vector<double>& at);
 
-// A median over processes, the replicates, with its interval.
+// A median over replicates, with its interval.
 struct Estimate {
     double value;
     double lo;  // NaN, as hi, where the interval does not reach its confidence
     double hi;
     double coverage;
-    std::size_t rounds;     // rounds that counted
-    std::size_t processes;  // processes with a round that counted
-    bool sure;              // the interval reaches the confidence it was taken at
+    std::size_t rounds;      // rounds that counted
+    std::size_t replicates;  // replicates with a round that counted
+    bool sure;               // the interval reaches the confidence it was taken at
 };
 
-// values[r] taken over the rounds with keep[r]: each process's median of its rounds, then
-// the median of those over the processes, with its interval at the confidence. process[r]
-// names round r's process. Each process lays out code and data afresh, and the host may
-// be in another phase, so processes differ by more than rounds do, and only processes
-// are independent draws. With no round kept, every figure is NaN and nothing is sure.
-Estimate processMedian(const std::vector<double>& values, const std::vector<bool>& keep,
-                       const std::vector<std::size_t>& process, double confidence = CONFIDENCE);
+// values[r] taken over the rounds with keep[r]: each replicate's median of its rounds, then
+// the median of those over the replicates, with its interval at the confidence.
+// replicate[r] names round r's replicate. The interval holds where the replicates are
+// independent draws: the unit at which the host's state changes. Each process lays out
+// code and data afresh, so a replicate is never less than a process; where the host's
+// state carries over from one process to the next, processes run back to back are not
+// independent, and the replicate is their block. With no round kept, every figure is NaN
+// and nothing is sure.
+Estimate replicateMedian(const std::vector<double>& values, const std::vector<bool>& keep,
+                         const std::vector<std::size_t>& replicate, double confidence = CONFIDENCE);
 
-// Form a's time over form b's, paired in each round where both ran quiet, as an Estimate.
+// Form a's time over form b's, paired in each round where both ran quiet, as the median
+// over the replicates (replicateMedian).
 Estimate pairedRatio(const Rounds& rounds, const Flags& quiet,
-                     const std::vector<std::size_t>& process, std::size_t a, std::size_t b,
+                     const std::vector<std::size_t>& replicate, std::size_t a, std::size_t b,
                      double confidence = CONFIDENCE);
 
 // The larger of an estimated ratio and its inverse (the slower of two forms over the

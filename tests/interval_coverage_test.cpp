@@ -31,17 +31,29 @@ constexpr double TRUTH = TUNED_MS / PLAIN_MS;
 bool tuned(std::size_t f) { return f % 3 == 0; }
 
 enum class Phase { None, Tuned, OneForm };
+enum class Carry { None, Tuned, Every };
 
 struct Host {
     const char* name;
-    std::size_t forms;
-    int rounds;
-    int processes;  // the rounds are shared out in consecutive runs of rounds
+    std::size_t forms = 0;
+    int rounds = 0;
+    int processes = 0;  // the rounds are shared out in consecutive runs of rounds
     Phase phase = Phase::None;
     double phaseShare = 0.0;     // of the rounds, in blocks of PHASE_BLOCK rounds on average
     bool oddRound = false;       // one round 10 % faster in every form, all forms 2 % noise
     bool processOffset = false;  // each process moves the tuned forms by 1 to 2 %, up or down
     bool identical = false;      // every form has the plain forms' time and noise
+    // The processes are shared out in this many blocks of consecutive processes, as the
+    // bench runs them, BLOCK_GAP_SECONDS apart; 0: every process is a block of its own.
+    int blocks = 0;
+    // Each form's speed in a process carries over to the next with this correlation (the
+    // forms the carry names, each its own), through the processes of other work that run
+    // between blocks too, with CARRY_SIGMA of spread.
+    Carry carry = Carry::None;
+    double carryCorrelation = 0.0;
+    // This share of the rounds, at random, each a slowdown of the tuned forms alone by
+    // PHASE_FACTOR, in that round only.
+    double singleSlowShare = 0.0;
 };
 
 // Names the host in the test's listing.
@@ -49,11 +61,27 @@ void PrintTo(const Host& host, std::ostream* out) { *out << host.name; }
 
 constexpr double PHASE_FACTOR = 1.8;
 constexpr int PHASE_BLOCK = 10;
+constexpr double BLOCK_GAP_SECONDS = 60.0;
+// Between two blocks of a sort the bench runs the other four sorts' blocks.
+constexpr int GAP_BLOCKS = 4;
+constexpr double CARRY_SIGMA = 0.02;
 
 struct SimulatedRun {
     stats::Rounds rounds;
     std::vector<std::size_t> process;
-    std::vector<double> at;  // a round a second
+    std::vector<std::size_t> block;
+    std::vector<double> at;  // a round a second within a block
+};
+
+// One form's log-speed state from process to process: a first-order autoregression with
+// the host's correlation, stationary at CARRY_SIGMA.
+struct CarryState {
+    double value = 0.0;
+    void step(double correlation, int steps, std::mt19937_64& random) {
+        std::normal_distribution<double> normal;
+        const double kept = std::pow(correlation, steps);
+        value = kept * value + std::sqrt(1.0 - kept * kept) * CARRY_SIGMA * normal(random);
+    }
 };
 
 // Which rounds run in a slow phase: share × rounds of them, in blocks of PHASE_BLOCK
@@ -83,13 +111,25 @@ SimulatedRun simulate(const Host& host, std::mt19937_64& random) {
     const std::vector<bool> slow = phases(host, random);
     const int oddRound = static_cast<int>(uniform(random) * host.rounds);
     const int perProcess = host.rounds / host.processes;
+    const int perBlock = host.blocks == 0 ? 1 : host.processes / host.blocks;
+    std::vector<CarryState> carried(host.forms);
+    for (CarryState& state : carried) {
+        state.step(0.0, 1, random);  // a draw from the stationary state
+    }
     double offset = 1.0;
     for (int r = 0; r < host.rounds; ++r) {
-        const std::size_t process = static_cast<std::size_t>(r / perProcess);
+        const int process = r / perProcess;
+        const int block = process / perBlock;
         if (r % perProcess == 0) {
             const double size = 0.01 + 0.01 * uniform(random);
             offset = host.processOffset ? std::exp(uniform(random) < 0.5 ? -size : size) : 1.0;
+            const bool blockStarts = process % perBlock == 0 && process > 0;
+            for (CarryState& state : carried) {
+                state.step(host.carryCorrelation, blockStarts ? 1 + GAP_BLOCKS * perBlock : 1,
+                           random);
+            }
         }
+        const bool singleSlow = uniform(random) < host.singleSlowShare;
         std::vector<double> round;
         for (std::size_t f = 0; f < host.forms; ++f) {
             const bool isTuned = tuned(f) && !host.identical;
@@ -109,11 +149,18 @@ SimulatedRun simulate(const Host& host, std::mt19937_64& random) {
             if (host.oddRound && r == oddRound) {
                 ms *= 0.9;
             }
+            if (host.carry == Carry::Every || (host.carry == Carry::Tuned && isTuned)) {
+                ms *= std::exp(carried[f].value);
+            }
+            if (singleSlow && isTuned) {
+                ms *= PHASE_FACTOR;
+            }
             round.push_back(ms);
         }
         run.rounds.push_back(round);
-        run.process.push_back(process);
-        run.at.push_back(static_cast<double>(r));
+        run.process.push_back(static_cast<std::size_t>(process));
+        run.block.push_back(static_cast<std::size_t>(block));
+        run.at.push_back(static_cast<double>(r) + BLOCK_GAP_SECONDS * block);
     }
     return run;
 }
@@ -139,7 +186,7 @@ TEST_P(IntervalCoverage, OfTheRatio) {
     for (int k = 0; k < RUNS; ++k) {
         const SimulatedRun run = simulate(host, random);
         const stats::Flags quiet = stats::quietTimes(run.rounds, run.process, run.at);
-        const stats::Estimate ratio = stats::pairedRatio(run.rounds, quiet, run.process, 0, 1);
+        const stats::Estimate ratio = stats::pairedRatio(run.rounds, quiet, run.block, 0, 1);
         tally.keptShare += static_cast<double>(ratio.rounds) / host.rounds / RUNS;
         tally.relativeError += (ratio.value / TRUTH - 1.0) / RUNS;
         if (ratio.sure) {
@@ -187,7 +234,7 @@ TEST_P(FamilyCoverage, OfTheLargest) {
             std::vector<stats::Estimate> members;
             for (const auto& [a, b] : pairs) {
                 const stats::Estimate ratio = stats::pairedRatio(
-                    run.rounds, quiet, run.process, a, b, stats::familyConfidence(pairs.size()));
+                    run.rounds, quiet, run.block, a, b, stats::familyConfidence(pairs.size()));
                 members.push_back(spread ? stats::slowerOverFaster(ratio) : ratio);
             }
             const stats::Largest largest = stats::largestOf(members);
@@ -203,6 +250,15 @@ TEST_P(FamilyCoverage, OfTheLargest) {
         EXPECT_GE(covered, 0.85 * sure) << (spread ? "spread" : "largest of two");
         EXPECT_GE(sure, 0.9 * RUNS) << (spread ? "spread" : "largest of two");
     }
+}
+
+// The host as the bench runs its rounds: three forms, one round a process, the processes
+// in nine blocks.
+constexpr Host benchShaped(Host host) {
+    host.forms = 3;
+    host.processes = host.rounds;
+    host.blocks = 9;
+    return host;
 }
 
 const Host HOSTS[] = {
@@ -227,6 +283,29 @@ const Host HOSTS[] = {
     {"offset per process, 200 of 1 round", 3, 200, 200, Phase::None, 0.0, false, true},
     {"offset per process, 20 of 10 rounds", 3, 200, 20, Phase::None, 0.0, false, true},
     {"offset and tuned 1.8x in 60 %, 200 of 1 round", 3, 200, 200, Phase::Tuned, 0.6, false, true},
+    benchShaped({.name = "tuned carries over 0.5, 9 blocks of 20",
+                 .rounds = 180,
+                 .carry = Carry::Tuned,
+                 .carryCorrelation = 0.5}),
+    benchShaped({.name = "tuned carries over 0.9, 9 blocks of 60",
+                 .rounds = 540,
+                 .carry = Carry::Tuned,
+                 .carryCorrelation = 0.9}),
+    benchShaped({.name = "every form carries over 0.5, 9 blocks of 60",
+                 .rounds = 540,
+                 .carry = Carry::Every,
+                 .carryCorrelation = 0.5}),
+    benchShaped({.name = "every form carries over 0.9, 9 blocks of 200",
+                 .rounds = 1800,
+                 .carry = Carry::Every,
+                 .carryCorrelation = 0.9}),
+    benchShaped({.name = "tuned 1.8x in single rounds, 2 % of 540",
+                 .rounds = 540,
+                 .singleSlowShare = 0.02}),
+    benchShaped({.name = "tuned 1.8x in single rounds, 5 % of 1800",
+                 .rounds = 1800,
+                 .singleSlowShare = 0.05}),
+    benchShaped({.name = "9 blocks of 20, quiet", .rounds = 180}),
 };
 
 const Host FAMILY_HOSTS[] = {
@@ -236,6 +315,17 @@ const Host FAMILY_HOSTS[] = {
     {"tuned 1.8x in 20 % of 30 rounds", 3, 30, 30, Phase::Tuned, 0.2},
     {"tuned 1.8x in 60 % of 200 rounds", 3, 200, 200, Phase::Tuned, 0.6},
     {"offset per process, 20 of 10 rounds", 3, 200, 20, Phase::None, 0.0, false, true},
+    benchShaped({.name = "tuned carries over 0.9, 9 blocks of 60",
+                 .rounds = 540,
+                 .carry = Carry::Tuned,
+                 .carryCorrelation = 0.9}),
+    benchShaped({.name = "every form carries over 0.9, 9 blocks of 60",
+                 .rounds = 540,
+                 .carry = Carry::Every,
+                 .carryCorrelation = 0.9}),
+    benchShaped({.name = "tuned 1.8x in single rounds, 5 % of 1800",
+                 .rounds = 1800,
+                 .singleSlowShare = 0.05}),
 };
 
 std::string testName(const testing::TestParamInfo<Host>& param) {

@@ -140,7 +140,7 @@ TEST(OrderStatistics, PairTheRatiosOverProcessesAsTheScriptsDo) {
         expectSame(ratio.hi, expected[2], line);
         EXPECT_NEAR(ratio.coverage, expected[3], 1e-12) << line;
         EXPECT_EQ(ratio.rounds, expected[4]) << line;
-        EXPECT_EQ(ratio.processes, expected[5]) << line;
+        EXPECT_EQ(ratio.replicates, expected[5]) << line;
         EXPECT_EQ(ratio.sure, expected[6] == 1.0) << line;
     });
 }

@@ -100,9 +100,9 @@ def ROUND_BAND: 0.05;
 def SPREAD_BANDS: 4;
 def NORMAL_MAD_SCALE: 1.4826;
 
-# The limit above which a time of the form is slow; the input holds the form's times, in
-# the order their rounds ran.
-def slow_limit:
+# The form's quiet band, {level, width}; the input holds the form's times, in the order
+# their rounds ran.
+def quiet_band:
   . as $times
   | (if length < 2 then 0
      else NORMAL_MAD_SCALE * ([range(1; length) | ($times[.] | log) - ($times[. - 1] | log) | fabs]
@@ -111,15 +111,26 @@ def slow_limit:
   | (sort as $x | ([MODE_ROUNDS, length] | min) as $k
      | first(range(0; length - $k + 1) | select($x[. + $k - 1] <= $x[.] * (1 + $width)) | $x[.])
        // $x[0]) as $anchor
-  | [$times[] | select(. >= $anchor and . <= $anchor * (1 + 2 * $width))] | median * (1 + $width);
+  | {level: ([$times[] | select(. >= $anchor and . <= $anchor * (1 + 2 * $width))] | median),
+     width: $width};
 
 # Input: the rounds in the order they ran, each an array of the forms' times in the same
 # order (every form timed in every round). Output: per round, per form, whether the time
-# lies above the form's band.
-def slow_times:
+# lies more than $widths band widths above the form's level.
+def above($widths):
   . as $rounds
-  | [range(0; $rounds[0] | length) as $f | [$rounds[][$f]] | slow_limit] as $limits
+  | [range(0; $rounds[0] | length) as $f
+     | [$rounds[][$f]] | quiet_band | .level * (1 + $widths * .width)] as $limits
   | [$rounds[] | [to_entries[] | .value > $limits[.key]]];
+
+# Per round, per form, whether the time lies above the form's band.
+def slow_times: above(1);
+
+# Per round, per form, whether the time lies more than GROSS_WIDTHS band widths above the
+# form's level: further than noise reaches, so setting it aside chooses no round by its
+# noise, while a slowdown of the host however short is set aside.
+def GROSS_WIDTHS: 3;
+def gross_times: above(GROSS_WIDTHS);
 
 # The same input, $process: per round, its process, and $at: per round, when it started
 # (seconds, on any one clock). Output: per round, per form, whether the form ran quiet in
@@ -128,10 +139,11 @@ def slow_times:
 # share the round's state, while neither their noise nor their process's layout is the
 # round's: which times count is never decided by what the times that then count happened
 # to be. A neighbour that started more than NEIGHBOUR_SECONDS from the round judges it only
-# where no neighbour is nearer; a round with no neighbour at all counts as quiet.
+# where no neighbour is nearer; a round with no neighbour at all counts as quiet. A time
+# that is gross (gross_times) never counts.
 def NEIGHBOUR_SECONDS: 20;
 def quiet_times($process; $at):
-  slow_times as $slow | ($slow | length) as $n
+  slow_times as $slow | gross_times as $gross | ($slow | length) as $n
   | [range(0; $n) as $r
      | (last(range(0; $r) | select($process[.] != $process[$r])) // null) as $before
      | (first(range($r + 1; $n) | select($process[.] != $process[$r])) // null) as $after
@@ -140,7 +152,8 @@ def quiet_times($process; $at):
      | (if $near_before or $near_after then [$near_before, $near_after]
         else [$before != null, $after != null] end) as [$use_before, $use_after]
      | [range(0; $slow[0] | length) as $f
-        | (($use_before and $slow[$before][$f]) or ($use_after and $slow[$after][$f])) | not]];
+        | (($use_before and $slow[$before][$f]) or ($use_after and $slow[$after][$f])
+           or $gross[$r][$f]) | not]];
 
 # A median over processes, the replicates: input [{process, value}], the rounds that count.
 # Each process's median of its rounds: {medians, rounds}.
