@@ -3,25 +3,27 @@
 // type's own flags), as the compiler matrix does under many compilers (matrix/harness.cpp),
 // but under the compiler that built it.
 //
-// The replicate is the process: each process lays out code and data afresh, and the host
-// may be in another phase, so processes differ by more than the rounds within one do.
-// Every round therefore runs in a process of its own: this program started again with
-// --child, which sorts a fresh copy of the unsorted set once in every form, back to back,
-// in an order shuffled afresh, checks every result against std::sort, and writes the
-// times. There is one benchmark per sort, and each repetition is one iteration: a block of
-// such processes, one after another, at least BLOCK_ROUNDS of them and for at least the
-// minimum time (--benchmark_min_time), so that a round's neighbours run seconds from it;
-// the repetitions of all sorts are interleaved in random order, so that each sort's blocks
-// spread over the run.
+// Each process lays out code and data afresh, and the host may be in another phase, so
+// processes differ by more than the rounds within one do. Every round therefore runs in a
+// process of its own: this program started again with --child, which sorts a fresh copy of
+// the unsorted set once in every form, back to back, in an order shuffled afresh, checks
+// every result against std::sort, and writes the times. There is one benchmark per sort,
+// and each repetition is one iteration: a block of such processes, one after another, at
+// least BLOCK_ROUNDS of them and for at least the minimum time (--benchmark_min_time), so
+// that a round's neighbours run seconds from it; the repetitions of all sorts are
+// interleaved in random order, so that each sort's blocks spread over the run, with the
+// other sorts' blocks between them.
 //
-// The summary takes, per sort, every round in the order the rounds ran. A form's time in a
-// round counts when the form ran at the host's quiet speed, as judged by its times in the
-// rounds before and after (stats::quietTimes). A figure is the median over the rounds
-// that count, with its interval: each form's time, and the tuned time over each plain
-// form's, paired in each round; the ratio shown is the largest of the two, with an
-// interval that covers the largest. A figure from too few rounds for its confidence is
-// shown without an interval. Every Google Benchmark flag applies and overrides the
-// defaults below.
+// The replicate is the block: the host's state can carry over from one process to the
+// next, so the processes of a block are not independent draws, while blocks of a sort lie
+// minutes apart. The summary takes, per sort, every round in the order the rounds ran. A
+// form's time in a round counts when the form ran at the host's quiet speed, as judged by
+// its times in the rounds before and after (stats::quietTimes). A figure is the median over
+// the blocks of each block's median over its rounds that count, with its interval: each
+// form's time, and the tuned time over each plain form's, paired in each round; the ratio
+// shown is the largest of the two, with an interval that covers the largest. A figure from
+// too few blocks for its confidence is shown without an interval. Every Google Benchmark
+// flag applies and overrides the defaults below.
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +73,8 @@ using Round = std::array<double, SORT_FORMS.size()>;  // ms, in SORT_FORMS order
 std::array<std::vector<Round>, SORT_TABLE.size()> roundsOf;
 // When each of those rounds' processes started, in seconds since the run began.
 std::array<std::vector<double>, SORT_TABLE.size()> startsOf;
+// Which of the sort's blocks each of those rounds ran in, counted from 0.
+std::array<std::vector<std::size_t>, SORT_TABLE.size()> blocksOf;
 std::string self;
 double blockSeconds = 0.0;
 // The machine's processor counters when the run began, to tell what else loaded it.
@@ -78,6 +82,9 @@ platform::LoadCounters loadAtStart;
 // From this share of the machine's processor time taken by other work on, the summary says
 // in a line of its own that the machine was busy.
 constexpr double BUSY_SHARE = 0.10;
+// Above this share of a sort's times set aside as slow, the summary says that the run did
+// not find the host's usual state.
+constexpr double MOST_SET_ASIDE = 0.5;
 std::mt19937_64 seeds{std::random_device{}()};
 
 // The counter of a repetition: "<form>_ms", the median of its processes' times of the form.
@@ -139,34 +146,50 @@ void timeBlock(benchmark::State& state, std::size_t sort) {
         }
         state.counters[timeCounter(SORT_FORMS[form])] = stats::median(times);
     }
+    const std::size_t block = blocksOf[sort].empty() ? 0 : blocksOf[sort].back() + 1;
     roundsOf[sort].insert(roundsOf[sort].end(), rounds.begin(), rounds.end());
     startsOf[sort].insert(startsOf[sort].end(), starts.begin(), starts.end());
+    blocksOf[sort].insert(blocksOf[sort].end(), rounds.size(), block);
 }
 
-// A figure with its interval, "0.712 [0.705, 0.720]", or without one where the rounds that
-// count are too few for its confidence.
-std::string figure(double value, double lo, double hi, bool sure, std::size_t rounds) {
+// A figure with its interval, "0.712 [0.705, 0.720]", or without one where the blocks with
+// a round that counts are too few for its confidence.
+std::string figure(double value, double lo, double hi, bool sure, std::size_t blocks) {
     char text[96];
     if (std::isnan(value)) {
         std::snprintf(text, sizeof text, "no quiet round");
     } else if (!sure) {
-        std::snprintf(text, sizeof text, "%.4g (%zu quiet round%s: too few for an interval)", value,
-                      rounds, rounds == 1 ? "" : "s");
+        std::snprintf(text, sizeof text,
+                      "%.4g (%zu block%s with a quiet round: too few for an interval)", value,
+                      blocks, blocks == 1 ? "" : "s");
     } else {
         std::snprintf(text, sizeof text, "%.4g [%.4g, %.4g]", value, lo, hi);
     }
     return text;
 }
 
+// A correlation as "r = 0.12", or "unknown" where too few pairs tell it.
+std::string correlation(double r) {
+    char text[32];
+    if (std::isnan(r)) {
+        std::snprintf(text, sizeof text, "unknown");
+    } else {
+        std::snprintf(text, sizeof text, "r = %.2f", r);
+    }
+    return text;
+}
+
 // Per sort: the rounds, the share of the forms' times set aside as slow, each form's time
-// and the largest of the tuned time's ratios to the plain forms.
+// and the largest of the tuned time's ratios to the plain forms, and how strongly each
+// process's figures follow those of the process before it.
 void printSummary(const bench::Runs&) {
     std::printf(
-        "\nEvery round ran in a process of its own, every form once, on the data set. A form's "
-        "time counts where its times in the rounds before and after lie within its quiet band "
-        "(stats::quietTimes). Each figure is the median over the rounds that count, with an "
-        "interval of %.0f %% coverage or more: each form's time (ms), and the largest of the "
-        "tuned time's ratios to the plain forms, paired in each round.\n\n",
+        "\nEvery round ran in a process of its own, every form once, on the data set, the "
+        "processes in blocks. A form's time counts where its times in the rounds before and "
+        "after lie within its quiet band and its own is not gross (stats::quietTimes). Each "
+        "figure is the median over the blocks of each block's median over its rounds that "
+        "count, with an interval of %.0f %% coverage or more: each form's time (ms), and the "
+        "largest of the tuned time's ratios to the plain forms, paired in each round.\n\n",
         100.0 * stats::CONFIDENCE);
     for (std::size_t sort = 0; sort < SORT_TABLE.size(); ++sort) {
         const std::vector<Round>& ran = roundsOf[sort];
@@ -179,15 +202,23 @@ void printSummary(const bench::Runs&) {
             process.push_back(rounds.size());
             rounds.emplace_back(round.begin(), round.end());
         }
+        const std::vector<std::size_t>& block = blocksOf[sort];
         const stats::Flags quiet = stats::quietTimes(rounds, process, startsOf[sort]);
         std::size_t setAside = 0;
         for (const auto& round : quiet) {
             setAside += static_cast<std::size_t>(std::count(round.begin(), round.end(), false));
         }
-        std::printf("%s: %zu round%s; %.0f %% of the forms' times set aside as slow\n",
-                    SORT_TABLE[sort].label, rounds.size(), rounds.size() == 1 ? "" : "s",
-                    100.0 * static_cast<double>(setAside) /
-                        static_cast<double>(rounds.size() * SORT_FORMS.size()));
+        const double setAsideShare =
+            static_cast<double>(setAside) / static_cast<double>(rounds.size() * SORT_FORMS.size());
+        std::printf(
+            "%s: %zu round%s in %zu block%s; %.0f %% of the forms' times set aside as slow\n",
+            SORT_TABLE[sort].label, rounds.size(), rounds.size() == 1 ? "" : "s", block.back() + 1,
+            block.back() == 0 ? "" : "s", 100.0 * setAsideShare);
+        if (setAsideShare > MOST_SET_ASIDE) {
+            std::printf(
+                "  Most times were set aside: the quiet state these figures describe is one this "
+                "run met in a minority of its rounds, not the machine's usual state.\n");
+        }
         for (std::size_t form = 0; form < SORT_FORMS.size(); ++form) {
             std::vector<double> times;
             std::vector<bool> keep;
@@ -195,9 +226,9 @@ void printSummary(const bench::Runs&) {
                 times.push_back(rounds[r][form]);
                 keep.push_back(quiet[r][form]);
             }
-            const stats::Estimate time = stats::replicateMedian(times, keep, process);
+            const stats::Estimate time = stats::replicateMedian(times, keep, block);
             std::printf("  %-16s %s ms\n", SORT_FORMS[form].name,
-                        figure(time.value, time.lo, time.hi, time.sure, time.rounds).c_str());
+                        figure(time.value, time.lo, time.hi, time.sure, time.replicates).c_str());
         }
         std::vector<stats::Estimate> ratios;
         std::vector<const char*> against;
@@ -208,16 +239,32 @@ void printSummary(const bench::Runs&) {
         }
         for (std::size_t form = 0; form < SORT_FORMS.size(); ++form) {
             if (form != TUNED_FORM) {
-                ratios.push_back(stats::pairedRatio(rounds, quiet, process, TUNED_FORM, form,
+                ratios.push_back(stats::pairedRatio(rounds, quiet, block, TUNED_FORM, form,
                                                     stats::familyConfidence(against.size())));
             }
         }
         const stats::Largest largest = stats::largestOf(ratios);
         std::printf("  tuned / plain, largest of %zu: %s (against %s)\n", ratios.size(),
                     figure(largest.value, largest.lo, largest.hi, largest.sure,
-                           ratios[largest.member].rounds)
+                           ratios[largest.member].replicates)
                         .c_str(),
                     against[largest.member]);
+        // The same pairs of forms as the largest ratio, each process against the one before
+        // it in its block, over the rounds where both forms count.
+        const std::size_t plain = largest.member < TUNED_FORM ? largest.member : largest.member + 1;
+        std::vector<double> tunedTimes;
+        std::vector<double> ratioValues;
+        std::vector<bool> bothQuiet;
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            tunedTimes.push_back(rounds[r][TUNED_FORM]);
+            ratioValues.push_back(rounds[r][TUNED_FORM] / rounds[r][plain]);
+            bothQuiet.push_back(quiet[r][TUNED_FORM] && quiet[r][plain]);
+        }
+        std::printf(
+            "  consecutive processes correlate: tuned time %s, tuned / %s %s\n",
+            correlation(stats::neighbourCorrelation(tunedTimes, bothQuiet, block)).c_str(),
+            SORT_FORMS[plain].name,
+            correlation(stats::neighbourCorrelation(ratioValues, bothQuiet, block)).c_str());
     }
     const double others = platform::othersShare(loadAtStart, platform::readLoadCounters());
     if (others < 0) {

@@ -217,6 +217,40 @@ Estimate replicateMedian(const std::vector<double>& values, const std::vector<bo
             sure};
 }
 
+double neighbourCorrelation(const std::vector<double>& values, const std::vector<bool>& keep,
+                            const std::vector<std::size_t>& replicate) {
+    std::vector<std::pair<double, double>> pairs;
+    for (std::size_t r = 0; r + 1 < values.size(); ++r) {
+        if (keep[r] && keep[r + 1] && replicate[r] == replicate[r + 1]) {
+            pairs.emplace_back(std::log(values[r]), std::log(values[r + 1]));
+        }
+    }
+    constexpr std::size_t FEWEST_PAIRS = 3;
+    if (pairs.size() < FEWEST_PAIRS) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    double meanX = 0.0;
+    double meanY = 0.0;
+    for (const auto& [x, y] : pairs) {
+        meanX += x;
+        meanY += y;
+    }
+    meanX /= static_cast<double>(pairs.size());
+    meanY /= static_cast<double>(pairs.size());
+    double xy = 0.0;
+    double xx = 0.0;
+    double yy = 0.0;
+    for (const auto& [x, y] : pairs) {
+        xy += (x - meanX) * (y - meanY);
+        xx += (x - meanX) * (x - meanX);
+        yy += (y - meanY) * (y - meanY);
+    }
+    if (xx == 0.0 || yy == 0.0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return xy / std::sqrt(xx * yy);
+}
+
 Estimate pairedRatio(const Rounds& rounds, const Flags& quiet,
                      const std::vector<std::size_t>& replicate, std::size_t a, std::size_t b,
                      double confidence) {

@@ -122,6 +122,15 @@ struct Estimate {
 Estimate replicateMedian(const std::vector<double>& values, const std::vector<bool>& keep,
                          const std::vector<std::size_t>& replicate, double confidence = CONFIDENCE);
 
+// How strongly each value follows the one before it: the correlation of the logarithm of
+// values[r] with that of values[r + 1], over the pairs of consecutive rounds that are both
+// kept and of one replicate, with the means and spreads taken over all those pairs. Near 0
+// where neighbours are independent draws; towards 1 where the host's state carries over
+// from one to the next, as it does where the replicate is a block of processes. NaN with
+// fewer than three such pairs, or where the values do not vary.
+double neighbourCorrelation(const std::vector<double>& values, const std::vector<bool>& keep,
+                            const std::vector<std::size_t>& replicate);
+
 // Form a's time over form b's, paired in each round where both ran quiet, as the median
 // over the replicates (replicateMedian).
 Estimate pairedRatio(const Rounds& rounds, const Flags& quiet,

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,6 +170,54 @@ TEST(OrderStatistics, TakeTheLargestOfAFamilyAsTheScriptsDo) {
             expectSame(member.hi, turned[k][2], line);
         }
     });
+}
+
+// The correlation of neighbours: on sequences whose answer is plain, and on long runs of a
+// first-order autoregression, whose correlation is known.
+TEST(OrderStatistics, CorrelateEachValueWithTheNext) {
+    struct Case {
+        const char* what;
+        std::vector<double> values;
+        std::vector<bool> keep;
+        std::vector<std::size_t> replicate;
+        double expected;  // NaN: none
+    };
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"alternating", {1, 2, 1, 2, 1, 2}, {}, {}, -1.0},
+        {"growing by a constant factor", {1, 2, 4, 8, 16}, {}, {}, 1.0},
+        {"two replicates each at its own level", {1, 1, 1, 2, 2, 2}, {}, {0, 0, 0, 1, 1, 1}, 1.0},
+        {"two pairs, none across replicates", {1, 2, 2, 1}, {}, {0, 0, 1, 1}, none},
+        {"a value set aside breaks its pairs",
+         {1, 2, 9, 1, 2, 1, 2},
+         {true, true, false, true, true, true, true},
+         {},
+         -1.0},
+        {"no variation", {3, 3, 3, 3}, {}, {}, none},
+    };
+    for (Case c : cases) {
+        c.keep.resize(c.values.size(), true);
+        c.replicate.resize(c.values.size(), 0);
+        const double r = stats::neighbourCorrelation(c.values, c.keep, c.replicate);
+        if (std::isnan(c.expected)) {
+            EXPECT_TRUE(std::isnan(r)) << c.what;
+        } else {
+            EXPECT_NEAR(r, c.expected, 1e-12) << c.what;
+        }
+    }
+    for (const double rho : {0.0, 0.5, 0.9}) {
+        std::mt19937_64 random(42);
+        std::normal_distribution<double> normal;
+        std::vector<double> values;
+        double state = 0.0;
+        for (int k = 0; k < 20000; ++k) {
+            state = rho * state + std::sqrt(1.0 - rho * rho) * 0.02 * normal(random);
+            values.push_back(std::exp(state));
+        }
+        const std::vector<bool> keep(values.size(), true);
+        const std::vector<std::size_t> replicate(values.size(), 0);
+        EXPECT_NEAR(stats::neighbourCorrelation(values, keep, replicate), rho, 0.03) << rho;
+    }
 }
 
 }  // namespace
