@@ -8,8 +8,10 @@
 // Every call's result is checked against the sorted data set, outside its timed interval.
 // The process runs the same number of rounds of each sort named, the sorts taking turns.
 // It writes one JSON document: its context (seed, processor, builds) and every round's
-// times; scripts/matrix/collect.jq reads it. On any failure it writes one line on
-// standard error and exits 1, having written nothing to standard output.
+// times; scripts/matrix/collect.jq reads it. With --figures it times nothing, and adds the
+// figures and verdicts (matrix/figures.h) to the joined rounds it reads on standard input.
+// On any failure it writes one line on standard error and exits 1, having written nothing
+// to standard output.
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -29,6 +32,7 @@
 
 #include "benchmark/data_set.h"
 #include "matrix/builds.h"
+#include "matrix/figures.h"
 #include "platform/barrier.h"
 #include "platform/compiler.h"
 #include "platform/cpu.h"
@@ -46,10 +50,12 @@ constexpr const char* USAGE =
     "usage: sortbench-matrix [--rounds=N] [--sorts=LABEL,...] [--seed=N] [--process=N] "
     "NAME=MODULE...\n"
     "       sortbench-matrix [--sorts=LABEL,...] --list\n"
+    "       sortbench-matrix --figures < ROUNDS.json\n"
     "Times every form of the named sorts (default: all) of every module in N rounds each\n"
     "(default 3), in orders shuffled by the seed (default: drawn), and writes the times as\n"
     "JSON on standard output. --process numbers the process among a matrix's processes.\n"
-    "--list names the sorts, in the order of the table of sorts, and times nothing.\n";
+    "--list names the sorts, in the order of the table of sorts, and times nothing.\n"
+    "--figures reads a matrix's joined rounds and writes them with its figures and verdicts.\n";
 
 struct Options {
     int rounds = DEFAULT_ROUNDS;
@@ -57,6 +63,7 @@ struct Options {
     std::uint64_t seed = 0;
     bool seedGiven = false;
     bool list = false;
+    bool figures = false;
     int process = 1;
     std::vector<std::pair<std::string, std::string>> builds;  // name, path
 };
@@ -91,6 +98,8 @@ Options parseOptions(int argc, char** argv) {
             std::exit(0);
         } else if (argument == "--list") {
             options.list = true;
+        } else if (argument == "--figures") {
+            options.figures = true;
         } else if (argument.starts_with("--rounds=")) {
             if (!parseWhole(value("--rounds="), number) || number == 0 || number > 100000) {
                 throw Failure{
@@ -138,7 +147,7 @@ Options parseOptions(int argc, char** argv) {
             options.sorts.push_back(s);
         }
     }
-    if (options.builds.empty() && !options.list) {
+    if (options.builds.empty() && !options.list && !options.figures) {
         throw Failure{"no module to time", 2};
     }
     return options;
@@ -187,8 +196,44 @@ void timeRound(const std::vector<std::unique_ptr<matrix::Build>>& builds, std::s
     }
 }
 
+// Writes the document and a newline, whole, or throws. A name that is not UTF-8 (a
+// module's path may hold any bytes) is written with its odd bytes replaced rather than
+// failing the run.
+void writeJson(const Json& document, int indent) {
+    const std::string text =
+        document.dump(indent, ' ', false, Json::error_handler_t::replace) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    char reason[256];
+    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
+        throw Failure{std::string("cannot write to standard output: ") + reason, 1};
+    }
+}
+
+int writeFigures() {
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        text.append(buffer, got);
+    }
+    if (std::ferror(stdin)) {
+        throw Failure{"cannot read the rounds from standard input", 1};
+    }
+    Json figures;
+    try {
+        figures = matrix::withFigures(Json::parse(text));
+    } catch (const std::exception& error) {
+        throw Failure{std::string("cannot compute the figures: ") + error.what(), 1};
+    }
+    writeJson(figures, 2);
+    return 0;
+}
+
 int run(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
+    if (options.figures) {
+        return writeFigures();
+    }
     if (options.list) {
         std::vector<std::size_t> sorts = options.sorts;
         std::sort(sorts.begin(), sorts.end());
@@ -313,18 +358,11 @@ int run(int argc, char** argv) {
         }
     }
 
-    // Nothing reaches standard output before every round has run and been checked. A name
-    // that is not UTF-8 (a module's path may hold any bytes) is written with its odd bytes
-    // replaced rather than failing the run.
+    // Nothing reaches standard output before every round has run and been checked.
     Json out;
     out["context"] = std::move(context);
     out["rounds"] = std::move(rounds);
-    const std::string text = out.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    char reason[256];
-    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
-        throw Failure{std::string("cannot write to standard output: ") + reason, 1};
-    }
+    writeJson(out, -1);
     return 0;
 }
 

@@ -9,8 +9,8 @@
 # marked harness also builds the harness, sortbench-matrix, which loads every compiler's
 # module and times single calls of every build and form, in rounds shuffled afresh
 # (matrix/harness.cpp). The harness runs as a series of processes of one round each,
-# planned in advance (scripts/matrix/plan.jq), and the figures count only the times that
-# ran at the host's quiet speed (scripts/matrix/figures.jq). Writes OUTDIR (default:
+# planned in advance (scripts/matrix/plan.jq), and the harness computes the figures, which
+# count only the times that ran at the host's quiet speed (matrix/figures.h). Writes OUTDIR (default:
 # matrix-report/):
 #   matrix.json   every round's times, the share of them set aside as slow, the figures
 #                 with their intervals, and the verdicts on the claims
@@ -209,9 +209,9 @@ while :; do
     "$work/rounds.json")" >&2
 done
 # The figures, once every planned round has run; then how the rounds ended.
-jq -f "$here/figures.jq" "$work/rounds.json" |
+"$harness" --figures < "$work/rounds.json" 2> "$work/figures.log" |
   jq --argjson stopping "$stopping" '.stopping = $stopping' > "$work/matrix.json" ||
-  fail "could not compute the figures"
+  fail "could not compute the figures: $(head -n 1 "$work/figures.log")"
 jq -r -f "$here/table.jq" "$work/matrix.json" > "$work/matrix.md" ||
   fail "could not write the table"
 if [ "$pictures" = true ]; then

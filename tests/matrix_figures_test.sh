@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The statistics of the scripts, and the compiler matrix's figures, verdicts, plan of
-# processes, table and comparison, on synthetic rounds with known ratios
-# (tests/data/make_rounds.jq builds them).
+# Usage: tests/matrix_figures_test.sh SORTBENCH-MATRIX [EMULATOR...]
+# The statistics of the scripts, and the compiler matrix's figures (computed by its
+# harness, run through the emulator where one is given), verdicts, plan of processes,
+# table and comparison, on synthetic rounds with known ratios (tests/data/make_rounds.jq
+# builds them).
 set -euo pipefail
+harness=("${@:2}" "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts"
 # shellcheck source=tests/lib/needs.sh
@@ -64,10 +67,10 @@ if [ -n "$cases" ]; then
 fi
 
 # The figures of synthetic rounds (tests/data/make_rounds.jq), through the code that reads
-# the harness's real ones: collect.jq, then figures.jq.
+# the harness's real ones: collect.jq, then the harness's figures.
 figures() {
   jq -f "$here/data/make_rounds.jq" <<<"$1" | jq -f "$scripts/matrix/collect.jq" |
-    jq -f "$scripts/matrix/figures.jq"
+    "${harness[@]}" --figures
 }
 figure() { echo "(.figures[] | select(.sort == \"$1\" and .figure == \"$2\" and .compiler == ${3:-null}))"; }
 # Six compilers with the same times: tuned 40 ms, plain 60 ms at -O2 and 70 at the
@@ -265,7 +268,7 @@ fi
 # intervals of every form (45 of them) exclude 1.00 in about the share their coverage
 # allows, and the table says how many.
 aa=$(jq -f "$here/data/make_rounds.jq" <<<"{\"rounds\": 40, \"noise\": 0.03, \"seed\": 17, \"ms\": $(six)}" |
-     jq -f "$scripts/matrix/collect.jq" --argjson identical true | jq -f "$scripts/matrix/figures.jq")
+     jq -f "$scripts/matrix/collect.jq" --argjson identical true | "${harness[@]}" --figures)
 check "$aa" '.aa.count == 45 and .aa.sure == 45 and .aa.exclude_one <= 7'
 grep -qE '^Identical builds \(an A/A run\): 45 pairwise intervals' <<<"$(jq -r -f "$scripts/matrix/table.jq" <<<"$aa")" ||
   { echo "FAILED: the A/A table does not count its intervals" >&2; failed=1; }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Usage: tests/pictures_test.sh SORTBENCH-SCALING SORTBENCH-TYPES
+# Usage: tests/pictures_test.sh SORTBENCH-SCALING SORTBENCH-TYPES SORTBENCH-MATRIX
 # Every report's pictures, drawn by gnuplot: the scaling and types reports end to end on
 # short runs of their programs, and the matrix's plot of synthetic rounds. Each picture is
 # a PNG, and each report links the pictures it drew and names no missing one. Reported as
@@ -13,6 +13,7 @@ needs jq jq
 needs "${GNUPLOT:-gnuplot}" gnuplot-nox
 scaling=$1
 types=$2
+harness=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failed=0
@@ -62,7 +63,7 @@ jq -n '{rounds: 6, noise: 0.01,
              Quick: {a: {tuned: 2, plain_O2: 2.1, plain_release: 2.2},
                      b: {tuned: 2, plain_O2: 2.2, plain_release: 2.1}}}}' |
   jq -f "$here/data/make_rounds.jq" | jq -f "$scripts/matrix/collect.jq" |
-  jq -f "$scripts/matrix/figures.jq" > "$tmp/matrix.json" ||
+  "$harness" --figures > "$tmp/matrix.json" ||
   { echo "FAILED: no synthetic matrix to draw" >&2; failed=1; }
 "$scripts/matrix/plot.sh" "$tmp/matrix.json" "$tmp/matrix.png" 2> "$tmp/matrix.err" ||
   { echo "FAILED: the matrix's plot:" >&2; cat "$tmp/matrix.err" >&2; failed=1; }

@@ -1,5 +1,5 @@
 # Joins the figures of two matrices (--slurpfile a A.json --slurpfile b B.json, each as
-# figures.jq leaves it), figure by figure, in A's order with B's other figures after them.
+# sortbench-matrix --figures leaves it), figure by figure, in A's order with B's other figures after them.
 # A figure is the largest ratio of its family and names what it divides by; both matrices
 # keep every ratio of the family (family), so each row compares the same ratio in both:
 # the one over the build that A's figure divides by (for a spread, the same pair of

@@ -1,4 +1,4 @@
-# Formats matrix.json (collect.jq, then figures.jq) as Markdown: how it was made, what the
+# Formats matrix.json (collect.jq, then sortbench-matrix --figures) as Markdown: how it was made, what the
 # host did, the verdicts on its claims, a summary per sort, then each sort's figures under
 # every compiler. Every figure is written as its median with its interval,
 # "0.77 [0.75, 0.78]", or, where too few rounds count for the interval to reach its
@@ -45,7 +45,7 @@ def percent: . * 100 | round | "\(.) %";
 "",
 "Bubble sort's pass: \([$m.compilers[] | "\(.) \($m.bubble_kernels[.] // ["unknown"] | join(" and "))"] | join(", ")).",
 "",
-"Every round runs in a process of its own, and the rounds were planned from what they cost, never from a figure. A form's time in a round counts when the form ran at the host's quiet speed, as its times in the rounds before and after show (`quiet_times` in `scripts/lib/stats.jq`), never its time in that round. A ratio of two forms is the median of their paired ratios over the rounds where both count. Each figure is the largest ratio of a family of m, with an interval that covers the largest true ratio with \($m.rules.confidence * 100 | round) % or more, its members' intervals taken at 1 − \(1 - $m.rules.confidence | fixed2) / m (`scripts/matrix/figures.jq`). Where too few rounds count for that, no interval is given.",
+"Every round runs in a process of its own, and the rounds were planned from what they cost, never from a figure. A form's time in a round counts when the form ran at the host's quiet speed, as its times in the rounds before and after show, and its own time where it lies beyond any noise (`stats::quietTimes` in `stats/order_statistics.h`). A ratio of two forms is the median of their paired ratios over the rounds where both count. Each figure is the largest ratio of a family of m, with an interval that covers the largest true ratio with \($m.rules.confidence * 100 | round) % or more, its members' intervals taken at 1 − \(1 - $m.rules.confidence | fixed2) / m (`matrix/figures.h`). Where too few rounds count for that, no interval is given.",
 "",
 "| sort | rounds | processes | times set aside as slow |",
 "|---|---:|---:|---:|",

@@ -1,5 +1,5 @@
 # Builds what the harness's processes write (matrix/harness.cpp), for collect.jq and
-# figures.jq, from a compact description:
+# the harness's figures (sortbench-matrix --figures), from a compact description:
 #   {variant ("tuned" or "portable"), rounds, processes (default: one per round),
 #    ms: {sort: {compiler: {form: ms}}},
 #    noise: the relative spread of every time (default 0), seed (default 1),

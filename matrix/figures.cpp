@@ -1,0 +1,345 @@
+#include "matrix/figures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "stats/claims.h"
+#include "stats/order_statistics.h"
+
+namespace matrix {
+
+namespace {
+
+// A build's form: one column of a sort's rounds.
+struct Key {
+    std::string compiler;
+    std::string form;
+};
+
+// One sort's rounds, in the order they ran, each with every key's time.
+struct SortRounds {
+    stats::Rounds rounds;
+    std::vector<std::size_t> process;
+    std::vector<double> at;
+    stats::Flags quiet;
+    stats::Flags slow;
+};
+
+Json number(double value) { return std::isnan(value) ? Json(nullptr) : Json(value); }
+
+Json interval(const stats::Estimate& estimate) {
+    return estimate.sure ? Json::array({estimate.lo, estimate.hi}) : Json(nullptr);
+}
+
+Json estimateJson(const stats::Estimate& estimate) {
+    return {{"value", number(estimate.value)},  {"interval", interval(estimate)},
+            {"coverage", estimate.coverage},    {"rounds", estimate.rounds},
+            {"processes", estimate.replicates}, {"sure", estimate.sure}};
+}
+
+// A ratio of a family of m: at CONFIDENCE, and at the family's confidence.
+struct Ratio {
+    stats::FamilyMember estimates;
+    double confidence;  // the family's
+    Json against;
+    std::string slower;  // for a spread: the slower compiler
+};
+
+Ratio ratio(const SortRounds& d, std::size_t a, std::size_t b, std::size_t m) {
+    const double family = stats::familyConfidence(m);
+    return {{stats::pairedRatio(d.rounds, d.quiet, d.process, a, b, stats::CONFIDENCE),
+             stats::pairedRatio(d.rounds, d.quiet, d.process, a, b, family)},
+            family,
+            nullptr,
+            {}};
+}
+
+// The ratio as the slower of its two forms over the faster, both its intervals turned.
+Ratio turned(Ratio r) {
+    r.estimates.own = stats::slowerOverFaster(r.estimates.own);
+    r.estimates.corrected = stats::slowerOverFaster(r.estimates.corrected);
+    return r;
+}
+
+Json correctedJson(const Ratio& r) {
+    const stats::Estimate& c = r.estimates.corrected;
+    return {{"interval", interval(c)},
+            {"coverage", c.coverage},
+            {"confidence", r.confidence},
+            {"sure", c.sure}};
+}
+
+// The ratio whole: its value, its own interval, and the corrected one.
+Json ratioJson(const Ratio& r) {
+    Json json = estimateJson(r.estimates.own);
+    json["corrected"] = correctedJson(r);
+    if (!r.slower.empty()) {
+        json["slower"] = r.slower;
+    }
+    json["against"] = r.against;
+    return json;
+}
+
+// A member of a family as a figure lists it, without the fields that have no value.
+Json memberJson(const Ratio& r) {
+    const stats::Estimate& own = r.estimates.own;
+    Json json = {{"against", r.against}};
+    if (!r.slower.empty()) {
+        json["slower"] = r.slower;
+    }
+    if (!std::isnan(own.value)) {
+        json["median"] = own.value;
+    }
+    if (own.sure) {
+        json["interval"] = interval(own);
+    }
+    json["sure"] = own.sure;
+    json["rounds"] = own.rounds;
+    json["corrected"] = correctedJson(r);
+    return json;
+}
+
+// The largest of a family, as its figure: extra names it (sort, figure, compiler, limit).
+Json largest(const std::vector<Ratio>& members, const Json& extra) {
+    std::vector<stats::Estimate> corrected;
+    std::size_t fewest = members.front().estimates.own.rounds;
+    Json family = Json::array();
+    for (const Ratio& member : members) {
+        corrected.push_back(member.estimates.corrected);
+        fewest = std::min(fewest, member.estimates.own.rounds);
+        family.push_back(memberJson(member));
+    }
+    const stats::Largest l = stats::largestOf(corrected);
+    Json json = ratioJson(members[l.member]);
+    for (const auto& [key, value] : extra.items()) {
+        json[key] = value;
+    }
+    json["median"] = number(l.value);
+    json["interval"] = l.sure ? Json::array({l.lo, l.hi}) : Json(nullptr);
+    json["sure"] = l.sure;
+    json["of"] = members.size();
+    json["rounds"] = fewest;
+    json["family"] = family;
+    json.erase("value");
+    json.erase("corrected");
+    json.erase("coverage");
+    return json;
+}
+
+std::string verdict(const std::vector<Ratio>& members, double limit) {
+    std::vector<stats::FamilyMember> family;
+    for (const Ratio& member : members) {
+        family.push_back(member.estimates);
+    }
+    return stats::verdictName(stats::atMost(family, limit));
+}
+
+const Json& field(const Json& json, const char* name) {
+    if (!json.is_object() || !json.contains(name)) {
+        throw std::runtime_error(std::string("the rounds have no '") + name + "'");
+    }
+    return json.at(name);
+}
+
+}  // namespace
+
+Json withFigures(Json m) {
+    for (const char* name : {"rules", "host", "times", "figures", "claims", "aa"}) {
+        m.erase(name);
+    }
+    const std::string variant = field(m, "variant").get<std::string>();
+    const double spreadLimit = variant == "portable" ? PORTABLE_SPREAD_LIMIT : TUNED_SPREAD_LIMIT;
+    const auto compilers = field(m, "compilers").get<std::vector<std::string>>();
+    const auto plainForms = field(m, "plain_forms").get<std::vector<std::string>>();
+    const auto sorts = field(m, "sorts").get<std::vector<std::string>>();
+    std::vector<std::string> forms = {"tuned"};
+    forms.insert(forms.end(), plainForms.begin(), plainForms.end());
+
+    std::vector<Key> keys;
+    std::map<std::pair<std::string, std::string>, std::size_t> index;
+    for (const std::string& compiler : compilers) {
+        for (const std::string& form : forms) {
+            index[{compiler, form}] = keys.size();
+            keys.push_back({compiler, form});
+        }
+    }
+    const auto keyIndex = [&](const std::string& compiler, const std::string& form) {
+        return index.at({compiler, form});
+    };
+
+    std::map<std::string, SortRounds> by;
+    for (const Json& round : field(m, "rounds")) {
+        SortRounds& d = by[field(round, "sort").get<std::string>()];
+        const Json& ms = field(round, "ms");
+        std::vector<double> times;
+        for (const Key& key : keys) {
+            times.push_back(ms.at(key.compiler).at(key.form).get<double>());
+        }
+        d.rounds.push_back(times);
+        d.process.push_back(field(round, "process").get<std::size_t>());
+        d.at.push_back(field(round, "at").get<double>());
+    }
+    for (auto& [sort, d] : by) {
+        d.quiet = stats::quietTimes(d.rounds, d.process, d.at);
+        d.slow = stats::slowTimes(d.rounds);
+    }
+    std::vector<std::string> ran;  // the sorts with rounds, in the matrix's order
+    for (const std::string& sort : sorts) {
+        if (by.count(sort) != 0) {
+            ran.push_back(sort);
+        }
+    }
+
+    m["rules"] = {{"confidence", stats::CONFIDENCE},
+                  {"limits", {{"ratio", RATIO_LIMIT}, {"spread", spreadLimit}}},
+                  {"round_band", stats::ROUND_BAND},
+                  {"spread_bands", stats::SPREAD_BANDS},
+                  {"mode_rounds", stats::MODE_ROUNDS},
+                  {"gross_widths", stats::GROSS_WIDTHS}};
+
+    Json host = Json::array();
+    for (const std::string& sort : ran) {
+        const SortRounds& d = by.at(sort);
+        std::size_t setAside = 0;
+        for (const auto& round : d.quiet) {
+            setAside += static_cast<std::size_t>(std::count(round.begin(), round.end(), false));
+        }
+        host.push_back(
+            {{"sort", sort},
+             {"rounds", d.rounds.size()},
+             {"processes", std::set<std::size_t>(d.process.begin(), d.process.end()).size()},
+             {"set_aside",
+              static_cast<double>(setAside) / static_cast<double>(d.rounds.size() * keys.size())}});
+    }
+    m["host"] = host;
+
+    Json times = Json::array();
+    for (const std::string& sort : ran) {
+        const SortRounds& d = by.at(sort);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            Json entry = {{"compiler", keys[i].compiler}, {"form", keys[i].form}, {"sort", sort}};
+            for (const auto& [name, flags] : {std::pair{"quiet", &d.quiet}, {"slow", &d.slow}}) {
+                std::vector<double> values;
+                std::vector<bool> keep;
+                for (std::size_t r = 0; r < d.rounds.size(); ++r) {
+                    values.push_back(d.rounds[r][i]);
+                    keep.push_back((*flags)[r][i]);
+                }
+                const bool any = std::find(keep.begin(), keep.end(), true) != keep.end();
+                entry[name] = any ? estimateJson(stats::replicateMedian(values, keep, d.process))
+                                  : Json(nullptr);
+            }
+            times.push_back(entry);
+        }
+    }
+    m["times"] = times;
+
+    Json figures = Json::array();
+    Json failed = Json::array();
+    Json undecided = Json::array();
+    const auto judge = [&](Json figure, const std::vector<Ratio>& members, double limit) {
+        figure["verdict"] = verdict(members, limit);
+        // "Sort figure [compiler]"
+        std::string name = figure["sort"].get<std::string>();
+        for (const char* part : {"figure", "compiler"}) {
+            if (!figure[part].is_null()) {
+                name.append(" ").append(figure[part].get<std::string>());
+            }
+        }
+        if (figure["verdict"] == "fails") {
+            failed.push_back(name);
+        } else if (figure["verdict"] == "undecided") {
+            undecided.push_back(name);
+        }
+        figures.push_back(figure);
+    };
+    for (const std::string& sort : ran) {
+        const SortRounds& d = by.at(sort);
+        for (const std::string& compiler : compilers) {
+            const std::size_t tuned = keyIndex(compiler, "tuned");
+            std::vector<Ratio> best;
+            for (const std::string& plainCompiler : compilers) {
+                for (const std::string& form : plainForms) {
+                    Ratio r = ratio(d, tuned, keyIndex(plainCompiler, form),
+                                    compilers.size() * plainForms.size());
+                    r.against = {{"compiler", plainCompiler}, {"form", form}};
+                    best.push_back(r);
+                }
+            }
+            judge(largest(best, {{"sort", sort},
+                                 {"figure", "to_best_plain"},
+                                 {"compiler", compiler},
+                                 {"limit", RATIO_LIMIT}}),
+                  best, RATIO_LIMIT);
+            std::vector<Ratio> own;
+            for (const std::string& form : plainForms) {
+                Ratio r = ratio(d, tuned, keyIndex(compiler, form), plainForms.size());
+                r.against = {{"compiler", compiler}, {"form", form}};
+                own.push_back(r);
+            }
+            figures.push_back(
+                largest(own, {{"sort", sort}, {"figure", "to_own_plain"}, {"compiler", compiler}}));
+        }
+        const std::size_t n = compilers.size();
+        if (n > 1) {
+            std::vector<Ratio> pairs;
+            for (std::size_t i = 0; i < n; ++i) {
+                for (std::size_t j = i + 1; j < n; ++j) {
+                    const std::string& a = compilers[i];
+                    const std::string& b = compilers[j];
+                    Ratio r = ratio(d, keyIndex(b, "tuned"), keyIndex(a, "tuned"), n * (n - 1) / 2);
+                    const double value = r.estimates.own.value;
+                    const bool bSlower = std::isnan(value) || value >= 1.0;
+                    r.slower = bSlower ? b : a;
+                    r.against = {{"compiler", bSlower ? a : b}, {"form", "tuned"}};
+                    pairs.push_back(turned(r));
+                }
+            }
+            judge(largest(pairs, {{"sort", sort},
+                                  {"figure", "spread"},
+                                  {"compiler", nullptr},
+                                  {"limit", spreadLimit}}),
+                  pairs, spreadLimit);
+        }
+    }
+    m["figures"] = figures;
+    m["claims"] = {{"failed", failed}, {"undecided", undecided}};
+
+    if (m.value("identical", false)) {
+        Json pairs = Json::array();
+        std::size_t sure = 0;
+        std::size_t excludeOne = 0;
+        for (const std::string& sort : ran) {
+            const SortRounds& d = by.at(sort);
+            for (const std::string& form : forms) {
+                for (std::size_t i = 0; i < compilers.size(); ++i) {
+                    for (std::size_t j = i + 1; j < compilers.size(); ++j) {
+                        const stats::Estimate e = stats::pairedRatio(
+                            d.rounds, d.quiet, d.process, keyIndex(compilers[j], form),
+                            keyIndex(compilers[i], form), stats::CONFIDENCE);
+                        sure += e.sure;
+                        excludeOne += stats::excludes(e, 1.0);
+                        pairs.push_back({{"sort", sort},
+                                         {"form", form},
+                                         {"pair", Json::array({compilers[i], compilers[j]})},
+                                         {"median", number(e.value)},
+                                         {"interval", interval(e)},
+                                         {"sure", e.sure}});
+                    }
+                }
+            }
+        }
+        m["aa"] = {
+            {"pairs", pairs}, {"count", pairs.size()}, {"sure", sure}, {"exclude_one", excludeOne}};
+    }
+    return m;
+}
+
+}  // namespace matrix

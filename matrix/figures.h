@@ -1,0 +1,54 @@
+#pragma once
+
+// The compiler matrix's figures and the verdicts on its claims, from its rounds as
+// scripts/matrix/collect.jq joins the harness's processes: every round of every sort,
+// each build's time of each form (ms), its process and when it started.
+//
+// A form's time in a round counts when the form ran at the host's quiet speed
+// (stats::quietTimes). A ratio of two forms is the median over the processes, the
+// replicates, of their paired ratios (stats::pairedRatio). A figure is the largest ratio of
+// a family of m (stats::largestOf), its members' intervals taken at the family's
+// confidence; a claim on it is judged by stats::atMost. The figures, per sort:
+//   to_best_plain  under each compiler, its tuned time over every plain build of every
+//                  compiler (-O2 and the build type's flags); claim: within RATIO_LIMIT;
+//   to_own_plain   the same over the compiler's own two plain forms, with no claim;
+//   spread         once, every pair of compilers' tuned times, the slower over the faster;
+//                  claim: within the variant's spread limit.
+//
+// The document gains, in place of any earlier ones:
+//   rules    {confidence, limits: {ratio, spread}, round_band, spread_bands, mode_rounds,
+//            gross_widths};
+//   host     per sort: {sort, rounds, processes, set_aside}, set_aside the share of the
+//            forms' times that did not count;
+//   times    per sort, compiler and form: {compiler, form, sort, quiet, slow}, each the
+//            estimate of the rounds where the time counted, or where it lay above the
+//            form's band, or null where there were none;
+//   figures  {interval, rounds, processes, sure, [slower], against: {compiler, form}, sort,
+//            figure, compiler, [limit], median, of, family, [verdict]}: the largest, its
+//            interval, the fewest rounds of any member, and every member as {against,
+//            [slower], median, [interval], sure, rounds, corrected: {interval, coverage,
+//            confidence, sure}}, interval at CONFIDENCE and corrected at the family's;
+//   claims   {failed, undecided}: the claims named "Sort figure [compiler]";
+//   aa       where every build is the same module (identical): every pair of builds' times
+//            of each form, {sort, form, pair, median, interval, sure}, as {pairs, count,
+//            sure, exclude_one}: how many intervals leave out 1, the truth.
+// An estimate is {value, interval: [lo, hi] or null, coverage, rounds, processes, sure}.
+
+#include <nlohmann/json.hpp>
+
+namespace matrix {
+
+using Json = nlohmann::ordered_json;
+
+// The promise of the tuned and the portable forms: every sort runs within RATIO_LIMIT of
+// every plain build, and no compiler's tuned (or portable) sort is slower or faster than
+// another's by more than the variant's spread limit.
+inline constexpr double RATIO_LIMIT = 1.05;
+inline constexpr double TUNED_SPREAD_LIMIT = 1.10;
+inline constexpr double PORTABLE_SPREAD_LIMIT = 1.15;
+
+// The matrix with its figures. Throws std::runtime_error, naming what is wrong, where the
+// document is not a matrix's rounds.
+Json withFigures(Json matrix);
+
+}  // namespace matrix
