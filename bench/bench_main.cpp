@@ -8,11 +8,13 @@
 // process of its own: this program started again with --child, which sorts a fresh copy of
 // the unsorted set once in every form, back to back, in an order shuffled afresh, checks
 // every result against std::sort, and writes the times. There is one benchmark per sort,
-// and each repetition is one iteration: a block of such processes, one after another, at
-// least BLOCK_ROUNDS of them and for at least the minimum time (--benchmark_min_time), so
+// and each repetition is one iteration: a block of such processes, one after another, so
 // that a round's neighbours run seconds from it; the repetitions of all sorts are
 // interleaved in random order, so that each sort's blocks spread over the run, with the
-// other sorts' blocks between them.
+// other sorts' blocks between them. Every block of every sort gets the same share of the
+// run's planned seconds (--seconds); a sort's blocks run as many rounds as fit in a share
+// at the cost of its first round, and at least one (stats::blockRounds), so that a run
+// takes about the same time on every CPU.
 //
 // The replicate is the block: the host's state can carry over from one process to the
 // next, so the processes of a block are not independent draws, while blocks of a sort lie
@@ -48,6 +50,7 @@
 #include "platform/process.h"
 #include "sorts/sort_table.h"
 #include "stats/order_statistics.h"
+#include "stats/planning.h"
 
 namespace {
 
@@ -56,15 +59,16 @@ constexpr const char* PROGRAM = "sortbench-bench";
 // A process of one round: the sort's label, and the seed of its order of forms.
 constexpr std::string_view CHILD_FLAG = "--child=";
 constexpr std::string_view SEED_FLAG = "--seed=";
+// The seconds of rounds that a run of every sort plans for.
+constexpr std::string_view SECONDS_FLAG = "--seconds=";
+constexpr double DEFAULT_SECONDS = 150.0;
 
-// Nine blocks of processes of each sort, each block at least three rounds and two seconds
-// long: about three minutes on a 2-core AMD EPYC (Zen 5), where a block of bubble sort
-// alone takes nine seconds.
-constexpr std::string_view MIN_TIME_FLAG = "--benchmark_min_time=";
-const std::vector<std::string> DEFAULT_FLAGS = {
-    "--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=9",
-    std::string(MIN_TIME_FLAG) + "2", "--benchmark_display_aggregates_only=true"};
-constexpr std::size_t BLOCK_ROUNDS = 3;
+// Nine blocks of processes of each sort: nine replicates are the fewest whose median's
+// interval leaves out both extremes at 90 %, and reach the 95 % of a family of two.
+constexpr std::string_view REPETITIONS_FLAG = "--benchmark_repetitions=";
+const std::vector<std::string> DEFAULT_FLAGS = {"--benchmark_enable_random_interleaving=true",
+                                                std::string(REPETITIONS_FLAG) + "9",
+                                                "--benchmark_display_aggregates_only=true"};
 
 using Round = std::array<double, SORT_FORMS.size()>;  // ms, in SORT_FORMS order
 
@@ -76,15 +80,13 @@ std::array<std::vector<double>, SORT_TABLE.size()> startsOf;
 // Which of the sort's blocks each of those rounds ran in, counted from 0.
 std::array<std::vector<std::size_t>, SORT_TABLE.size()> blocksOf;
 std::string self;
-double blockSeconds = 0.0;
+// Each block's share of the run's seconds, and per sort the rounds of each of its blocks,
+// planned at its first round (0 before).
+double blockShare = 0.0;
+std::array<std::size_t, SORT_TABLE.size()> blockRoundsOf{};
 // The machine's processor counters when the run began, to tell what else loaded it.
 platform::LoadCounters loadAtStart;
-// From this share of the machine's processor time taken by other work on, the summary says
-// in a line of its own that the machine was busy.
-constexpr double BUSY_SHARE = 0.10;
-// Above this share of a sort's times set aside as slow, the summary says that the run did
-// not find the host's usual state.
-constexpr double MOST_SET_ASIDE = 0.5;
+
 std::mt19937_64 seeds{std::random_device{}()};
 
 // The counter of a repetition: "<form>_ms", the median of its processes' times of the form.
@@ -118,7 +120,7 @@ void timeBlock(benchmark::State& state, std::size_t sort) {
     for (auto _ : state) {
         const auto start = Clock::now();
         double seconds = 0.0;
-        while (rounds.size() < BLOCK_ROUNDS || seconds < blockSeconds) {
+        while (blockRoundsOf[sort] == 0 || rounds.size() < blockRoundsOf[sort]) {
             const std::vector<std::string> arguments = {
                 self, std::string(CHILD_FLAG) + SORT_TABLE[sort].label,
                 std::string(SEED_FLAG) + std::to_string(seeds())};
@@ -136,6 +138,9 @@ void timeBlock(benchmark::State& state, std::size_t sort) {
             }
             rounds.push_back(round);
             seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            if (blockRoundsOf[sort] == 0) {
+                blockRoundsOf[sort] = stats::blockRounds(blockShare, seconds);
+            }
         }
         state.SetIterationTime(seconds);
     }
@@ -214,7 +219,7 @@ void printSummary(const bench::Runs&) {
             "%s: %zu round%s in %zu block%s; %.0f %% of the forms' times set aside as slow\n",
             SORT_TABLE[sort].label, rounds.size(), rounds.size() == 1 ? "" : "s", block.back() + 1,
             block.back() == 0 ? "" : "s", 100.0 * setAsideShare);
-        if (setAsideShare > MOST_SET_ASIDE) {
+        if (setAsideShare > stats::MOST_SET_ASIDE) {
             std::printf(
                 "  Most times were set aside: the quiet state these figures describe is one this "
                 "run met in a minority of its rounds, not the machine's usual state.\n");
@@ -273,7 +278,7 @@ void printSummary(const bench::Runs&) {
     }
     std::printf("\nOther work took %.0f %% of the machine's processor time while this ran.\n",
                 100.0 * others);
-    if (others >= BUSY_SHARE) {
+    if (others >= platform::BUSY_SHARE) {
         std::printf(
             "The machine was busy with other work: the quiet state these figures describe is "
             "the one this run met, which may not be the machine's usual one.\n");
@@ -337,12 +342,23 @@ int main(int argc, char** argv) {
     std::vector<char*> passed{argv[0]};
     std::string_view child;
     std::uint64_t seed = 0;
+    double seconds = DEFAULT_SECONDS;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument.starts_with(CHILD_FLAG)) {
             child = argument.substr(CHILD_FLAG.size());
         } else if (argument.starts_with(SEED_FLAG)) {
             seed = std::strtoull(argv[i] + SEED_FLAG.size(), nullptr, 10);
+        } else if (argument.starts_with(SECONDS_FLAG)) {
+            char* end = nullptr;
+            seconds = std::strtod(argv[i] + SECONDS_FLAG.size(), &end);
+            if (end == argv[i] + SECONDS_FLAG.size() || *end != '\0' || !(seconds >= 0.0) ||
+                !std::isfinite(seconds)) {
+                std::fprintf(stderr,
+                             "%s: --seconds takes a number of seconds, 0 or more (got '%s')\n",
+                             PROGRAM, argv[i] + SECONDS_FLAG.size());
+                return 1;
+            }
         } else {
             passed.push_back(argv[i]);
         }
@@ -351,18 +367,20 @@ int main(int argc, char** argv) {
         return runChild(child, seed);
     }
     self = platform::ownExecutable(argv[0]);
-    // A block lasts the minimum time that the flags give, the user's after the defaults;
-    // with one iteration a repetition, the library itself has no use for it.
+    // The blocks of a sort are its repetitions, as the flags give them, the user's after
+    // the defaults.
+    std::size_t blocks = 1;
     for (const std::string& flag : DEFAULT_FLAGS) {
-        if (flag.starts_with(MIN_TIME_FLAG)) {
-            blockSeconds = std::strtod(flag.c_str() + MIN_TIME_FLAG.size(), nullptr);
+        if (flag.starts_with(REPETITIONS_FLAG)) {
+            blocks = std::strtoull(flag.c_str() + REPETITIONS_FLAG.size(), nullptr, 10);
         }
     }
     for (std::size_t i = 1; i < passed.size(); ++i) {
-        if (std::string_view(passed[i]).starts_with(MIN_TIME_FLAG)) {
-            blockSeconds = std::strtod(passed[i] + MIN_TIME_FLAG.size(), nullptr);
+        if (std::string_view(passed[i]).starts_with(REPETITIONS_FLAG)) {
+            blocks = std::strtoull(passed[i] + REPETITIONS_FLAG.size(), nullptr, 10);
         }
     }
+    blockShare = stats::blockShare(seconds, std::max<std::size_t>(blocks, 1), SORT_TABLE.size());
 
     // The sorts, in the table's order, and the forms, for the tools that read the results.
     std::vector<std::string_view> labels;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host_load.h"
 #include "stats/claims.h"
 #include "stats/order_statistics.h"
 
@@ -151,7 +152,7 @@ const Json& field(const Json& json, const char* name) {
 }  // namespace
 
 Json withFigures(Json m) {
-    for (const char* name : {"rules", "host", "times", "figures", "claims", "aa"}) {
+    for (const char* name : {"rules", "host", "load", "times", "figures", "claims", "aa"}) {
         m.erase(name);
     }
     const std::string variant = field(m, "variant").get<std::string>();
@@ -211,14 +212,32 @@ Json withFigures(Json m) {
         for (const auto& round : d.quiet) {
             setAside += static_cast<std::size_t>(std::count(round.begin(), round.end(), false));
         }
+        const double share =
+            static_cast<double>(setAside) / static_cast<double>(d.rounds.size() * keys.size());
         host.push_back(
             {{"sort", sort},
              {"rounds", d.rounds.size()},
              {"processes", std::set<std::size_t>(d.process.begin(), d.process.end()).size()},
-             {"set_aside",
-              static_cast<double>(setAside) / static_cast<double>(d.rounds.size() * keys.size())}});
+             {"set_aside", share},
+             {"most_set_aside", share > stats::MOST_SET_ASIDE}});
     }
     m["host"] = host;
+
+    // Every process's own readings, summed: the time when rounds ran.
+    platform::LoadCounters sum{true, 0.0, 0.0, 0.0};
+    bool anyLoad = false;
+    for (const Json& load : m.value("loads", Json::array())) {
+        if (load.is_object()) {
+            anyLoad = true;
+            sum.busySeconds += field(load, "busy_seconds").get<double>();
+            sum.totalSeconds += field(load, "total_seconds").get<double>();
+            sum.ownSeconds += field(load, "own_seconds").get<double>();
+        }
+    }
+    const double others =
+        anyLoad ? platform::othersShare(platform::LoadCounters{true, 0.0, 0.0, 0.0}, sum) : -1.0;
+    m["load"] = {{"others_share", others < 0.0 ? Json(nullptr) : Json(others)},
+                 {"busy", others >= platform::BUSY_SHARE}};
 
     Json times = Json::array();
     for (const std::string& sort : ran) {

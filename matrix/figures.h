@@ -18,8 +18,12 @@
 // The document gains, in place of any earlier ones:
 //   rules    {confidence, limits: {ratio, spread}, round_band, spread_bands, mode_rounds,
 //            gross_widths};
-//   host     per sort: {sort, rounds, processes, set_aside}, set_aside the share of the
-//            forms' times that did not count;
+//   host     per sort: {sort, rounds, processes, set_aside, most_set_aside}, set_aside the
+//            share of the forms' times that did not count, most_set_aside whether that is
+//            more than stats::MOST_SET_ASIDE;
+//   load     {others_share, busy}: the share of the machine's processor time that other
+//            work took while the harness's processes ran (null where no process could
+//            tell), and whether that reaches platform::BUSY_SHARE;
 //   times    per sort, compiler and form: {compiler, form, sort, quiet, slow}, each the
 //            estimate of the rounds where the time counted, or where it lay above the
 //            form's band, or null where there were none;

@@ -36,6 +36,7 @@
 #include "platform/barrier.h"
 #include "platform/compiler.h"
 #include "platform/cpu.h"
+#include "platform/host_load.h"
 #include "platform/output.h"
 #include "sorts/sort_table.h"
 
@@ -244,6 +245,7 @@ int run(int argc, char** argv) {
         return 0;
     }
     const auto processStart = Clock::now();
+    const platform::LoadCounters loadAtStart = platform::readLoadCounters();
 
     const std::uint64_t seed = options.seedGiven ? options.seed : std::random_device{}();
     std::mt19937_64 random(seed);
@@ -356,6 +358,16 @@ int run(int argc, char** argv) {
             entry["ms"] = std::move(times);
             rounds.push_back(std::move(entry));
         }
+    }
+
+    // What the machine did while this process ran, for the share that other work took.
+    const platform::LoadCounters loadAtEnd = platform::readLoadCounters();
+    if (loadAtStart.known && loadAtEnd.known) {
+        context["load"] = {{"busy_seconds", loadAtEnd.busySeconds - loadAtStart.busySeconds},
+                           {"total_seconds", loadAtEnd.totalSeconds - loadAtStart.totalSeconds},
+                           {"own_seconds", loadAtEnd.ownSeconds - loadAtStart.ownSeconds}};
+    } else {
+        context["load"] = nullptr;
     }
 
     // Nothing reaches standard output before every round has run and been checked.

@@ -23,4 +23,8 @@ LoadCounters readLoadCounters();
 // negative value where either reading is unknown or no time passed between them.
 double othersShare(const LoadCounters& before, const LoadCounters& after);
 
+// From this share of the machine's processor time taken by other work on, a report says in
+// a line of its own that the machine was busy.
+inline constexpr double BUSY_SHARE = 0.10;
+
 }  // namespace platform

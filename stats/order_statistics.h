@@ -97,6 +97,10 @@ Flags grossTimes(const Rounds& rounds);
 // time is set aside too. process[r] names round r's process, and at[r] is when it started,
 // in seconds on any one clock. Requires a round.
 inline constexpr double NEIGHBOUR_SECONDS = 20.0;
+// A run that sets aside more than this share of a sort's times has not found the host's
+// usual state: its quiet state is one it met in a minority of its rounds, and its figures
+// are the loops' speeds in that state, which the report says in a line of its own.
+inline constexpr double MOST_SET_ASIDE = 0.5;
 Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process,
                  const std::vector<double>& at);
 

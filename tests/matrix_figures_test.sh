@@ -239,6 +239,26 @@ grep -qE '^\| f \| 4[56]\.[0-9] \[.*\| 0\.7[0-9] \[0\.7[0-9], 0\.7[0-9]\] \*\*ho
 grep -qE '^\| a \| 50\.0 \(4 quiet rounds: too few for an interval\) \|' <<<"$(jq -r -f "$scripts/matrix/table.jq" <<<"$few")" ||
   { echo "FAILED: a time from four rounds is shown with an interval:" >&2; jq -r -f "$scripts/matrix/table.jq" <<<"$few" >&2; failed=1; }
 
+# What else loaded the machine, from every process's readings: unknown where none could
+# read them; a share, and the busy line from a tenth on, where they could.
+grep -qF "What else ran on the machine is unknown" <<<"$table" ||
+  { echo "FAILED: the table of rounds without readings does not say that the load is unknown" >&2; failed=1; }
+busy=$(jq '.loads = [{busy_seconds: 30, total_seconds: 100, own_seconds: 10},
+                     {busy_seconds: 20, total_seconds: 100, own_seconds: 0}]' <<<"$slower" | "${harness[@]}" --figures)
+check "$busy" "$(near .load.others_share 0.2) and .load.busy"
+grep -qF "Other work took 20 % of the machine's processor time while the rounds ran. The machine was busy" \
+  <<<"$(jq -r -f "$scripts/matrix/table.jq" <<<"$busy")" ||
+  { echo "FAILED: the table of a busy run does not say so" >&2; failed=1; }
+check "$(jq '.loads = [{busy_seconds: 12, total_seconds: 100, own_seconds: 10}]' <<<"$slower" | "${harness[@]}" --figures)" \
+  "$(near .load.others_share 0.02) and (.load.busy | not)"
+# A sort whose times were mostly set aside is named.
+check "$many" '.host[0].most_set_aside | not'
+mostly=$(figures "{\"rounds\": 60, \"noise\": 0.01, \"seed\": 3, \"ms\": $(six),
+                  \"phases\": [{\"share\": 0.7, \"factor\": 1.8, \"forms\": [\"tuned\", \"plain_O2\", \"plain_release\"]}]}")
+check "$mostly" '.host[0].most_set_aside'
+grep -qF "Most times of Insert were set aside" <<<"$(jq -r -f "$scripts/matrix/table.jq" <<<"$mostly")" ||
+  { echo "FAILED: the table does not name the sort whose times were mostly set aside" >&2; failed=1; }
+
 # The comparison of two matrices: a compiler 15 % slower in B stands apart, the others'
 # figures overlap, each over the same build in both; a spread whose largest pair differs
 # in B is compared over A's pair; and a figure with too few rounds for an interval is not

@@ -33,6 +33,8 @@ if length == 0 then error("no results") else . end
     date: (map(.context.date) | max),
     processes: length,
     seeds: map({process: .context.process, seed: .context.seed}),
+    # What the machine did while each process ran (null where it does not say).
+    loads: map(.context.load),
     compilers: ([.[].context.builds[].name] | unique
                  | sort_by(. as $c | $ARGS.named.order // [] | index($c) // 99)),
     compiler_versions: ([.[].context.builds[] | {(.name): .compiler_version}] | add),

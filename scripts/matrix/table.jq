@@ -51,6 +51,14 @@ def percent: . * 100 | round | "\(.) %";
 "|---|---:|---:|---:|",
 ($m.host[] | "| \(.sort) | \(.rounds) | \(.processes) | \(.set_aside | percent) |"),
 "",
+([$m.host[] | select(.most_set_aside) | .sort] as $most
+ | if ($most | length) > 0 then
+     "Most times of \($most | names) were set aside: the quiet state their figures describe is one this run met in a minority of its rounds, not the machine's usual state.", ""
+   else empty end),
+(if $m.load == null then empty
+ elif $m.load.others_share == null then "What else ran on the machine is unknown: this system does not say.", ""
+ else "Other work took \($m.load.others_share | percent) of the machine's processor time while the rounds ran."
+      + (if $m.load.busy then " The machine was busy with other work: the quiet state these figures describe is the one this run met, which may not be the machine's usual one." else "" end), "" end),
 "Claims: every \($f) sort within \($m.rules.limits.ratio | fixed2) × every plain build (every compiler's, at -O2 and at the Release flags), and every pair of compilers' \($f) sorts within \($m.rules.limits.spread | fixed2) × of each other. A claim **holds** when the interval of every ratio of its family lies within the limit, **fails** when the interval of one of them, taken for the family, lies wholly beyond it, and is **undecided** otherwise. Each figure is the largest ratio of its family, with the interval for the largest, and names what it divides by.",
 "",
 "Verdicts: \(count("holds")) hold, \(count("fails")) fail, \(count("undecided")) undecided.",
