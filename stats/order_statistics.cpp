@@ -217,6 +217,21 @@ Estimate replicateMedian(const std::vector<double>& values, const std::vector<bo
             sure};
 }
 
+Estimate medianEstimate(const std::vector<double>& values, double confidence) {
+    std::vector<std::size_t> replicate(values.size());
+    for (std::size_t r = 0; r < values.size(); ++r) {
+        replicate[r] = r;
+    }
+    return replicateMedian(values, std::vector<bool>(values.size(), true), replicate, confidence);
+}
+
+double halfWidth(const Estimate& estimate) {
+    if (!estimate.sure) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return std::max(estimate.value - estimate.lo, estimate.hi - estimate.value);
+}
+
 double neighbourCorrelation(const std::vector<double>& values, const std::vector<bool>& keep,
                             const std::vector<std::size_t>& replicate) {
     std::vector<std::pair<double, double>> pairs;

@@ -126,6 +126,14 @@ struct Estimate {
 Estimate replicateMedian(const std::vector<double>& values, const std::vector<bool>& keep,
                          const std::vector<std::size_t>& replicate, double confidence = CONFIDENCE);
 
+// The median of the values, each a replicate of its own (a sweep's exponent, say), with
+// its interval at the confidence, as replicateMedian gives it.
+Estimate medianEstimate(const std::vector<double>& values, double confidence = CONFIDENCE);
+
+// How far a sure interval reaches from its value, the larger side; NaN where it is not
+// sure.
+double halfWidth(const Estimate& estimate);
+
 // How strongly each value follows the one before it: the correlation of the logarithm of
 // values[r] with that of values[r + 1], over the pairs of consecutive rounds that are both
 // kept and of one replicate, with the means and spreads taken over all those pairs. Near 0
