@@ -11,7 +11,8 @@
 #   @test      the README's two commands: build and run the program, and every test
 #   @reports   what the reports need beyond @test: gnuplot-nox, for their pictures
 #              (without it they write their tables and JSON and say which pictures
-#              they could not draw)
+#              they could not draw), and Google Benchmark's compare.py with what it
+#              runs on (libbenchmark-tools, python3-scipy), to compare two runs
 #   @all       everything: @test, @reports, the cross builds, the compiler matrix's
 #              compilers and the checks that CI runs
 #
@@ -23,7 +24,7 @@ set -euo pipefail
 group() {
   case "$1" in
     @test) echo cmake ninja-build g++ libgtest-dev libbenchmark-dev nlohmann-json3-dev jq ;;
-    @reports) echo gnuplot-nox ;;
+    @reports) echo gnuplot-nox libbenchmark-tools python3-scipy ;;
     @all)
       group @test
       group @reports

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Usage: tests/compare_py_test.sh SORTBENCH-BENCH SORTBENCH-SCALING SORTBENCH-TYPES
+# Google Benchmark's own comparison tool (compare.py, from Debian's libbenchmark-tools)
+# reads two short runs of each program that writes Google Benchmark's JSON: the bench, the
+# scaling study and the types study, their repetitions and sweeps as repetitions of one
+# benchmark. Reported as skipped, with its reason, where the tool or the Python it runs on
+# is missing.
+set -uo pipefail
+compare=/usr/share/benchmark/compare.py
+# Debian's own Python, which has the tool's modules; another one first on PATH may not.
+python=/usr/bin/python3
+if [ ! -f "$compare" ] || ! "$python" -c 'import scipy' 2> /dev/null; then
+  echo "SKIPPED: Google Benchmark's compare.py or the Python it runs on was not found (sudo apt-get install -y libbenchmark-tools python3-scipy installs them)"
+  exit 77
+fi
+bench=$1 scaling=$2 types=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+
+# runs NAME EXPECTED PROGRAM FLAGS...: two runs of the program, into $tmp/NAME-1.json and
+# -2.json, and their comparison, which must name the benchmark EXPECTED.
+runs() {
+  local name=$1 expected=$2 program=$3 k
+  shift 3
+  for k in 1 2; do
+    "$program" "$@" --benchmark_out="$tmp/$name-$k.json" --benchmark_out_format=json \
+      > "$tmp/$name-$k.out" 2>&1 ||
+      { echo "FAILED: $name run $k:" >&2; cat "$tmp/$name-$k.out" >&2; failed=1; return; }
+  done
+  "$python" "$compare" --no-color benchmarks "$tmp/$name-1.json" "$tmp/$name-2.json" \
+    > "$tmp/$name.compare" 2>&1 ||
+    { echo "FAILED: compare.py could not read two runs of $name:" >&2; cat "$tmp/$name.compare" >&2; failed=1; return; }
+  grep -q "^$expected " "$tmp/$name.compare" ||
+    { echo "FAILED: compare.py's comparison of $name has no $expected:" >&2; cat "$tmp/$name.compare" >&2; failed=1; }
+}
+# The bench's blocks are the repetitions of its benchmarks, which compare.py tests.
+runs bench "Quick/iterations:1/manual_time_pvalue" "$bench" --seconds=0 --benchmark_repetitions=3 \
+  --benchmark_filter='^Quick/'
+grep -q "U Test, Repetitions: 3 vs 3" "$tmp/bench.compare" ||
+  { echo "FAILED: compare.py does not test the bench's blocks as repetitions:" >&2; cat "$tmp/bench.compare" >&2; failed=1; }
+runs scaling "insert/random/2048" "$scaling" --benchmark_filter='^insert/random/(1024|2048)$' \
+  --benchmark_min_time=0.001
+runs types "insert/int32/2048" "$types" --benchmark_filter='^insert/int32/(1024|2048)$' \
+  --benchmark_min_time=0.001
+
+[ "$failed" -eq 0 ] && echo "compare.py: reads two runs of the bench and of each study"
+exit "$failed"
