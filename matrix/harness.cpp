@@ -32,6 +32,7 @@
 
 #include "benchmark/data_set.h"
 #include "matrix/builds.h"
+#include "matrix/compare.h"
 #include "matrix/figures.h"
 #include "platform/barrier.h"
 #include "platform/compiler.h"
@@ -52,11 +53,14 @@ constexpr const char* USAGE =
     "NAME=MODULE...\n"
     "       sortbench-matrix [--sorts=LABEL,...] --list\n"
     "       sortbench-matrix --figures < ROUNDS.json\n"
+    "       sortbench-matrix --compare A.json B.json\n"
     "Times every form of the named sorts (default: all) of every module in N rounds each\n"
     "(default 3), in orders shuffled by the seed (default: drawn), and writes the times as\n"
     "JSON on standard output. --process numbers the process among a matrix's processes.\n"
     "--list names the sorts, in the order of the table of sorts, and times nothing.\n"
-    "--figures reads a matrix's joined rounds and writes them with its figures and verdicts.\n";
+    "--figures reads a matrix's joined rounds and writes them with its figures and verdicts.\n"
+    "--compare sets two matrices' figures side by side: the table on standard output, the\n"
+    "figures whose intervals are apart and the counts on standard error.\n";
 
 struct Options {
     int rounds = DEFAULT_ROUNDS;
@@ -65,6 +69,7 @@ struct Options {
     bool seedGiven = false;
     bool list = false;
     bool figures = false;
+    std::vector<std::string> compare;  // the two matrices' files
     int process = 1;
     std::vector<std::pair<std::string, std::string>> builds;  // name, path
 };
@@ -101,6 +106,12 @@ Options parseOptions(int argc, char** argv) {
             options.list = true;
         } else if (argument == "--figures") {
             options.figures = true;
+        } else if (argument == "--compare") {
+            if (i + 2 >= argc) {
+                throw Failure{"--compare takes two matrices' files", 2};
+            }
+            options.compare = {argv[i + 1], argv[i + 2]};
+            i += 2;
         } else if (argument.starts_with("--rounds=")) {
             if (!parseWhole(value("--rounds="), number) || number == 0 || number > 100000) {
                 throw Failure{
@@ -148,7 +159,7 @@ Options parseOptions(int argc, char** argv) {
             options.sorts.push_back(s);
         }
     }
-    if (options.builds.empty() && !options.list && !options.figures) {
+    if (options.builds.empty() && !options.list && !options.figures && options.compare.empty()) {
         throw Failure{"no module to time", 2};
     }
     return options;
@@ -210,16 +221,63 @@ void writeJson(const Json& document, int indent) {
     }
 }
 
-int writeFigures() {
+// The whole of a stream, or throws naming what.
+std::string readAll(std::FILE* stream, const std::string& what) {
     std::string text;
     char buffer[1 << 16];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
         text.append(buffer, got);
     }
-    if (std::ferror(stdin)) {
-        throw Failure{"cannot read the rounds from standard input", 1};
+    if (std::ferror(stream)) {
+        throw Failure{"cannot read " + what, 1};
     }
+    return text;
+}
+
+// A matrix's file, parsed, or throws naming it.
+Json readMatrix(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        throw Failure{path + ": no such file, or not readable", 1};
+    }
+    std::string text;
+    try {
+        text = readAll(file, path);
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+    std::fclose(file);
+    try {
+        return Json::parse(text);
+    } catch (const std::exception&) {
+        throw Failure{path + ": not a matrix with figures", 1};
+    }
+}
+
+int writeComparison(const std::vector<std::string>& files) {
+    const Json a = readMatrix(files[0]);
+    const Json b = readMatrix(files[1]);
+    std::ostringstream table;
+    std::ostringstream summary;
+    try {
+        matrix::compareMatrices(a, files[0], b, files[1], table, summary);
+    } catch (const std::exception& error) {
+        throw Failure{error.what(), 1};
+    }
+    const std::string text = table.str();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    char reason[256];
+    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
+        throw Failure{std::string("cannot write to standard output: ") + reason, 1};
+    }
+    std::fputs(summary.str().c_str(), stderr);
+    return 0;
+}
+
+int writeFigures() {
+    const std::string text = readAll(stdin, "the rounds from standard input");
     Json figures;
     try {
         figures = matrix::withFigures(Json::parse(text));
@@ -234,6 +292,9 @@ int run(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     if (options.figures) {
         return writeFigures();
+    }
+    if (!options.compare.empty()) {
+        return writeComparison(options.compare);
     }
     if (options.list) {
         std::vector<std::size_t> sorts = options.sorts;

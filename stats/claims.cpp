@@ -33,4 +33,8 @@ bool excludes(const Estimate& estimate, double value) {
     return estimate.sure && (estimate.lo > value || estimate.hi < value);
 }
 
+bool apart(const Estimate& a, const Estimate& b) {
+    return a.sure && b.sure && (a.hi < b.lo || b.hi < a.lo);
+}
+
 }  // namespace stats

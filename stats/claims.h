@@ -34,4 +34,9 @@ Verdict atMost(const std::vector<FamilyMember>& family, double limit);
 // Whether the estimate's interval is sure and leaves out the value.
 bool excludes(const Estimate& estimate, double value);
 
+// Whether two estimates' intervals are both sure and share no point: a difference shown.
+// Overlapping intervals show none, which is not the same as showing that there is none;
+// and among many pairs compared at once, some lie apart by chance alone.
+bool apart(const Estimate& a, const Estimate& b);
+
 }  // namespace stats

@@ -58,6 +58,13 @@ TEST(Claims, AreJudgedFromTheMembersIntervals) {
     EXPECT_STREQ(stats::verdictName(stats::Verdict::Undecided), "undecided");
 }
 
+TEST(Claims, TellIntervalsApartOnlyWhenBothAreSure) {
+    EXPECT_TRUE(stats::apart(estimate({1.0, 1.1}), estimate({1.2, 1.3})));
+    EXPECT_TRUE(stats::apart(estimate({1.2, 1.3}), estimate({1.0, 1.1})));
+    EXPECT_FALSE(stats::apart(estimate({1.0, 1.2}), estimate({1.2, 1.3})));  // a shared end
+    EXPECT_FALSE(stats::apart(estimate({1.0, 1.1}), estimate({1.2, NONE})));
+}
+
 TEST(Claims, ExcludeAValueOnlyFromASureInterval) {
     EXPECT_TRUE(stats::excludes(estimate({1.01, 1.02}), 1.0));
     EXPECT_TRUE(stats::excludes(estimate({0.97, 0.99}), 1.0));

@@ -265,7 +265,7 @@ grep -qF "Most times of Insert were set aside" <<<"$(jq -r -f "$scripts/matrix/t
 # called a difference, however far apart.
 printf "%s\n" "$same" > "$tmp/a.json"
 printf "%s\n" "$slower" > "$tmp/b.json"
-comparison=$("$scripts/matrix/compare.sh" "$tmp/a.json" "$tmp/b.json" 2> "$tmp/summary")
+comparison=$("${harness[@]}" --compare "$tmp/a.json" "$tmp/b.json" 2> "$tmp/summary")
 grep -qE '^\| Insert \| tuned / plain builds \| f \|.*\| 1\.1[45][0-9] \| intervals apart: a difference \|$' <<<"$comparison" ||
   { echo "FAILED: the slower compiler does not stand apart in:" >&2; echo "$comparison" >&2; failed=1; }
 grep -qE '^\| Insert \| tuned / plain builds \| a \|.*\| intervals overlap: no difference shown \|$' <<<"$comparison" ||
@@ -275,10 +275,25 @@ grep -qE "^\\| Insert \\| spread \\| – \\| $spread_a \\| 1\\.0[0-9] .*\\| B's 
   { echo "FAILED: the spread over another pair in B is not compared over A's pair in:" >&2; echo "$comparison" >&2; failed=1; }
 grep -qE '^13 figures compared: [1-9][0-9]* with intervals apart .*; [1-9][0-9]* of them over another build than B.s largest ratio' "$tmp/summary" ||
   { echo "FAILED: the summary does not count the figures: $(cat "$tmp/summary")" >&2; failed=1; }
+# Each matrix is named by its file, processor, forms, count of rounds and date.
+grep -qE "^A: $tmp/a.json \([^,]+, tuned forms, 20 rounds, " <<<"$comparison" ||
+  { echo "FAILED: the comparison does not name matrix A by its rounds:" >&2; head -n 1 <<<"$comparison" >&2; failed=1; }
+# The script runs the harness's comparison, unchanged.
+if [ ${#harness[@]} -eq 1 ] &&
+  [ "$(SORTBENCH_MATRIX=${harness[0]} "$scripts/matrix/compare.sh" "$tmp/a.json" "$tmp/b.json" 2> /dev/null)" != "$comparison" ]; then
+  echo "FAILED: scripts/matrix/compare.sh does not give the harness's comparison" >&2; failed=1
+fi
+# A file that is not a matrix with figures is refused in one line.
+echo '{"rounds": []}' > "$tmp/none.json"
+if "${harness[@]}" --compare "$tmp/a.json" "$tmp/none.json" > "$tmp/out" 2> "$tmp/err" ||
+  [ -s "$tmp/out" ] || [ "$(wc -l < "$tmp/err")" -ne 1 ] ||
+  ! grep -qF "$tmp/none.json: not a matrix with figures" "$tmp/err"; then
+  echo "FAILED: a file without figures is not refused in one line: $(cat "$tmp/err")" >&2; failed=1
+fi
 printf "%s\n" "$few" > "$tmp/few.json"
 figures '{"rounds": 4, "ms": {"Quick": {"a": {"tuned": 80, "plain_O2": 100, "plain_release": 100},
                                         "b": {"tuned": 200, "plain_O2": 100, "plain_release": 100}}}}' > "$tmp/few-b.json"
-comparison=$("$scripts/matrix/compare.sh" "$tmp/few.json" "$tmp/few-b.json" 2> "$tmp/summary")
+comparison=$("${harness[@]}" --compare "$tmp/few.json" "$tmp/few-b.json" 2> "$tmp/summary")
 if grep -q 'a difference' <<<"$comparison" || ! grep -qE '^0 figures compared' "$tmp/summary"; then
   echo "FAILED: figures with too few rounds for an interval were compared:" >&2
   echo "$comparison" >&2; cat "$tmp/summary" >&2; failed=1
