@@ -244,6 +244,7 @@ Json withFigures(Json m) {
         const SortRounds& d = by.at(sort);
         for (std::size_t i = 0; i < keys.size(); ++i) {
             Json entry = {{"compiler", keys[i].compiler}, {"form", keys[i].form}, {"sort", sort}};
+            std::vector<stats::Estimate> estimates;
             for (const auto& [name, flags] : {std::pair{"quiet", &d.quiet}, {"slow", &d.slow}}) {
                 std::vector<double> values;
                 std::vector<bool> keep;
@@ -252,9 +253,10 @@ Json withFigures(Json m) {
                     keep.push_back((*flags)[r][i]);
                 }
                 const bool any = std::find(keep.begin(), keep.end(), true) != keep.end();
-                entry[name] = any ? estimateJson(stats::replicateMedian(values, keep, d.process))
-                                  : Json(nullptr);
+                estimates.push_back(stats::replicateMedian(values, keep, d.process));
+                entry[name] = any ? estimateJson(estimates.back()) : Json(nullptr);
             }
+            entry["slow_apart"] = stats::apart(estimates[0], estimates[1]);
             times.push_back(entry);
         }
     }

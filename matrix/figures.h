@@ -24,9 +24,10 @@
 //   load     {others_share, busy}: the share of the machine's processor time that other
 //            work took while the harness's processes ran (null where no process could
 //            tell), and whether that reaches platform::BUSY_SHARE;
-//   times    per sort, compiler and form: {compiler, form, sort, quiet, slow}, each the
-//            estimate of the rounds where the time counted, or where it lay above the
-//            form's band, or null where there were none;
+//   times    per sort, compiler and form: {compiler, form, sort, quiet, slow, slow_apart},
+//            quiet and slow the estimates of the rounds where the time counted, or where it
+//            lay above the form's band, or null where there were none, and slow_apart
+//            whether their intervals are apart (stats::apart);
 //   figures  {interval, rounds, processes, sure, [slower], against: {compiler, form}, sort,
 //            figure, compiler, [limit], median, of, family, [verdict]}: the largest, its
 //            interval, the fewest rounds of any member, and every member as {against,

@@ -5,7 +5,6 @@
 # confidence, as its median and how many rounds counted.
 
 include "format" {search: "../lib"};
-include "stats" {search: "../lib"};
 
 def form_name: {"tuned": "tuned", "plain_O2": "plain -O2", "plain_release": "plain, Release flags"}[.] // .;
 def build_name: "\(.compiler) \(.form | form_name)";
@@ -32,7 +31,7 @@ def percent: . * 100 | round | "\(.) %";
   # the two intervals are apart.
   def cell: if . == null or .quiet == null then "–"
     else (.quiet | shown(ms))
-         + (if .slow != null and .slow.sure and .quiet.sure and apart(.quiet.interval; .slow.interval)
+         + (if .slow_apart
             then "; slow: \(.slow | shown(ms))" else "" end) end;
 "# \($F) sorts against the plain loops under \($m.compilers | length) \(if $m.identical then "copies of one build" else "compilers" end)\(if ($m.target // "x86-64") == "x86-64" then "" else ", \($m.target)" end)",
 "",
