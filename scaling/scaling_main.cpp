@@ -3,7 +3,8 @@
 // applies (--benchmark_filter, --benchmark_min_time, --benchmark_out, ...), and two more:
 // --comparisons=false leaves out the comparisons counter, which costs counted sorts of
 // the inputs each size timed, and --size_order=descending times each series' sizes from
-// the largest down.
+// the largest down. Alone, --fit runs no benchmark: it reads such a result, of one sweep or
+// of many merged, on standard input and writes its fit on standard output (scaling/fit.h).
 //
 // One run of the program is one sweep: the benchmarks run in registration order, series
 // after series (one algorithm on one shape), each series' sizes one after another, each
@@ -25,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,14 +38,19 @@
 #include "harness/batched_run.h"
 #include "harness/benchmark_runner.h"
 #include "harness/inputs.h"
+#include "platform/output.h"
+#include "scaling/fit.h"
 #include "sorts/sort_table.h"
 
 namespace {
 
-// Sizes below FIT_FROM in scripts/scaling/fit.jq are only plotted; two of them show
-// where the leading term takes over.
+// Sizes below the fit's FIT_FROM are only plotted; two of them show where the leading term
+// takes over.
 constexpr std::int32_t SMALLEST_N = 1024;
 constexpr std::int32_t LARGEST_N = N_2_20;
+static_assert(SMALLEST_N * 4 == scaling::FIT_FROM);
+
+constexpr std::string_view FIT_FLAG = "--fit";
 
 // One sweep: each size timed once, for this long (seconds of sorting, not counting the
 // copies while the timer is paused), in registration order.
@@ -160,9 +167,58 @@ std::vector<std::int32_t> sizesFor(Shape shape) {
     return sizes;
 }
 
+// The fit of the result on standard input, written whole to standard output; on any
+// failure, one line on stderr, nothing on stdout, and status 1.
+int writeFit() {
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        text.append(buffer, got);
+    }
+    if (std::ferror(stdin)) {
+        std::fprintf(stderr, "sortbench-scaling: cannot read the result from standard input\n");
+        return 1;
+    }
+    std::string fitted;
+    try {
+        fitted = scaling::fit(scaling::Json::parse(text)).dump(2) + "\n";
+    } catch (const scaling::FitError& error) {
+        std::fprintf(stderr, "sortbench-scaling: %s\n", error.what());
+        return 1;
+    } catch (const scaling::Json::parse_error& error) {
+        std::fprintf(stderr, "sortbench-scaling: the result on standard input is not JSON: %s\n",
+                     error.what());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "sortbench-scaling: cannot fit the result: %s\n", error.what());
+        return 1;
+    }
+    std::fwrite(fitted.data(), 1, fitted.size(), stdout);
+    char reason[256];
+    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
+        std::fprintf(stderr, "sortbench-scaling: cannot write to standard output: %s\n", reason);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The fit reads a result, and runs nothing: Google Benchmark never sees its input.
+    for (int k = 1; k < argc; ++k) {
+        if (std::string_view(argv[k]) != FIT_FLAG) {
+            continue;
+        }
+        if (argc != 2) {
+            std::fprintf(stderr,
+                         "sortbench-scaling: --fit takes no other argument: it reads the "
+                         "result on standard input\n");
+            return 1;
+        }
+        return writeFit();
+    }
     // The program's own flag comes out before Google Benchmark reads the rest.
     std::vector<char*> arguments;
     std::string timePerSize = DEFAULT_FLAGS.front().substr(MIN_TIME_FLAG.size());

@@ -19,7 +19,7 @@
 # series' sizes one after another, each for the program's short time, so that a slow
 # phase of the machine touches them alike. The sizes run up in odd sweeps and down in even
 # ones, so that a drift within a sweep bends the slopes both ways and cancels in their
-# median. After each sweep the fit (scripts/scaling/fit.jq) says which series are done
+# median. After each sweep the fit (sortbench-scaling --fit) says which series are done
 # (enough sweeps, and an interval within its target); the others sweep again, until every
 # series is done, MAX_SWEEPS sweeps have run, or the next sweep and the report's tail (the
 # table and the plots) would end after BUDGET seconds from the end of the build. The next
@@ -34,8 +34,8 @@
 # temporary folder beside OUTDIR and replaces OUTDIR as a whole, only when every step has
 # succeeded; a failed run leaves an existing report as it was. OUTDIR must be new, empty,
 # or hold nothing but a report's own files. SORTBENCH_SCALING, when set, names a
-# sortbench-scaling binary to run instead of building one. The script names missing
-# Debian packages in one line and installs them only when INSTALL=1 is set.
+# sortbench-scaling binary to run, and to fit with, instead of building one. The script
+# names missing Debian packages in one line and installs them only when INSTALL=1 is set.
 set -euo pipefail
 
 script_name="scaling-report"
@@ -68,6 +68,8 @@ if [ -z "$scaling" ]; then
   scaling="$root/build/release/sortbench-scaling"
 fi
 [ -x "$scaling" ] || fail "$scaling is not an executable"
+# The table and the plots fit with the same program.
+export SORTBENCH_SCALING=$scaling
 # The budget counts from here, once the program is built.
 script_started=${EPOCHREALTIME/./}
 
@@ -179,7 +181,7 @@ while [ ${#pending[@]} -gt 0 ]; do
   merge '[]' "" || fail "could not combine the sweeps; $outdir is unchanged"
   merge_us=$(($(since) - merge_started))
   fit_started=$(since)
-  fits=$(jq -f "$here/fit.jq" "$work/scaling.json") ||
+  fits=$("$scaling" --fit < "$work/scaling.json") ||
     fail "the fit failed after sweep $sweep; $outdir is unchanged"
   fit_us=$(($(since) - fit_started))
   mapfile -t pending < <(jq -r '.series[] | select(.done | not) | "\(.algorithm)/\(.shape) \(.fit_from)"' \

@@ -4,7 +4,7 @@
 # Builds sortbench-types (Release), runs the types study in sweeps and writes OUTDIR
 # (default: types-report/):
 #   types.json   every sweep's Google Benchmark results in one file, each run marked with
-#                its sweep, and the analysis (scripts/types/analyze.jq)
+#                its sweep, and the analysis (sortbench-types --analyze, types/analysis.h)
 #   grid.png     every type's sorts at the common size, over the type's fastest sort
 #                (drawn by gnuplot, or GNUPLOT when set; without it the report says so in
 #                one line and holds the rest)
@@ -20,7 +20,8 @@
 # The report is built in a temporary folder beside OUTDIR and replaces OUTDIR as a whole,
 # only when every step has succeeded; a failed run leaves an existing report as it was.
 # OUTDIR must be new, empty, or hold nothing but a report's own files. SORTBENCH_TYPES,
-# when set, names a sortbench-types binary to run instead of building one. The script
+# when set, names a sortbench-types binary to run, for the sweeps and their analysis,
+# instead of building one. The script
 # names missing Debian packages in one line and installs them only when INSTALL=1 is set.
 set -euo pipefail
 
@@ -78,7 +79,7 @@ tail_into() {
           benchmarks: [.[] | (.context.sweep | tonumber) as $w | (.context.started | tonumber) as $s
                        | .benchmarks[] | .sweep = $w | .started = $s]}' \
     "$work"/sweeps/*.json > "$1/runs.json" 2> "$work/tail.log" || return 1
-  jq -f "$here/analyze.jq" "$1/runs.json" > "$1/analysis.json" 2>> "$work/tail.log" || return 1
+  "$program" --analyze < "$1/runs.json" > "$1/analysis.json" 2>> "$work/tail.log" || return 1
   jq '.[0] + {analysis: .[1]}' -s "$1/runs.json" "$1/analysis.json" > "$1/types.json" || return 1
   jq -r --arg command "$command" --arg cpu "${cpu:-unknown processor}" \
     --arg date "$(date -u +%Y-%m-%dT%H:%M:%SZ)" --argjson pictures "$pictures" \

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# The scaling report's fit, table and comparison on synthetic sweeps with known slopes
-# (tests/data/make_sweeps.jq builds them), n = 256 to 65536.
+# Usage: tests/scaling_fit_test.sh SORTBENCH-SCALING
+# The scaling report's fit (sortbench-scaling --fit), table and comparison on synthetic
+# sweeps with known slopes (tests/data/make_sweeps.jq builds them), n = 256 to 65536.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts/scaling"
 # shellcheck source=tests/lib/needs.sh
 . "$here/lib/needs.sh"
 needs jq jq
+scaling=${1:?usage: tests/scaling_fit_test.sh SORTBENCH-SCALING}
+# The table and the comparison fit with the same program.
+export SORTBENCH_SCALING=$scaling
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 make() { jq -f "$here/data/make_sweeps.jq" <<<"$1"; }
+# check CONDITION [FITS]: the condition holds on FITS, by default the fits of sweeps.json.
 check() {
-  if ! jq -e "$1" <<<"$fits" > /dev/null; then
+  if ! jq -e "$1" <<<"${2:-$fits}" > /dev/null; then
     echo "FAILED: $1" >&2
     failed=1
   fi
@@ -45,7 +50,7 @@ make "[
   {\"name\": \"shell/pipe_organ\", \"order\": \"its comparisons\", \"scale\": 2, \"powers\": $(nine 1.3),
    \"counted\": {\"scale\": 1, \"power\": 1, \"logs\": 1}}
 ]" > "$tmp/sweeps.json"
-fits=$(jq -f "$scripts/fit.jq" "$tmp/sweeps.json")
+fits=$("$scaling" --fit < "$tmp/sweeps.json")
 
 # A sweep run twice as slow throughout leaves the exponent, and the interval, exact.
 check "$(fit bubble random) | $(near .exponent 2) and $(near '.interval[0]' 2) and $(near '.interval[1]' 2) and .done"
@@ -82,24 +87,45 @@ check "$(fit shell pipe_organ) | .expected[0] > 1.09 and .expected[0] < 1.11 and
 check "$(fit bubble random) | .series[0] | .n == 256 and .ns == 65536 and .lo == 65536 and .hi == 65536 and .sweeps == 9"
 # The series come in the context's order of algorithms and shapes.
 check '[.series[] | "\(.algorithm)/\(.shape)"] == ["bubble/random", "insert/all_equal", "insert/ascending", "insert/nearly_sorted", "quick/all_equal", "quick/ascending", "quick/descending", "quick/pipe_organ", "quick/random", "select/all_equal", "select/random", "shell/ascending", "shell/pipe_organ", "shell/random"]'
+# They follow the context's lists, whatever the names' own order; the names that a list
+# does not hold come after the listed ones, by name.
+jq '.context.algorithms = "shell,quick" | .context.shapes = "random,ascending"' "$tmp/sweeps.json" \
+  > "$tmp/ordered.json"
+check '[.series[] | "\(.algorithm)/\(.shape)"] == ["shell/random", "shell/ascending", "shell/pipe_organ", "quick/random", "quick/ascending", "quick/all_equal", "quick/descending", "quick/pipe_organ", "bubble/random", "insert/ascending", "insert/all_equal", "insert/nearly_sorted", "select/random", "select/all_equal"]' \
+  "$("$scaling" --fit < "$tmp/ordered.json")"
+# Repetitions of a size within a sweep count as their median, failed runs and aggregates
+# not at all, and a time in us as a thousand ns: a series written so fits as before.
+jq '.benchmarks |= [.[] | select(.run_name | startswith("quick/random/"))
+      | (.real_time /= 1000 | .time_unit = "us"), (.real_time *= 0.5), (.real_time *= 1.5),
+        (.real_time *= 100 | .run_type = "aggregate"), (.real_time *= 100 | .error_occurred = true)]' \
+  "$tmp/sweeps.json" > "$tmp/repeated.json"
+check "$(jq -c "$(fit quick random)" <<<"$fits") as \$plain | .series | length == 1 and (.[0]
+  | $(near .exponent "\$plain.exponent") and .sweeps == 9 and ([.series[].sweeps] | unique) == [9]
+    and ([.series[].ns] as \$ns | [\$plain.series[].ns] as \$q
+         | \$ns | length == (\$q | length) and all(range(0; \$q | length); (\$ns[.] / \$q[.] - 1 | fabs) < 1e-12)))" \
+  "$("$scaling" --fit < "$tmp/repeated.json")"
 
+# refused RESULT LINE: the fit of RESULT fails with status 1, this one line on stderr
+# (naming the series) and nothing on stdout.
+refused() {
+  local status=0
+  "$scaling" --fit < "$1" > "$tmp/out" 2> "$tmp/error" || status=$?
+  if [ "$status" -ne 1 ] || [ -s "$tmp/out" ] || [ "$(cat "$tmp/error")" != "$2" ]; then
+    echo "FAILED: expected status 1, no output and the line '$2'; got status $status and:" >&2
+    cat "$tmp/error" >&2
+    failed=1
+  fi
+}
 # A label that names no known order stops the fit: no order goes unchecked.
 jq '.benchmarks[0].label = "n^1.3"' "$tmp/sweeps.json" > "$tmp/unknown.json"
-if jq -f "$scripts/fit.jq" "$tmp/unknown.json" > /dev/null 2> "$tmp/error" ||
-   ! grep -q "no known order of growth is labelled 'n^1.3'" "$tmp/error"; then
-  echo "FAILED: an unknown order was not refused: $(cat "$tmp/error")" >&2
-  failed=1
-fi
+refused "$tmp/unknown.json" "sortbench-scaling: bubble/random: no known order of growth is labelled 'n^1.3'"
 
 # A series held to its comparisons, with none counted at some size fitted, stops the fit
 # too, naming the series.
 jq '.benchmarks |= map(if .run_name == "quick/pipe_organ/8192" then del(.comparisons) else . end)' \
   "$tmp/sweeps.json" > "$tmp/uncounted.json"
-if jq -f "$scripts/fit.jq" "$tmp/uncounted.json" > /dev/null 2> "$tmp/error" ||
-   ! grep -q "quick/pipe_organ: a series is held to its comparisons, but they were not counted" "$tmp/error"; then
-  echo "FAILED: a series held to comparisons that were not counted was not refused: $(cat "$tmp/error")" >&2
-  failed=1
-fi
+refused "$tmp/uncounted.json" \
+  "sortbench-scaling: quick/pipe_organ: a series is held to its comparisons, but they were not counted at every size fitted"
 
 table=$("$scripts/table.sh" "$tmp/sweeps.json" 2> "$tmp/warnings")
 for row in '| bubble | random | 2.00 [2.00, 2.00] | 9 | 4096–65536 (5) | n² (2.00) |  |' \

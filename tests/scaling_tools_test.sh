@@ -9,6 +9,8 @@ scripts="$here/../scripts"
 . "$here/lib/needs.sh"
 needs jq jq
 scaling=$1
+# The scripts fit with the program under test.
+export SORTBENCH_SCALING=$scaling
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failed=0
@@ -55,6 +57,41 @@ expect 1 "failed\\.json: these benchmarks failed: $(jq -r '.benchmarks[0].name' 
 expect 0 '' "$table" "$tmp/good.json"
 expect 2 '^usage: ' "$scripts/scaling/plots.sh" "$tmp/none.json"
 
+# The fit refuses what it cannot fit in one line, and writes nothing: a result that is no
+# JSON or holds no benchmarks, a run it cannot read, a flag beside --fit, and an output
+# that cannot be written.
+# shellcheck disable=SC2317  # the three run through expect
+fit_of() { "$scaling" --fit < "$1"; }
+# shellcheck disable=SC2317
+fit_beside_a_flag() { "$scaling" --fit --benchmark_filter=quick < "$tmp/good.json"; }
+# shellcheck disable=SC2317
+fit_to_a_full_disk() { "$scaling" --fit < "$tmp/good.json" > /dev/full; }
+jq '.benchmarks[0].time_unit = "fortnights"' "$tmp/good.json" > "$tmp/unit.json"
+jq '.benchmarks[0].run_name = "quick/random"' "$tmp/good.json" > "$tmp/unsized.json"
+jq '.benchmarks[0].real_time = "fast"' "$tmp/good.json" > "$tmp/timeless.json"
+first=$(jq -r '.benchmarks[0].run_name' "$tmp/good.json")
+refuses() {
+  expect 1 "$@"
+  [ ! -s "$tmp/out" ] || { echo "FAILED: '${*:2}' wrote to stdout" >&2; failed=1; }
+}
+refuses '^sortbench-scaling: the result on standard input is not JSON: .*end of input' \
+  fit_of "$tmp/empty.json"
+refuses '^sortbench-scaling: the result on standard input is not JSON: .*syntax error' \
+  fit_of "$tmp/text.json"
+refuses '^sortbench-scaling: the result holds no list of benchmarks$' fit_of "$tmp/none.json"
+refuses "^sortbench-scaling: benchmark $first: its time_unit is not ns, us, ms or s\$" \
+  fit_of "$tmp/unit.json"
+refuses '^sortbench-scaling: benchmark quick/random: its run_name is not <algorithm>/<shape>/<n>' \
+  fit_of "$tmp/unsized.json"
+refuses "^sortbench-scaling: benchmark $first: its real_time is not a positive number\$" \
+  fit_of "$tmp/timeless.json"
+refuses '^sortbench-scaling: --fit takes no other argument' fit_beside_a_flag
+refuses '^sortbench-scaling: cannot write to standard output: ' fit_to_a_full_disk
+# The scripts fit through the program: without one, they say so before they fail.
+expect_last 1 'good\.json: the fit failed$' env SORTBENCH_SCALING="$tmp/no-program" "$table" "$tmp/good.json"
+grep -qF "$tmp/no-program is not an executable: set SORTBENCH_SCALING" "$tmp/err" ||
+  { echo "FAILED: table.sh without a program did not name it: $(cat "$tmp/err")" >&2; failed=1; }
+
 report="$scripts/scaling-report.sh"
 expect 0 '' "$report" --help
 grep -q '^Usage: scripts/scaling-report.sh' "$tmp/out" || { echo "FAILED: --help gives no usage" >&2; failed=1; }
@@ -75,7 +112,6 @@ export GNUPLOT="$tmp/no-gnuplot"
 mkdir "$tmp/report"
 echo previous > "$tmp/report/scaling.json"
 echo previous > "$tmp/report/exponents.md"
-export SORTBENCH_SCALING=$scaling
 expect_last 1 'sortbench-scaling failed.*report is unchanged$' \
   "$report" "$tmp/report" --benchmark_filter='^no-such-benchmark$'
 leftovers=("$tmp"/.scaling-report*)
@@ -165,8 +201,9 @@ expect_last 1 "cannot move the report into $tmp/new \(.*planted failure\); $tmp/
   --benchmark_min_time=0.001
 [ ! -e "$tmp/new" ] || { echo "FAILED: the failed move left $tmp/new behind" >&2; failed=1; }
 
-# The budget counts the report's tail. A stand-in for sortbench-scaling sweeps in 0.3 s a
-# series whose slopes alternate between 1.0 and 1.2, so it is never done; the plots take
+# The budget counts the report's tail. A stand-in for sortbench-scaling (which leaves its
+# fit to the real one) sweeps in 0.3 s a series whose slopes alternate between 1.0 and 1.2,
+# so it is never done; the plots take
 # 3 s (a stand-in for gnuplot that waits 1.5 s, for the grid and for the one shape). The
 # report must stop sweeping for the budget of 12 s, and say so. On a quiet machine it ends
 # after about 12 s; a full `ctest -j2` on a busy one once stretched it to 28.7 s. The bound
@@ -174,6 +211,7 @@ expect_last 1 "cannot move the report into $tmp/new \(.*planted failure\); $tmp/
 # its 200 sweeps would take a minute of waiting alone.
 cat > "$tmp/shim/sortbench-scaling" <<'SHIM'
 #!/bin/sh
+[ "$1" != --fit ] || exec "$FIT_WITH" --fit
 sizes="4096 8192 16384"
 case "$*" in *--benchmark_list_tests*) for n in $sizes; do echo "quick/random/$n"; done; exit 0 ;; esac
 for argument in "$@"; do
@@ -198,8 +236,8 @@ SHIM
 chmod +x "$tmp/shim/sortbench-scaling" "$tmp/shim/gnuplot"
 rm "$tmp/shim/mv"
 start=$(date +%s%N)
-expect 0 '' env GNUPLOT="$tmp/shim/gnuplot" SORTBENCH_SCALING="$tmp/shim/sortbench-scaling" BUDGET=12 \
-  MAX_SWEEPS=200 "$report" "$tmp/report"
+expect 0 '' env GNUPLOT="$tmp/shim/gnuplot" SORTBENCH_SCALING="$tmp/shim/sortbench-scaling" \
+  FIT_WITH="$scaling" BUDGET=12 MAX_SWEEPS=200 "$report" "$tmp/report"
 took=$((($(date +%s%N) - start) / 1000000))
 if [ "$took" -gt 40000 ] || ! grep -q 'Stopped by the budget' "$tmp/report/exponents.md"; then
   echo "FAILED: the report took $took ms with a budget of 12 s, or was not stopped by it" >&2

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The types study's analysis on synthetic sweeps with known answers (crossovers, ratios to
-# the fastest sort, exponents), and its report script's refusals: bad settings, and a
-# program that fails, which leave an earlier report as it was; and a report made without
-# gnuplot, whole but for its picture.
+# Usage: types_report_test.sh SORTBENCH-TYPES
+# The types study's analysis (SORTBENCH-TYPES --analyze) on synthetic sweeps with known
+# answers (crossovers, ratios to the fastest sort, exponents), and its refusal of input that
+# is not such sweeps; the report script's refusals: bad settings, and a program that fails,
+# in a sweep or in the analysis, which leave an earlier report as it was; and a report made
+# without gnuplot, whole but for its picture.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts"
+program=${1:?usage: types_report_test.sh SORTBENCH-TYPES}
 # shellcheck source=tests/lib/needs.sh
 . "$here/lib/needs.sh"
 needs jq jq
@@ -33,7 +36,8 @@ runs=$(jq -n -c '
      | ($small + [1024, 2048, 4096])[] as $n
      | {run_name: "\($s)/int32/\($n)", run_type: "iteration", sweep: $w, time_unit: "ns",
         real_time: (time($s; $n) * (1 + $w / 100)), comparisons: 10, moves: 20}]}')
-analysis=$(jq -f "$scripts/types/analyze.jq" <<<"$runs")
+analyze() { "$program" --analyze; }
+analysis=$(analyze <<<"$runs")
 crossing() { echo "first(.crossovers[] | select(.type == \"int32\" and .sort == \"$1\"))"; }
 check "$analysis" "$(crossing quick) | .median == 48 and .interval == [48, 48] and .sure"
 check "$analysis" "$(crossing shell) | .median == \"above\" and .interval == [\"above\", \"above\"]"
@@ -47,7 +51,7 @@ table=$(jq -r -f "$scripts/types/table.jq" <<<"$analysis")
 grep -qE '^\| int32 \| 48 \[48, 48\] \| above 512 \[above 512, above 512\] \| at or below 4 \[4, 4\] \|$' <<<"$table" ||
   { echo "FAILED: no crossover row in:" >&2; echo "$table" >&2; failed=1; }
 # Three sweeps are too few for an interval: the crossover says so rather than give one.
-few=$(jq -c '.benchmarks |= map(select(.sweep <= 3))' <<<"$runs" | jq -f "$scripts/types/analyze.jq")
+few=$(jq -c '.benchmarks |= map(select(.sweep <= 3))' <<<"$runs" | analyze)
 check "$few" "$(crossing quick) | .median == 48 and .interval == null and (.sure | not)"
 grep -qF '48 (3 sweeps: too few for an interval)' <<<"$(jq -r -f "$scripts/types/table.jq" <<<"$few")" ||
   { echo "FAILED: three sweeps show an interval" >&2; failed=1; }
@@ -58,9 +62,41 @@ grep -qF '48 (3 sweeps: too few for an interval)' <<<"$(jq -r -f "$scripts/types
 phased=$(jq -c '.benchmarks |= [range(1; 12) as $w | .[] | select(.sweep == 1)
   | .sweep = $w
   | if $w >= 5 and $w <= 8 and (.run_name | test("^quick/int32/[0-9]{1,3}$"))
-    then .real_time *= 1.8 else . end]' <<<"$runs" | jq -f "$scripts/types/analyze.jq")
+    then .real_time *= 1.8 else . end]' <<<"$runs" | analyze)
 check "$phased" "$(crossing quick) | .sweeps == 5 and .median == 48 and .interval == [48, 48]"
 check "$phased" '.quiet.set_aside > 0 and .quiet.share_set_aside < 0.2'
+# Six sweeps, Shell sort just faster than insertion sort at 512 in three (and nowhere else)
+# and just slower in the others: the median lies between 512 and none, above the range, and
+# within its own interval.
+split=$(jq -c '.benchmarks |= map(select(.sweep <= 6)
+  | if .run_name == "shell/int32/512"
+    then .real_time *= (if .sweep % 2 == 1 then 0.99 else 1.01 end) / 1.3 else . end)' <<<"$runs" | analyze)
+check "$split" "$(crossing shell) | .places == [14, 15, 14, 15, 14, 15] and .median == \"above\"
+  and .interval == [512, \"above\"]"
+grep -qF '| above 512 [512, above 512] |' <<<"$(jq -r -f "$scripts/types/table.jq" <<<"$split")" ||
+  { echo "FAILED: no crossover between 512 and above 512" >&2; failed=1; }
+
+# The analysis refuses what is not such sweeps with one line and writes nothing.
+while IFS='|' read -r what change; do
+  if jq -c "$change" <<<"$runs" | "$program" --analyze > "$tmp/out" 2> "$tmp/err" ||
+    [ -s "$tmp/out" ] || [ "$(wc -l < "$tmp/err")" -ne 1 ] ||
+    ! grep -q '^sortbench-types: cannot analyze the sweeps: ' "$tmp/err"; then
+    echo "FAILED: --analyze did not refuse $what in one line:" >&2
+    cat "$tmp/err" >&2
+    failed=1
+  fi
+done <<'MALFORMED'
+a context without common_n|del(.context.common_n)
+a run named without its size|.benchmarks[5].run_name = "insert/int32"
+a time in hours|.benchmarks[5].time_unit = "h"
+a time of zero|.benchmarks[5].real_time = 0
+MALFORMED
+if "$program" --analyze <<<'{"context": {' > "$tmp/out" 2> "$tmp/err" || [ -s "$tmp/out" ] ||
+  [ "$(wc -l < "$tmp/err")" -ne 1 ]; then
+  echo "FAILED: --analyze did not refuse JSON cut short in one line:" >&2
+  cat "$tmp/err" >&2
+  failed=1
+fi
 # The script refuses bad settings and a failed sweep with one line, and keeps an earlier
 # report.
 report="$scripts/types-report.sh"
@@ -85,12 +121,11 @@ expect_refusal "sortbench-types failed in sweep 1 \(sortbench-types: the output 
 [ "$(cat "$tmp/report/types.md")" = "an earlier report" ] ||
   { echo "FAILED: a failed run changed the earlier report" >&2; failed=1; }
 
-# A run that succeeds, here without gnuplot, writes the JSON and the tables, names the
-# picture it could not draw in one line, and exits 0. The stand-in for sortbench-types
-# writes the synthetic sweeps above (TYPES_RUNS), one a run.
-jq -c . <<<"$runs" > "$tmp/runs.json"
+# A stand-in for sortbench-types that writes the synthetic sweeps of TYPES_RUNS, one a run,
+# and hands --analyze to the program (TYPES_PROGRAM).
 cat > "$tmp/types" <<'STANDIN'
 #!/bin/sh
+[ "$1" = --analyze ] && exec "$TYPES_PROGRAM" --analyze
 for argument in "$@"; do
   case "$argument" in
     --benchmark_out=*) out=${argument#--benchmark_out=} ;;
@@ -104,9 +139,24 @@ jq --argjson sweep "$sweep" --arg started "${context##*started=}" \
    | .benchmarks |= map(select(.sweep == $sweep) | del(.sweep))' "$TYPES_RUNS" > "$out"
 STANDIN
 chmod +x "$tmp/types"
-if ! env SWEEPS=3 SORTBENCH_TYPES="$tmp/types" TYPES_RUNS="$tmp/runs.json" GNUPLOT="$tmp/no-gnuplot" \
-  "$report" "$tmp/report" \
-  > "$tmp/out" 2> "$tmp/err"; then
+# Sweeps that the analysis refuses fail the report with the analysis's reason, and keep the
+# earlier one.
+jq -c '.benchmarks[5].time_unit = "h"' <<<"$runs" > "$tmp/bad-runs.json"
+if env SWEEPS=1 SORTBENCH_TYPES="$tmp/types" TYPES_PROGRAM="$program" TYPES_RUNS="$tmp/bad-runs.json" \
+  GNUPLOT="$tmp/no-gnuplot" "$report" "$tmp/report" > "$tmp/out" 2> "$tmp/err" ||
+  ! grep -q "^sortbench-types: cannot analyze the sweeps: a run's time_unit" "$tmp/err" ||
+  ! grep -qxF "types-report: the analysis, the table or the grid failed; $tmp/report is unchanged" "$tmp/err" ||
+  [ "$(cat "$tmp/report/types.md")" != "an earlier report" ]; then
+  echo "FAILED: sweeps that the analysis refuses did not fail the report, or changed the earlier one:" >&2
+  cat "$tmp/err" >&2
+  failed=1
+fi
+
+# A run that succeeds, here without gnuplot, writes the JSON and the tables, names the
+# picture it could not draw in one line, and exits 0.
+jq -c . <<<"$runs" > "$tmp/runs.json"
+if ! env SWEEPS=3 SORTBENCH_TYPES="$tmp/types" TYPES_PROGRAM="$program" TYPES_RUNS="$tmp/runs.json" \
+  GNUPLOT="$tmp/no-gnuplot" "$report" "$tmp/report" > "$tmp/out" 2> "$tmp/err"; then
   echo "FAILED: the report without gnuplot did not succeed:" >&2
   cat "$tmp/err" >&2
   failed=1

@@ -18,12 +18,18 @@
 // counted on counting elements of the same keys (instrumentation/counted_element.h): a
 // sort decides by the outcomes of its comparisons alone, so the counts are those of every
 // type (tests/element_types_test.cpp).
+//
+// sortbench-types --analyze times nothing: it reads the merged sweeps on standard input and
+// writes their analysis (types/analysis.h) on standard output, or, where the input is not
+// such sweeps, one line on standard error, nothing on standard output, and exit status 1.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <functional>
 #include <map>
 #include <string>
@@ -36,7 +42,9 @@
 #include "harness/benchmark_runner.h"
 #include "harness/inputs.h"
 #include "instrumentation/counted_element.h"
+#include "platform/output.h"
 #include "sorts/sort_table.h"
+#include "types/analysis.h"
 #include "types/element_types.h"
 
 namespace {
@@ -228,9 +236,51 @@ std::vector<std::int32_t> sizesOf(const Sort& sort) {
     return sizes;
 }
 
+// One line on standard error, whatever the message holds.
+int fail(const std::string& message) {
+    std::string line = message;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::fprintf(stderr, "%s: %s\n", PROGRAM, line.c_str());
+    return 1;
+}
+
+// The analysis of the sweeps on standard input, on standard output: written only once it
+// is whole, so that a failure leaves standard output empty.
+int analyze(int argc) {
+    if (argc != 2) {
+        return fail("--analyze takes no other argument");
+    }
+    std::string text;
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        text.append(buffer, got);
+    }
+    if (std::ferror(stdin)) {
+        return fail("cannot read the sweeps from standard input");
+    }
+    std::string analysis;
+    try {
+        analysis = types::analyze(types::Json::parse(text)).dump(2) + "\n";
+    } catch (const std::exception& error) {
+        return fail(std::string("cannot analyze the sweeps: ") + error.what());
+    }
+    std::fwrite(analysis.data(), 1, analysis.size(), stdout);
+    char reason[256];
+    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
+        return fail(std::string("cannot write to standard output: ") + reason);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--analyze") {
+            return analyze(argc);
+        }
+    }
     static const std::vector<Sort> ALL_SORTS = sorts();
     static const std::vector<Type> ALL_TYPES = elementTypes();
     std::vector<std::string> sortNames;

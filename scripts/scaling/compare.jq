@@ -1,5 +1,5 @@
-# Joins two outputs of fit.jq (--slurpfile a and b) series by series, in A's order with B's other
-# series after them. For each: both exponents with their intervals, the difference, and
+# Joins two fits of sortbench-scaling --fit (--slurpfile a and b) series by series, in A's
+# order with B's other series after them. For each: both exponents with their intervals, the difference, and
 # whether the intervals are apart (a difference) or overlap (no difference shown;
 # scripts/lib/stats.jq). --arg mode table prints the Markdown table; --arg mode summary
 # prints the lines for stderr.

@@ -8,9 +8,12 @@
 # those series on stderr, with the number of series compared and a count of each: with
 # many series compared at once, some intervals fall apart by chance alone. Exits 0 once
 # the comparison is made, whatever it shows; refuses unusable input with one line and
-# exit 1.
+# exit 1. The fits are sortbench-scaling's (SORTBENCH_SCALING names the program;
+# scripts/scaling/fit.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/scaling/fit.sh
+. "$here/fit.sh"
 if [ $# -ne 2 ]; then
   echo "usage: scripts/scaling/compare.sh A.json B.json" >&2
   exit 2
@@ -19,8 +22,8 @@ fi
 "$here/check.sh" "$2" || exit 1
 fits=$(mktemp -d)
 trap 'rm -rf "$fits"' EXIT
-jq -f "$here/fit.jq" "$1" > "$fits/a.json" || exit 1
-jq -f "$here/fit.jq" "$2" > "$fits/b.json" || exit 1
+fit "$1" > "$fits/a.json" || exit 1
+fit "$2" > "$fits/b.json" || exit 1
 describe() {
   jq -r '.context | "\(.cpu_model // "unknown processor"), \(.compiler_version // "unknown compiler"), \(.date // "no date")"' "$1"
 }

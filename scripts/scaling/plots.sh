@@ -6,9 +6,12 @@
 # (OUTDIR/<shape>.png): time per element against n, one line per algorithm through the
 # median of each size's sweeps, with whiskers for its interval, and reference slopes for
 # n, n log n and n² through the fastest algorithm's smallest-n point.
-# GNUPLOT, when set, names the gnuplot program.
+# GNUPLOT, when set, names the gnuplot program; the fit is sortbench-scaling's
+# (SORTBENCH_SCALING names the program; scripts/scaling/fit.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/scaling/fit.sh
+. "$here/fit.sh"
 if [ $# -ne 2 ]; then
   echo "usage: scripts/scaling/plots.sh RESULTS.json OUTDIR" >&2
   exit 2
@@ -19,7 +22,7 @@ outdir=$2
 mkdir -p "$outdir"
 fits=$(mktemp)
 trap 'rm -f "$fits" "$fits".*' EXIT
-jq -f "$here/fit.jq" "$results" > "$fits"
+fit "$results" > "$fits"
 
 # The algorithms and the shapes in the order of the fits, which is the order the results
 # name them in.

@@ -1,8 +1,9 @@
-# Formats the series of fit.jq's output as a Markdown table, in their order: each exponent
-# with its interval and the sweeps it took, next to its order of growth and the exponents
-# that order predicts over the sizes fitted, with a warning beside every exponent that the
-# fit could not fully trust or that lies off its order. --argjson
-# out_of_budget lists the series ("algorithm/shape") whose sweeps were cut short.
+# Formats the series of a fit (sortbench-scaling --fit, scaling/fit.h) as a Markdown
+# table, in their order: each exponent with its interval and the sweeps it took, next to
+# its order of growth and the exponents that order predicts over the sizes fitted, with a
+# warning beside every exponent that the fit could not fully trust or that lies off its
+# order. --argjson out_of_budget lists the series ("algorithm/shape") whose sweeps were
+# cut short.
 # With --arg mode warnings, prints instead one line per warning, for stderr.
 
 include "format" {search: "../lib"};

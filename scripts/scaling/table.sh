@@ -4,9 +4,12 @@
 # written with --benchmark_out_format=json), and names on stderr, one line each, every
 # exponent the fit could not fully trust (the same warnings stand in the table). Refuses,
 # with one line naming the cause and a non-zero exit, a file that is missing, empty or not
-# JSON, a result with no benchmarks, and a result in which any benchmark failed.
+# JSON, a result with no benchmarks, and a result in which any benchmark failed. The fit
+# is sortbench-scaling's (SORTBENCH_SCALING names the program; scripts/scaling/fit.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/scaling/fit.sh
+. "$here/fit.sh"
 fail() {
   echo "table.sh: $*" >&2
   exit 1
@@ -21,7 +24,7 @@ results=$1
 # The fits go through a file: a whole study's is too long for an argument.
 fits=$(mktemp)
 trap 'rm -f "$fits"' EXIT
-jq -f "$here/fit.jq" "$results" > "$fits" || fail "$results: the fit failed"
+fit "$results" > "$fits" || fail "$results: the fit failed"
 # What was measured, where and how, from the result's context and the fit's rules.
 jq -r --slurpfile fits "$fits" '.context // {} | . as $c | $fits[0] as $fits | $fits.rules as $r
   | "Measured on \(.cpu_model // "an unknown processor")"
@@ -42,7 +45,7 @@ jq -r --slurpfile fits "$fits" '.context // {} | . as $c | $fits[0] as $fits | $
     "Each exponent is the median of its sweeps'"'"' least-squares slopes of log(time) on log(n),"
     + " fitted from n = \($r.fit_from) up; the interval is the order-statistics confidence"
     + " interval of that median, of at least \($r.confidence * 100 | round) % coverage from"
-    + " five sweeps on (`scripts/lib/stats.jq` says what it assumes). Each order is given"
+    + " five sweeps on (`stats/order_statistics.h` says what it assumes). Each order is given"
     + " with the exponent it predicts over the sizes fitted. ⚠ marks an interval wider than"
     + " ±\($r.wide), and an exponent more than \($r.order_margin) outside what its order"
     + " predicts.",

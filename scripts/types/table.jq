@@ -1,8 +1,9 @@
-# Formats the analysis of the types study (analyze.jq) as Markdown: the grid picture, the
-# time per element of every type and sort at the common size with its interval and its
-# ratio to the type's fastest sort, each type's ranking, the exponents, the crossovers
-# with insertion sort, and the counts. --arg command, --arg cpu and --arg date say how
-# and where the report was made; --argjson pictures false says that the grid was not drawn.
+# Formats the analysis of the types study (sortbench-types --analyze) as Markdown: the grid
+# picture, the time per element of every type and sort at the common size with its interval
+# and its ratio to the type's fastest sort, each type's ranking, the exponents, the
+# crossovers with insertion sort, and the counts. --arg command, --arg cpu and --arg date
+# say how and where the report was made; --argjson pictures false says that the grid was
+# not drawn.
 
 include "format" {search: "../lib"};
 
@@ -23,7 +24,7 @@ def crossover_text($largest; $smallest):
 | ($a.rules.small_sizes | first) as $smallest
 | "# What a comparison and a move cost: the sorts on \($a.types | length) element types",
   "",
-  "CPU: \($ARGS.named.cpu // "unknown"), \(($ARGS.named.date // "") | split("T")[0]). \($a.sweeps) sweeps, their number fixed from the first sweep's time alone; \(if $a.quiet then "\($a.quiet.share_set_aside * 100 | fixed(0)) % of the times were set aside as run in a slow phase of the host, judged by the same benchmark's times in the sweeps just before and after (`scripts/types/analyze.jq`), and count nowhere" else "every time counts" end). Every sort of the table runs as its generic template (`algorithms/`), beside `std::sort` and `std::stable_sort`, on the same keys made into each type (`types/element_types.h`): distinct keys in random order, so that every sort makes the same comparisons, with the same outcomes, on every type.",
+  "CPU: \($ARGS.named.cpu // "unknown"), \(($ARGS.named.date // "") | split("T")[0]). \($a.sweeps) sweeps, their number fixed from the first sweep's time alone; \(if $a.quiet then "\($a.quiet.share_set_aside * 100 | fixed(0)) % of the times were set aside as run in a slow phase of the host, judged by the same benchmark's times in the sweeps just before and after (`stats/`), and count nowhere" else "every time counts" end). Every sort of the table runs as its generic template (`algorithms/`), beside `std::sort` and `std::stable_sort`, on the same keys made into each type (`types/element_types.h`): distinct keys in random order, so that every sort makes the same comparisons, with the same outcomes, on every type.",
   "",
   (if $ARGS.named.command then "Made with `\($ARGS.named.command)`.", "" else empty end),
   (if $ARGS.named.pictures == false
@@ -32,7 +33,7 @@ def crossover_text($largest; $smallest):
   "",
   "## Time per element at n = \($a.rules.common_n)",
   "",
-  "Each cell: ns per element, the median over the sweeps where it ran quiet with its interval, and the time over the type's fastest sort's (×), taken sweep by sweep where both ran quiet, with its interval. Intervals of \($a.rules.confidence * 100 | round) % coverage or more (`scripts/lib/stats.jq`); none where too few sweeps can reach it.",
+  "Each cell: ns per element, the median over the sweeps where it ran quiet with its interval, and the time over the type's fastest sort's (×), taken sweep by sweep where both ran quiet, with its interval. Intervals of \($a.rules.confidence * 100 | round) % coverage or more (`stats/`); none where too few sweeps can reach it.",
   "",
   "| type | \($a.sorts | join(" | ")) |",
   "|---|\($a.sorts | map("---:") | join("|"))|",
