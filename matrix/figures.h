@@ -1,7 +1,7 @@
 #pragma once
 
 // The compiler matrix's figures and the verdicts on its claims, from its rounds as
-// scripts/matrix/collect.jq joins the harness's processes: every round of every sort,
+// matrix::collect (matrix/steps.h) joins the harness's processes: every round of every sort,
 // each build's time of each form (ms), its process and when it started.
 //
 // A form's time in a round counts when the form ran at the host's quiet speed

@@ -8,8 +8,9 @@
 // Every call's result is checked against the sorted data set, outside its timed interval.
 // The process runs the same number of rounds of each sort named, the sorts taking turns.
 // It writes one JSON document: its context (seed, processor, builds) and every round's
-// times; scripts/matrix/collect.jq reads it. With --figures it times nothing, and adds the
-// figures and verdicts (matrix/figures.h) to the joined rounds it reads on standard input.
+// times. With --run it runs the whole matrix instead, as processes of itself planned step
+// by step (matrix/steps.h), joins their documents and adds the figures (matrix/figures.h);
+// --collect, --figures and --compare do one step of that each on documents already made.
 // On any failure it writes one line on standard error and exits 1, having written nothing
 // to standard output.
 
@@ -34,11 +35,13 @@
 #include "matrix/builds.h"
 #include "matrix/compare.h"
 #include "matrix/figures.h"
+#include "matrix/steps.h"
 #include "platform/barrier.h"
 #include "platform/compiler.h"
 #include "platform/cpu.h"
 #include "platform/host_load.h"
 #include "platform/output.h"
+#include "platform/process.h"
 #include "sorts/sort_table.h"
 
 namespace {
@@ -52,12 +55,21 @@ constexpr const char* USAGE =
     "usage: sortbench-matrix [--rounds=N] [--sorts=LABEL,...] [--seed=N] [--process=N] "
     "NAME=MODULE...\n"
     "       sortbench-matrix [--sorts=LABEL,...] --list\n"
+    "       sortbench-matrix --run [--budget=S] [--fixed-rounds=N] [--sorts=LABEL,...]\n"
+    "                        [--identical] [--target=T] [--host-cpu=TEXT] [--command=TEXT]\n"
+    "                        NAME=MODULE...\n"
+    "       sortbench-matrix [--identical] [--target=T] [--command=TEXT] --collect < "
+    "PROCESSES.json\n"
     "       sortbench-matrix --figures < ROUNDS.json\n"
     "       sortbench-matrix --compare A.json B.json\n"
     "Times every form of the named sorts (default: all) of every module in N rounds each\n"
     "(default 3), in orders shuffled by the seed (default: drawn), and writes the times as\n"
     "JSON on standard output. --process numbers the process among a matrix's processes.\n"
     "--list names the sorts, in the order of the table of sorts, and times nothing.\n"
+    "--run times the whole matrix in processes of one round each, planned from their cost\n"
+    "within the budget (default 290 s) or at the fixed count of rounds of each sort, and\n"
+    "writes the matrix with its figures; --collect joins the processes' documents (a JSON\n"
+    "array) as the run does, the builds named in the order given.\n"
     "--figures reads a matrix's joined rounds and writes them with its figures and verdicts.\n"
     "--compare sets two matrices' figures side by side: the table on standard output, the\n"
     "figures whose intervals are apart and the counts on standard error.\n";
@@ -69,6 +81,15 @@ struct Options {
     bool seedGiven = false;
     bool list = false;
     bool figures = false;
+    bool run = false;
+    bool collect = false;
+    double budget = 290.0;
+    std::size_t fixedRounds = 0;
+    bool identical = false;
+    std::string target = "x86-64";
+    std::string command;
+    std::string hostCpu;
+    std::string sortsFlag;             // as given, for the processes of a run
     std::vector<std::string> compare;  // the two matrices' files
     int process = 1;
     std::vector<std::pair<std::string, std::string>> builds;  // name, path
@@ -106,6 +127,32 @@ Options parseOptions(int argc, char** argv) {
             options.list = true;
         } else if (argument == "--figures") {
             options.figures = true;
+        } else if (argument == "--run") {
+            options.run = true;
+        } else if (argument == "--collect") {
+            options.collect = true;
+        } else if (argument == "--identical") {
+            options.identical = true;
+        } else if (argument.starts_with("--budget=")) {
+            if (!parseWhole(value("--budget="), number) || number == 0) {
+                throw Failure{"--budget takes a whole number of seconds from 1 (got '" +
+                                  std::string(argument) + "')",
+                              2};
+            }
+            options.budget = static_cast<double>(number);
+        } else if (argument.starts_with("--fixed-rounds=")) {
+            if (!parseWhole(value("--fixed-rounds="), number) || number == 0 || number > 100000) {
+                throw Failure{"--fixed-rounds takes a whole number from 1 (got '" +
+                                  std::string(argument) + "')",
+                              2};
+            }
+            options.fixedRounds = static_cast<std::size_t>(number);
+        } else if (argument.starts_with("--target=")) {
+            options.target = std::string(value("--target="));
+        } else if (argument.starts_with("--host-cpu=")) {
+            options.hostCpu = std::string(value("--host-cpu="));
+        } else if (argument.starts_with("--command=")) {
+            options.command = std::string(value("--command="));
         } else if (argument == "--compare") {
             if (i + 2 >= argc) {
                 throw Failure{"--compare takes two matrices' files", 2};
@@ -159,7 +206,8 @@ Options parseOptions(int argc, char** argv) {
             options.sorts.push_back(s);
         }
     }
-    if (options.builds.empty() && !options.list && !options.figures && options.compare.empty()) {
+    if (options.builds.empty() && !options.list && !options.figures && !options.collect &&
+        options.compare.empty()) {
         throw Failure{"no module to time", 2};
     }
     return options;
@@ -276,6 +324,125 @@ int writeComparison(const std::vector<std::string>& files) {
     return 0;
 }
 
+matrix::CollectOptions collectOptions(const Options& options) {
+    matrix::CollectOptions c;
+    for (const auto& build : options.builds) {
+        c.order.push_back(build.first);
+    }
+    c.command = options.command;
+    c.target = options.target;
+    c.identical = options.identical;
+    c.hostCpu = options.hostCpu;
+    return c;
+}
+
+int writeCollected(const Options& options) {
+    const std::string text = readAll(stdin, "the processes' documents from standard input");
+    Json collected;
+    try {
+        collected = matrix::collect(Json::parse(text), collectOptions(options));
+    } catch (const std::exception& error) {
+        throw Failure{std::string("cannot join the processes: ") + error.what(), 1};
+    }
+    writeJson(collected, 2);
+    return 0;
+}
+
+// The sorts of the run, in the table's order, each once.
+std::vector<std::string> sortLabels(std::vector<std::size_t> sorts) {
+    std::sort(sorts.begin(), sorts.end());
+    sorts.erase(std::unique(sorts.begin(), sorts.end()), sorts.end());
+    std::vector<std::string> labels;
+    for (const std::size_t sort : sorts) {
+        labels.emplace_back(SORT_TABLE[sort].label);
+    }
+    return labels;
+}
+
+// The whole matrix: steps planned from their cost (matrix/steps.h), each process this
+// program started again on one round of one sort, until the plan stops; then the figures.
+// Says each step's plan and the rounds so far on standard error.
+int runMatrix(const Options& options, const char* argv0) {
+    const std::string self = platform::ownExecutable(argv0);
+    const std::vector<std::string> sorts = sortLabels(options.sorts);
+    const auto started = Clock::now();
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(Clock::now() - started).count();
+    };
+    Json processes = Json::array();
+    Json collected = nullptr;
+    Json stopping;
+    int process = 0;
+    for (int step = 0;; ++step) {
+        const double seconds = elapsed();
+        const Json next =
+            matrix::plan(collected, sorts, options.fixedRounds, seconds, options.budget);
+        if (next["stop"].get<bool>()) {
+            stopping = {{"reason", next["reason"]},
+                        {"targets", next["targets"]},
+                        {"seconds", std::lround(seconds)}};
+            break;
+        }
+        std::string said;
+        for (const Json& run : next["runs"]) {
+            said += std::string(said.empty() ? "" : ", ") + std::to_string(run["rounds"].size()) +
+                    " rounds of " + run["sort"].get<std::string>() + " in " +
+                    std::to_string(run["rounds"].size()) + " processes";
+        }
+        std::fprintf(stderr, "== step %d: %s\n", step + 1, said.c_str());
+        for (const Json& run : next["runs"]) {
+            for (const Json& rounds : run["rounds"]) {
+                ++process;
+                std::vector<std::string> arguments = {self, "--rounds=" + rounds.dump(),
+                                                      "--sorts=" + run["sort"].get<std::string>(),
+                                                      "--process=" + std::to_string(process)};
+                for (const auto& [name, path] : options.builds) {
+                    arguments.push_back(name + "=" + path);
+                }
+                std::string output;
+                std::string reason;
+                if (!platform::runProgram(arguments, output, reason)) {
+                    throw Failure{"process " + std::to_string(process) + " failed: " + reason, 1};
+                }
+                try {
+                    processes.push_back(Json::parse(output));
+                } catch (const std::exception&) {
+                    throw Failure{"process " + std::to_string(process) +
+                                      " wrote something other than its rounds",
+                                  1};
+                }
+            }
+        }
+        try {
+            collected = matrix::collect(processes, collectOptions(options));
+        } catch (const std::exception& error) {
+            throw Failure{std::string("cannot join the processes: ") + error.what(), 1};
+        }
+        std::string counts;
+        for (const std::string& sort : collected["sorts"].get<std::vector<std::string>>()) {
+            std::size_t n = 0;
+            for (const Json& round : collected["rounds"]) {
+                n += round["sort"] == sort;
+            }
+            counts += (counts.empty() ? "" : ", ") + sort + " " + std::to_string(n);
+            if (next["targets"].is_object() && next["targets"].contains(sort)) {
+                counts += "/" + next["targets"][sort].dump();
+            }
+        }
+        std::fprintf(stderr, "== after step %d (%ld s): rounds so far: %s\n", step + 1,
+                     std::lround(elapsed()), counts.c_str());
+    }
+    Json matrixJson;
+    try {
+        matrixJson = matrix::withFigures(collected);
+    } catch (const std::exception& error) {
+        throw Failure{std::string("cannot compute the figures: ") + error.what(), 1};
+    }
+    matrixJson["stopping"] = stopping;
+    writeJson(matrixJson, 2);
+    return 0;
+}
+
 int writeFigures() {
     const std::string text = readAll(stdin, "the rounds from standard input");
     Json figures;
@@ -292,6 +459,12 @@ int run(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
     if (options.figures) {
         return writeFigures();
+    }
+    if (options.collect) {
+        return writeCollected(options);
+    }
+    if (options.run) {
+        return runMatrix(options, argv[0]);
     }
     if (!options.compare.empty()) {
         return writeComparison(options.compare);

@@ -8,9 +8,9 @@
 # Each builds the module of matrix/ (Release, in build/matrix-TARGET/COMPILER); the row
 # marked harness also builds the harness, sortbench-matrix, which loads every compiler's
 # module and times single calls of every build and form, in rounds shuffled afresh
-# (matrix/harness.cpp). The harness runs as a series of processes of one round each,
-# planned in advance (scripts/matrix/plan.jq), and the harness computes the figures, which
-# count only the times that ran at the host's quiet speed (matrix/figures.h). Writes OUTDIR (default:
+# (matrix/harness.cpp). The harness runs the matrix as a series of processes of one round
+# each, planned from their cost (matrix/steps.h), and computes the figures, which count
+# only the times that ran at the host's quiet speed (matrix/figures.h). Writes OUTDIR (default:
 # matrix-report/):
 #   matrix.json   every round's times, the share of them set aside as slow, the figures
 #                 with their intervals, and the verdicts on the claims
@@ -118,7 +118,6 @@ parent=$(dirname "$outdir")
 mkdir -p "$parent"
 work=$(mktemp -d "$parent/.compiler-matrix.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/rounds"
 
 # build DIR COMPILER PORTABLE TARGET: configures and builds one target with one compiler.
 build() {
@@ -164,54 +163,19 @@ command=$(command_line ${ROUNDS:+"ROUNDS=$ROUNDS"} ${BUDGET:+"BUDGET=$BUDGET"} \
   "$outdir" "$@")
 # A harness that cannot read the processor's name leaves it to the host.
 host_cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2> /dev/null | head -n 1)
-order=$(printf '%s\n' "${compilers[@]}" | jq -R . | jq -s .)
 
-# The sorts that the flags select, in the harness's order; a bad name stops here.
-if ! sorts_json=$("$harness" "${sorts_flag[@]}" --list 2> "$work/run.log" | jq -R . | jq -c -s .) ||
-  [ "$sorts_json" = "[]" ]; then
+# The sorts that the flags select; a bad name stops here.
+"$harness" "${sorts_flag[@]}" --list > /dev/null 2> "$work/run.log" ||
   fail "the flags select no sort: $(head -n 1 "$work/run.log")"
-fi
 
-# Combines the processes so far into $work/rounds.json.
-combine() {
-  jq -s --argjson order "$order" --arg command "$command" --arg target "${TARGET:-x86-64}" \
-    --arg host_cpu "$host_cpu" --argjson identical "$identical" -f "$here/collect.jq" \
-    "$work"/rounds/*.json > "$work/rounds.json"
-}
-
-started=$EPOCHREALTIME
-process=0
-step=0
-while :; do
-  elapsed=$(jq -n "$EPOCHREALTIME - $started")
-  # Before the first step there are no rounds yet, and plan.jq reads null.
-  rounds_so_far=("$work/rounds.json")
-  [ "$step" -gt 0 ] || rounds_so_far=(-n)
-  plan=$(jq -c --argjson sorts "$sorts_json" --argjson fixed "$fixed_rounds" \
-    --argjson elapsed "$elapsed" --argjson budget "$budget" \
-    -f "$here/plan.jq" "${rounds_so_far[@]}") || fail "could not plan the next rounds"
-  targets=$(jq -c .targets <<<"$plan")
-  if jq -e .stop <<<"$plan" > /dev/null; then
-    stopping=$(jq -c --argjson seconds "$elapsed" '{reason, targets, seconds: ($seconds | round)}' <<<"$plan")
-    break
-  fi
-  step=$((step + 1))
-  echo "== step $step: $(jq -r '[.runs[] | "\(.rounds | add) rounds of \(.sort) in \(.rounds | length) processes"] | join(", ")' <<<"$plan")" >&2
-  while read -r sort rounds; do
-    process=$((process + 1))
-    "$harness" --rounds="$rounds" --sorts="$sort" --process="$process" "${modules[@]}" \
-      > "$work/rounds/$(printf '%04d' "$process").json" 2> "$work/run.log" ||
-      fail "process $process failed: $(head -n 1 "$work/run.log")"
-  done < <(jq -r '.runs[] | .sort as $s | .rounds[] | "\($s) \(.)"' <<<"$plan")
-  combine || fail "could not combine the results"
-  echo "== after step $step ($(jq -n "$EPOCHREALTIME - $started | round") s): rounds so far: $(jq -r \
-    --argjson targets "$targets" '[.sorts[] as $s | "\($s) \([.rounds[] | select(.sort == $s)] | length)\(if $targets then "/\($targets[$s])" else "" end)"] | join(", ")' \
-    "$work/rounds.json")" >&2
-done
-# The figures, once every planned round has run; then how the rounds ended.
-"$harness" --figures < "$work/rounds.json" 2> "$work/figures.log" |
-  jq --argjson stopping "$stopping" '.stopping = $stopping' > "$work/matrix.json" ||
-  fail "could not compute the figures: $(head -n 1 "$work/figures.log")"
+# The rounds, planned step by step from what they cost, then the figures: the harness
+# runs the whole matrix (matrix/steps.h), says each step on stderr, and on a failure says
+# why in one line of its own; the report is then left as it was.
+run_flags=(--run --budget="$budget" --target="${TARGET:-x86-64}" --host-cpu="$host_cpu"
+  --command="$command" "${sorts_flag[@]}")
+[ "$fixed_rounds" -eq 0 ] || run_flags+=(--fixed-rounds="$fixed_rounds")
+[ "$identical" = false ] || run_flags+=(--identical)
+"$harness" "${run_flags[@]}" "${modules[@]}" > "$work/matrix.json" || exit 1
 jq -r -f "$here/table.jq" "$work/matrix.json" > "$work/matrix.md" ||
   fail "could not write the table"
 if [ "$pictures" = true ]; then
@@ -219,7 +183,7 @@ if [ "$pictures" = true ]; then
     fail "could not draw the plot"
 fi
 
-rm -rf "$work"/*.log "$work/rounds" "$work/rounds.json" "$work/identical"
+rm -rf "$work"/*.log "$work/identical"
 replace_outdir "$work" "$outdir"
 cat "$outdir/matrix.md"
 written="$outdir/matrix.json and $outdir/matrix.md"

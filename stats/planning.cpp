@@ -1,5 +1,6 @@
 #include "stats/planning.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stats {
@@ -16,6 +17,32 @@ std::size_t blockRounds(double share, double roundSeconds) {
     // A share of a round that costs next to nothing still runs a bounded count of rounds.
     constexpr double MOST_ROUNDS = 1e6;
     return static_cast<std::size_t>(std::fmin(fit, MOST_ROUNDS));
+}
+
+std::vector<std::size_t> levelRounds(const std::vector<std::size_t>& done,
+                                     const std::vector<double>& cost, double share) {
+    if (done.empty()) {
+        return {};
+    }
+    // What bringing every sort up to level costs.
+    const auto spend = [&](std::size_t level) {
+        double seconds = 0.0;
+        for (std::size_t s = 0; s < done.size(); ++s) {
+            seconds += static_cast<double>(level > done[s] ? level - done[s] : 0) * cost[s];
+        }
+        return seconds;
+    };
+    std::size_t level = *std::min_element(done.begin(), done.end());
+    while (spend(level + 1) <= share) {
+        ++level;
+    }
+    const double rest = std::max(0.0, (share - spend(level)) / static_cast<double>(done.size()));
+    std::vector<std::size_t> targets;
+    for (std::size_t s = 0; s < done.size(); ++s) {
+        targets.push_back(std::max(done[s], level) +
+                          static_cast<std::size_t>(std::floor(rest / cost[s])));
+    }
+    return targets;
 }
 
 }  // namespace stats

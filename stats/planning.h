@@ -5,6 +5,7 @@
 // once the intervals looked decided would stop when they happened to look so.
 
 #include <cstddef>
+#include <vector>
 
 namespace stats {
 
@@ -17,5 +18,13 @@ double blockShare(double seconds, std::size_t blocks, std::size_t sorts);
 // every block and the run then takes longer than planned by what its rounds cost beyond
 // their shares.
 std::size_t blockRounds(double share, double roundSeconds);
+
+// Per sort, the rounds to have in all, from the rounds done and what a round costs
+// (seconds, each above 0), within share seconds more: every sort brought up to the same
+// count as far as the share allows (a figure needs rounds, not seconds, to reach its
+// confidence), and what remains, shared alike in time, buying each sort the rounds it pays
+// for, so the cheap sorts more. A sort already past that count keeps what it has.
+std::vector<std::size_t> levelRounds(const std::vector<std::size_t>& done,
+                                     const std::vector<double>& cost, double share);
 
 }  // namespace stats

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Usage: tests/matrix_figures_test.sh SORTBENCH-MATRIX [EMULATOR...]
-# The statistics of the scripts, and the compiler matrix's figures (computed by its
-# harness, run through the emulator where one is given), verdicts, plan of processes,
-# table and comparison, on synthetic rounds with known ratios (tests/data/make_rounds.jq
-# builds them).
+# The statistics of the scripts, and the compiler matrix's joined rounds, figures and
+# verdicts (computed by its harness, run through the emulator where one is given), table
+# and comparison, on synthetic rounds with known ratios (tests/data/make_rounds.jq builds
+# them).
 set -euo pipefail
 harness=("${@:2}" "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -67,10 +67,9 @@ if [ -n "$cases" ]; then
 fi
 
 # The figures of synthetic rounds (tests/data/make_rounds.jq), through the code that reads
-# the harness's real ones: collect.jq, then the harness's figures.
+# the harness's real ones: the harness joins them (--collect), then gives their figures.
 figures() {
-  jq -f "$here/data/make_rounds.jq" <<<"$1" | jq -f "$scripts/matrix/collect.jq" |
-    "${harness[@]}" --figures
+  jq -f "$here/data/make_rounds.jq" <<<"$1" | "${harness[@]}" --collect | "${harness[@]}" --figures
 }
 figure() { echo "(.figures[] | select(.sort == \"$1\" and .figure == \"$2\" and .compiler == ${3:-null}))"; }
 # Six compilers with the same times: tuned 40 ms, plain 60 ms at -O2 and 70 at the
@@ -176,54 +175,15 @@ few=$(figures '{"rounds": 4, "ms": {"Quick": {"a": {"tuned": 50, "plain_O2": 100
 check "$few" '[.figures[] | .verdict | select(. != null)] == ["undecided", "undecided", "undecided"]
               and all(.figures[]; .sure | not)'
 
-# A ratio exactly at its limit, under the plan as the tools apply it: the costs alone fix
-# the rounds (here 30 of each sort), and the verdict is made once they have run. Over 400
-# simulated runs (400 sorts of one compiler, each with 2 % noise), it holds in at most 5 %
-# of them and fails in at most 5 %.
-plan() {
-  jq -c --argjson sorts '["Bubble", "Quick"]' --argjson fixed "$2" --argjson elapsed "$3" \
-    --argjson budget 300 -f "$scripts/matrix/plan.jq" <<<"$1"
-}
-# make_rounds DESCRIPTION: the rounds as collect.jq leaves them.
-make_rounds() { jq -f "$here/data/make_rounds.jq" <<<"$1" | jq -f "$scripts/matrix/collect.jq"; }
-pilot=$(make_rounds '{"rounds": 1, "ms": {"Bubble": {"a": {"tuned": 1, "plain_O2": 1, "plain_release": 1}},
-                                          "Quick": {"a": {"tuned": 1, "plain_O2": 1, "plain_release": 1}}}}' |
-        jq '.rounds |= map(.seconds = 4.4)')
-check "$(plan "$pilot" 0 3 | jq -c .targets)" '. == {"Bubble": 30, "Quick": 30}'
+# A ratio exactly at its limit, with the rounds fixed in advance (here 30 of each sort, as
+# the plan fixes them from their costs alone, tests/matrix_steps_test.cpp), the verdict
+# made once they have run: over 400 simulated runs (400 sorts of one compiler, each with
+# 2 % noise), it holds in at most 5 % of them and fails in at most 5 %.
 at_limit=$(jq -n -c '{rounds: 30, noise: 0.02, seed: 13,
   ms: ([range(1; 401) | {key: "s\(.)", value: {a: {tuned: 105, plain_O2: 100, plain_release: 200}}}] | from_entries)}')
 verdicts=$(figures "$at_limit" | jq -c '[.figures[] | select(.figure == "to_best_plain") | .verdict] | group_by(.) | map({(.[0]): length}) | add')
 echo "a ratio at its limit, 400 runs of 30 rounds: $verdicts"
 check "$verdicts" '(.holds // 0) <= 20 and (.fails // 0) <= 20'
-
-# The plan: one process of every sort first; then, from the costs so far, every sort
-# brought up to the same count of rounds as far as nine tenths of the budget left allow,
-# the rest alike in time to the cheap sorts, or ROUNDS; the budget never overrun, the
-# cheapest sorts first, each with about the same time in a step, in processes of one round.
-check "$(plan null 0 0)" '. == {"stop": false, "targets": null, "runs": [{"sort": "Bubble", "rounds": [1]}, {"sort": "Quick", "rounds": [1]}]}'
-# Rounds of 8.5 s and of 0.15 s: as many of each as the budget allows, and the cheap sort
-# the few seconds left over.
-check "$(plan "$(jq '.rounds |= map(if .sort == "Quick" then .seconds = 0.05 else .seconds = 8.4 end)' <<<"$pilot")" 0 18 | jq -c .targets)" \
-  '. == {"Bubble": 30, "Quick": 39}'
-# Seven rounds of each sort at 1 s a round (1.1 s a process).
-seven=$(make_rounds '{"rounds": 7, "ms": {"Bubble": {"a": {"tuned": 100, "plain_O2": 300, "plain_release": 300}},
-                                          "Quick": {"a": {"tuned": 1, "plain_O2": 2, "plain_release": 2}}}}')
-check "$(plan "$seven" 7 30)" '. == {"stop": true, "reason": "ROUNDS=7", "targets": {"Bubble": 7, "Quick": 7}}'
-check "$(plan "$seven" 9 30)" '.runs == [{"sort": "Bubble", "rounds": [1, 1]}, {"sort": "Quick", "rounds": [1, 1]}]'
-check "$(plan "$seven" 0 296)" '.targets == {"Bubble": 8, "Quick": 8} and .runs == [{"sort": "Bubble", "rounds": [1]}, {"sort": "Quick", "rounds": [1]}]'
-check "$(plan "$seven" 0 299)" '. == {"stop": true, "reason": "the budget of 300 s", "targets": {"Bubble": 7, "Quick": 7}}'
-# A sort behind the other is brought up to it first: Bubble at 7 rounds, Quick at 20 of
-# 0.1 s, 20 s left.
-behind=$(make_rounds '{"rounds": 20, "ms": {"Bubble": {"a": {"tuned": 100, "plain_O2": 300, "plain_release": 300}},
-                                           "Quick": {"a": {"tuned": 1, "plain_O2": 2, "plain_release": 2}}}}' |
-         jq '.rounds |= map(select(.sort == "Quick" or (.round | split(".")[0] | tonumber) <= 7)
-                            | if .sort == "Quick" then .seconds = 0.1 else . end)')
-check "$(plan "$behind" 0 280)" '.targets == {"Bubble": 22, "Quick": 24}
-  and (.runs | map({sort, processes: (.rounds | length)})) == [{"sort": "Quick", "processes": 4}, {"sort": "Bubble", "processes": 14}]'
-# In a step of 15 s, Quick at 0.1 s a round runs 75 processes and comes first, Bubble 14.
-cheap=$(jq '.rounds |= map(if .sort == "Quick" then .seconds = 0.1 else . end)' <<<"$seven")
-check "$(plan "$cheap" 0 30)" '.runs | map({sort, processes: (.rounds | length)})
-  == [{"sort": "Quick", "processes": 75}, {"sort": "Bubble", "processes": 14}]'
 
 # The table shows each figure with its interval, verdict and what it divides by, or the
 # rounds that counted where they are too few; and names the claims that failed or stayed
@@ -303,7 +263,7 @@ fi
 # intervals of every form (45 of them) exclude 1.00 in about the share their coverage
 # allows, and the table says how many.
 aa=$(jq -f "$here/data/make_rounds.jq" <<<"{\"rounds\": 40, \"noise\": 0.03, \"seed\": 17, \"ms\": $(six)}" |
-     jq -f "$scripts/matrix/collect.jq" --argjson identical true | "${harness[@]}" --figures)
+     "${harness[@]}" --identical --collect | "${harness[@]}" --figures)
 check "$aa" '.aa.count == 45 and .aa.sure == 45 and .aa.exclude_one <= 7'
 grep -qE '^Identical builds \(an A/A run\): 45 pairwise intervals' <<<"$(jq -r -f "$scripts/matrix/table.jq" <<<"$aa")" ||
   { echo "FAILED: the A/A table does not count its intervals" >&2; failed=1; }

@@ -62,7 +62,7 @@ jq -n '{rounds: 6, noise: 0.01,
                       b: {tuned: 42, plain_O2: 58, plain_release: 66}},
              Quick: {a: {tuned: 2, plain_O2: 2.1, plain_release: 2.2},
                      b: {tuned: 2, plain_O2: 2.2, plain_release: 2.1}}}}' |
-  jq -f "$here/data/make_rounds.jq" | jq -f "$scripts/matrix/collect.jq" |
+  jq -f "$here/data/make_rounds.jq" | "$harness" --collect |
   "$harness" --figures > "$tmp/matrix.json" ||
   { echo "FAILED: no synthetic matrix to draw" >&2; failed=1; }
 "$scripts/matrix/plot.sh" "$tmp/matrix.json" "$tmp/matrix.png" 2> "$tmp/matrix.err" ||

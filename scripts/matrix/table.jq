@@ -1,4 +1,4 @@
-# Formats matrix.json (collect.jq, then sortbench-matrix --figures) as Markdown: how it was made, what the
+# Formats matrix.json (sortbench-matrix --run) as Markdown: how it was made, what the
 # host did, the verdicts on its claims, a summary per sort, then each sort's figures under
 # every compiler. Every figure is written as its median with its interval,
 # "0.77 [0.75, 0.78]", or, where too few rounds count for the interval to reach its

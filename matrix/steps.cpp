@@ -1,0 +1,241 @@
+#include "matrix/steps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "stats/order_statistics.h"
+#include "stats/planning.h"
+
+namespace matrix {
+
+namespace {
+
+const Json& field(const Json& json, const char* name) {
+    if (!json.is_object() || !json.contains(name)) {
+        throw std::runtime_error(std::string("a process's results have no '") + name + "'");
+    }
+    return json.at(name);
+}
+
+// Where name stands in order, or past its end.
+std::size_t rank(const std::vector<std::string>& order, const std::string& name) {
+    const auto at = std::find(order.begin(), order.end(), name);
+    return static_cast<std::size_t>(at - order.begin());
+}
+
+// A number as JSON, whole where it is whole, as the documents that read it expect.
+Json count(double value) {
+    if (value == std::floor(value) && std::fabs(value) < 9e15) {
+        return static_cast<long long>(value);
+    }
+    return value;
+}
+
+}  // namespace
+
+Json collect(const Json& processes, const CollectOptions& options) {
+    if (!processes.is_array() || processes.empty()) {
+        throw std::runtime_error("no results");
+    }
+    const Json& first = field(processes.front(), "context");
+    const auto sortOrder = field(first, "sorts").get<std::vector<std::string>>();
+    const auto formNames = field(first, "forms").get<std::vector<std::string>>();
+    if (std::find(formNames.begin(), formNames.end(), "tuned") == formNames.end()) {
+        throw std::runtime_error("the results name no tuned form");
+    }
+    std::set<std::string> variants;
+    std::set<std::string> names;
+    std::map<std::string, std::string> versions;
+    std::map<std::string, std::set<std::string>> kernels;
+    Json seeds = Json::array();
+    Json loads = Json::array();
+    std::string cpu;
+    std::string date;
+    struct Round {
+        long long process;
+        long long number;
+        Json json;
+    };
+    std::vector<Round> rounds;
+    for (const Json& document : processes) {
+        const Json& context = field(document, "context");
+        for (const Json& build : field(context, "builds")) {
+            const std::string name = field(build, "name").get<std::string>();
+            variants.insert(field(build, "variant").get<std::string>());
+            names.insert(name);
+            versions[name] = field(build, "compiler_version").get<std::string>();
+            kernels[name].insert(field(build, "bubble_kernel").get<std::string>());
+        }
+        const Json& process = field(context, "process");
+        seeds.push_back({{"process", process}, {"seed", context.value("seed", Json(nullptr))}});
+        loads.push_back(context.value("load", Json(nullptr)));
+        const Json model = context.value("cpu_model", Json(nullptr));
+        if (cpu.empty() && model.is_string() && model != "unknown processor") {
+            cpu = model.get<std::string>();
+        }
+        date = std::max(date, context.value("date", std::string()));
+        for (const Json& r : field(document, "rounds")) {
+            Json round = {{"sort", field(r, "sort")},
+                          {"round", process.dump() + "." + field(r, "round").dump()},
+                          {"process", process},
+                          {"started", field(r, "started")},
+                          {"at", r.contains("at") && !r["at"].is_null() ? r["at"] : r["started"]},
+                          {"seconds", field(r, "seconds")},
+                          {"ms", field(r, "ms")}};
+            rounds.push_back({process.get<long long>(), field(r, "round").get<long long>(), round});
+        }
+    }
+    if (variants.size() != 1) {
+        std::string list;
+        for (const std::string& v : variants) {
+            list += (list.empty() ? "" : ", ") + v;
+        }
+        throw std::runtime_error("the builds run different variants: " + list);
+    }
+    if (rounds.empty()) {
+        throw std::runtime_error("no round ran");
+    }
+    std::stable_sort(rounds.begin(), rounds.end(), [](const Round& a, const Round& b) {
+        return std::pair(a.process, a.number) < std::pair(b.process, b.number);
+    });
+
+    std::vector<std::string> compilers(names.begin(), names.end());  // by name
+    std::stable_sort(compilers.begin(), compilers.end(), [&](const auto& a, const auto& b) {
+        return std::min<std::size_t>(rank(options.order, a), 99) <
+               std::min<std::size_t>(rank(options.order, b), 99);
+    });
+    std::set<std::string> ranSorts;
+    for (const Round& r : rounds) {
+        ranSorts.insert(r.json["sort"].get<std::string>());
+    }
+    std::vector<std::string> sorts(ranSorts.begin(), ranSorts.end());
+    std::stable_sort(sorts.begin(), sorts.end(), [&](const auto& a, const auto& b) {
+        return std::min<std::size_t>(rank(sortOrder, a), 99) <
+               std::min<std::size_t>(rank(sortOrder, b), 99);
+    });
+    Json bubbleKernels = Json::object();
+    for (const auto& [name, set] : kernels) {
+        bubbleKernels[name] = Json(std::vector<std::string>(set.begin(), set.end()));
+    }
+    std::vector<std::string> plainForms;
+    for (const std::string& form : formNames) {
+        if (form != "tuned") {
+            plainForms.push_back(form);
+        }
+    }
+    if (cpu.empty()) {
+        cpu = options.hostCpu.empty() ? "unknown processor" : options.hostCpu;
+    }
+    Json roundList = Json::array();
+    for (Round& r : rounds) {
+        roundList.push_back(std::move(r.json));
+    }
+    return {{"command", options.command.empty() ? Json(nullptr) : Json(options.command)},
+            {"variant", *variants.begin()},
+            {"target", options.target},
+            {"stopping", nullptr},
+            {"identical", options.identical},
+            {"cpu_model", cpu},
+            {"num_cpus", first.value("num_cpus", Json(nullptr))},
+            {"harness", first.value("compiler_version", Json(nullptr))},
+            {"date", date},
+            {"processes", processes.size()},
+            {"seeds", seeds},
+            {"loads", loads},
+            {"compilers", compilers},
+            {"compiler_versions", Json(versions)},
+            {"bubble_kernels", bubbleKernels},
+            {"sorts", sorts},
+            {"plain_forms", plainForms},
+            {"rounds", roundList}};
+}
+
+Json plan(const Json& rounds, const std::vector<std::string>& sorts, std::size_t fixed,
+          double elapsed, double budget) {
+    if (rounds.is_null()) {
+        Json runs = Json::array();
+        for (const std::string& sort : sorts) {
+            runs.push_back({{"sort", sort}, {"rounds", Json::array({1})}});
+        }
+        return {{"stop", false}, {"targets", nullptr}, {"runs", runs}};
+    }
+    const auto matrixSorts = field(rounds, "sorts").get<std::vector<std::string>>();
+    std::map<std::string, std::vector<double>> times;
+    for (const Json& round : field(rounds, "rounds")) {
+        times[field(round, "sort").get<std::string>()].push_back(
+            field(round, "seconds").get<double>());
+    }
+    // What a process of the sort costs: planned at its median so far (the upper of the two
+    // middle ones), and checked against the budget at its longest.
+    std::vector<std::size_t> done;
+    std::vector<double> cost;
+    std::vector<double> longest;
+    for (const std::string& sort : matrixSorts) {
+        std::vector<double> t = times[sort];
+        std::sort(t.begin(), t.end());
+        done.push_back(t.size());
+        cost.push_back((t.empty() ? 0.0 : t[t.size() / 2]) + PROCESS_SECONDS);
+        longest.push_back((t.empty() ? 0.0 : t.back()) + PROCESS_SECONDS);
+    }
+    std::vector<std::size_t> targets =
+        fixed > 0 ? std::vector<std::size_t>(matrixSorts.size(), fixed)
+                  : stats::levelRounds(done, cost, (budget - elapsed) * PLAN_SHARE);
+    Json targetJson = Json::object();
+    for (std::size_t s = 0; s < matrixSorts.size(); ++s) {
+        targetJson[matrixSorts[s]] = targets[s];
+    }
+    const std::string budgetReason = "the budget of " + count(budget).dump() + " s";
+
+    struct Left {
+        std::string sort;
+        std::size_t left;
+        double seconds;
+        std::size_t processes = 0;
+    };
+    std::vector<Left> left;
+    for (std::size_t s = 0; s < matrixSorts.size(); ++s) {
+        if (done[s] < targets[s]) {
+            left.push_back({matrixSorts[s], targets[s] - done[s], longest[s]});
+        }
+    }
+    if (left.empty()) {
+        return {{"stop", true},
+                {"reason", fixed > 0 ? "ROUNDS=" + std::to_string(fixed) : budgetReason},
+                {"targets", targetJson}};
+    }
+    double slice = SLICE_SECONDS;
+    for (const Left& l : left) {
+        slice = std::max(slice, l.seconds);
+    }
+    for (Left& l : left) {
+        // The middle of 1, a slice's worth, and the rounds left.
+        std::vector<double> three = {1.0, std::round(slice / l.seconds),
+                                     static_cast<double>(l.left)};
+        std::sort(three.begin(), three.end());
+        l.processes = static_cast<std::size_t>(three[1]);
+    }
+    std::stable_sort(left.begin(), left.end(),
+                     [](const Left& a, const Left& b) { return a.seconds < b.seconds; });
+    double remaining = budget - elapsed;
+    Json runs = Json::array();
+    for (const Left& l : left) {
+        const double fit = std::floor(remaining / l.seconds);
+        const std::size_t n = fit <= 0 ? 0 : std::min(l.processes, static_cast<std::size_t>(fit));
+        if (n > 0) {
+            remaining -= static_cast<double>(n) * l.seconds;
+            runs.push_back({{"sort", l.sort}, {"rounds", std::vector<int>(n, 1)}});
+        }
+    }
+    if (runs.empty()) {
+        return {{"stop", true}, {"reason", budgetReason}, {"targets", targetJson}};
+    }
+    return {{"stop", false}, {"targets", targetJson}, {"runs", runs}};
+}
+
+}  // namespace matrix

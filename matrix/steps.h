@@ -1,0 +1,62 @@
+#pragma once
+
+// The compiler matrix's rounds, from its harness's processes to one document, and the plan
+// of its next step.
+//
+// collect joins the documents of every process (each its context and its rounds, as
+// `sortbench-matrix NAME=MODULE...` writes it) into the matrix:
+//   {command, variant, target, stopping, identical, cpu_model, num_cpus, harness, date,
+//    processes, seeds: [{process, seed}], loads: [per process, as its context says],
+//    compilers, compiler_versions: {compiler: version}, bubble_kernels: {compiler: [...]},
+//    sorts, plain_forms, rounds: [{sort, round: "P.R", process, started, at, seconds, ms}]}
+// the compilers in the order given (others after them, by name), the sorts and forms in
+// the order the harness names them, and the rounds by process and then by their number in
+// it. stopping is left null, for the run to set.
+//
+// plan decides the next step from what the rounds so far cost and from nothing else, so
+// that a claim's interval keeps the coverage it states. Every process runs one round: the
+// process is the replicate. The first step runs one process of every sort, whatever the
+// budget, to learn what each costs. Then every step plans out of PLAN_SHARE of the budget
+// left (stats::levelRounds): every sort brought up to the same count of rounds as far as
+// that allows (a figure needs rounds, not seconds, to reach its confidence), and what
+// remains, shared alike in time, buys the cheap sorts more; a sort's round costs its median
+// so far, and PROCESS_SECONDS more for its process. In a step every sort with rounds left
+// gets about the same time, as long as the longest process of them takes and at least
+// SLICE seconds, so that each sort's rounds run in blocks, each other's neighbours, which
+// judge their quiet state. A step runs only the processes that, as long as the longest so
+// far of their sort, end within the budget, the cheapest sorts first. The rounds stop when
+// the budget allows no more, or at the fixed count of rounds.
+//   {stop: true, reason, targets} or {stop: false, targets, runs: [{sort, rounds: [1...]}]}
+// targets: the rounds each sort is to have in all (null before the first step).
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "matrix/figures.h"
+
+namespace matrix {
+
+inline constexpr double SLICE_SECONDS = 15.0;
+inline constexpr double PROCESS_SECONDS = 0.1;  // starting a process and loading its modules
+inline constexpr double PLAN_SHARE = 0.9;       // of the budget left, against a host that slows
+
+struct CollectOptions {
+    std::vector<std::string> order;  // the compilers, in the order the tables show them
+    std::string command;             // what made the matrix (empty: none)
+    std::string target = "x86-64";
+    std::string hostCpu;  // the host's processor, for a harness that cannot read it
+    bool identical = false;
+};
+
+// Throws std::runtime_error, naming what is wrong, where the documents are not a harness's.
+Json collect(const Json& processes, const CollectOptions& options);
+
+// rounds: the matrix so far (collect), or null before the first step; sorts: the sorts of
+// the matrix in order; fixed: the rounds per sort that are forced (0: none); elapsed and
+// budget: the seconds the rounds have taken, and may take in all.
+Json plan(const Json& rounds, const std::vector<std::string>& sorts, std::size_t fixed,
+          double elapsed, double budget);
+
+}  // namespace matrix

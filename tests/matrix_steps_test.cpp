@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "matrix/steps.h"
+
+// The compiler matrix's plan of its next step, from what its rounds so far cost: the rounds
+// each sort is to have in all, and the processes of the step, on matrices of two sorts.
+
+namespace {
+
+using matrix::Json;
+
+// A matrix whose sorts ran the rounds given, each round taking the seconds given.
+Json ran(std::size_t bubbleRounds, double bubbleSeconds, std::size_t quickRounds,
+         double quickSeconds) {
+    Json rounds = Json::array();
+    for (std::size_t k = 0; k < bubbleRounds; ++k) {
+        rounds.push_back({{"sort", "Bubble"}, {"seconds", bubbleSeconds}});
+    }
+    for (std::size_t k = 0; k < quickRounds; ++k) {
+        rounds.push_back({{"sort", "Quick"}, {"seconds", quickSeconds}});
+    }
+    return {{"sorts", {"Bubble", "Quick"}}, {"rounds", rounds}};
+}
+
+const std::vector<std::string> SORTS = {"Bubble", "Quick"};
+
+// The processes of each sort in the step, in the step's order.
+std::vector<std::pair<std::string, std::size_t>> processes(const Json& plan) {
+    std::vector<std::pair<std::string, std::size_t>> result;
+    for (const Json& run : plan.at("runs")) {
+        result.emplace_back(run.at("sort").get<std::string>(), run.at("rounds").size());
+    }
+    return result;
+}
+
+TEST(MatrixSteps, StartWithOneProcessOfEverySort) {
+    EXPECT_EQ(matrix::plan(nullptr, SORTS, 0, 0.0, 300.0),
+              Json::parse(R"({"stop": false, "targets": null, "runs": [
+                  {"sort": "Bubble", "rounds": [1]}, {"sort": "Quick", "rounds": [1]}]})"));
+}
+
+TEST(MatrixSteps, PlanTheRoundsFromWhatTheyCost) {
+    struct Case {
+        const char* what;
+        Json rounds;
+        std::size_t fixed;
+        double elapsed;
+        std::size_t bubble;  // the targets
+        std::size_t quick;
+        std::vector<std::pair<std::string, std::size_t>> step;  // empty: the plan stops
+        const char* reason = "";
+    };
+    const Case cases[] = {
+        // Rounds of 4.5 s a process, 297 s left: nine tenths of them bring both to 30, in
+        // steps of three processes (15 s) each.
+        {"alike", ran(1, 4.4, 1, 4.4), 0, 3.0, 30, 30, {{"Bubble", 3}, {"Quick", 3}}},
+        // Bubble at 8.5 s and Quick at 0.15 s: as many of each as the budget allows, and
+        // the cheap sort the few seconds left over.
+        {"dear and cheap", ran(1, 8.4, 1, 0.05), 0, 18.0, 30, 39, {{"Quick", 38}, {"Bubble", 2}}},
+        // Seven rounds of each at 1.1 s a process.
+        {"at the fixed rounds", ran(7, 1.0, 7, 1.0), 7, 30.0, 7, 7, {}, "ROUNDS=7"},
+        {"short of the fixed rounds",
+         ran(7, 1.0, 7, 1.0),
+         9,
+         30.0,
+         9,
+         9,
+         {{"Bubble", 2}, {"Quick", 2}}},
+        {"one more round in the budget",
+         ran(7, 1.0, 7, 1.0),
+         0,
+         296.0,
+         8,
+         8,
+         {{"Bubble", 1}, {"Quick", 1}}},
+        {"the budget spent", ran(7, 1.0, 7, 1.0), 0, 299.0, 7, 7, {}, "the budget of 300 s"},
+        // A sort behind the other is brought up to it first: Bubble at 7 rounds, Quick at
+        // 20 of 0.1 s, 20 s left; the cheapest sort comes first in the step.
+        {"one sort behind", ran(7, 1.0, 20, 0.1), 0, 280.0, 22, 24, {{"Quick", 4}, {"Bubble", 14}}},
+        // In a step of 15 s, Quick at 0.2 s a process runs 75 processes, Bubble 14.
+        {"a step of equal time",
+         ran(7, 1.0, 7, 0.1),
+         0,
+         30.0,
+         0,
+         0,
+         {{"Quick", 75}, {"Bubble", 14}}},
+    };
+    for (const Case& c : cases) {
+        const Json plan = matrix::plan(c.rounds, SORTS, c.fixed, c.elapsed, 300.0);
+        if (c.bubble > 0) {
+            EXPECT_EQ(plan.at("targets"), Json({{"Bubble", c.bubble}, {"Quick", c.quick}}))
+                << c.what;
+        }
+        if (c.step.empty()) {
+            EXPECT_TRUE(plan.at("stop").get<bool>()) << c.what;
+            EXPECT_EQ(plan.at("reason"), c.reason) << c.what;
+        } else {
+            EXPECT_FALSE(plan.at("stop").get<bool>()) << c.what;
+            EXPECT_EQ(processes(plan), c.step) << c.what;
+        }
+    }
+}
+
+}  // namespace
