@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "harness/report_text.h"
 #include "stats/claims.h"
 #include "stats/order_statistics.h"
 
@@ -19,24 +20,9 @@ namespace matrix {
 
 namespace {
 
-// A number with digits decimals, rounded half away from zero ("1.05", "-0.01", "12"),
-// or "–" for none.
+// A number with digits decimals, or "–" for none.
 std::string fixed(const Json& value, int digits) {
-    if (!value.is_number()) {
-        return "–";
-    }
-    const double v = value.get<double>();
-    const double scale = std::pow(10.0, digits);
-    const double r = std::round(std::fabs(v) * scale);
-    const double whole = std::floor(r / scale);
-    std::string text = v < 0 && r > 0 ? "-" : "";
-    text += std::to_string(static_cast<long long>(whole));
-    if (digits > 0) {
-        std::string fraction = std::to_string(static_cast<long long>(r - whole * scale));
-        text +=
-            "." + std::string(static_cast<std::size_t>(digits) - fraction.size(), '0') + fraction;
-    }
-    return text;
+    return value.is_number() ? report::fixed(value.get<double>(), digits) : "–";
 }
 
 std::string text(const Json& json, const char* key) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // Starting a program and reading what it writes, for sortbench-bench and the compiler
-// matrix, which run their rounds in processes of their own. Where the system has no POSIX process spawning, every
-// call fails with its reason.
+// matrix, which run their rounds in processes of their own. Where the system has no POSIX
+// process spawning, every call fails with its reason.
 
 #include <string>
 #include <vector>

@@ -4,7 +4,8 @@
 // --comparisons=false leaves out the comparisons counter, which costs counted sorts of
 // the inputs each size timed, and --size_order=descending times each series' sizes from
 // the largest down. Alone, --fit runs no benchmark: it reads such a result, of one sweep or
-// of many merged, on standard input and writes its fit on standard output (scaling/fit.h).
+// of many merged, on standard input and writes its fit on standard output (scaling/fit.h);
+// --compare A B sets two such fits side by side (scaling/compare.h).
 //
 // One run of the program is one sweep: the benchmarks run in registration order, series
 // after series (one algorithm on one shape), each series' sizes one after another, each
@@ -27,7 +28,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -39,6 +42,7 @@
 #include "harness/benchmark_runner.h"
 #include "harness/inputs.h"
 #include "platform/output.h"
+#include "scaling/compare.h"
 #include "scaling/fit.h"
 #include "sorts/sort_table.h"
 
@@ -203,9 +207,59 @@ int writeFit() {
     return 0;
 }
 
+// The comparison of two fits, each a file: the table written whole to standard output, the
+// summary to standard error; on any failure, one line on stderr, nothing on stdout, and
+// status 1.
+int writeComparison(const char* aPath, const char* bPath) {
+    scaling::Json fits[2];
+    const char* paths[2] = {aPath, bPath};
+    for (int k = 0; k < 2; ++k) {
+        std::ifstream file(paths[k]);
+        std::stringstream text;
+        text << file.rdbuf();
+        if (!file) {
+            std::fprintf(stderr, "sortbench-scaling: %s: no such file, or not readable\n",
+                         paths[k]);
+            return 1;
+        }
+        try {
+            fits[k] = scaling::Json::parse(text.str());
+        } catch (const std::exception&) {
+            std::fprintf(stderr, "sortbench-scaling: %s: not a fit of sortbench-scaling\n",
+                         paths[k]);
+            return 1;
+        }
+    }
+    std::ostringstream table;
+    std::ostringstream summary;
+    try {
+        scaling::compareFits(fits[0], fits[1], table, summary);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "sortbench-scaling: %s\n", error.what());
+        return 1;
+    }
+    const std::string text = table.str();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    char reason[256];
+    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
+        std::fprintf(stderr, "sortbench-scaling: cannot write to standard output: %s\n", reason);
+        return 1;
+    }
+    std::fputs(summary.str().c_str(), stderr);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The comparison reads two fits, and runs nothing.
+    if (argc >= 2 && std::string_view(argv[1]) == "--compare") {
+        if (argc != 4) {
+            std::fprintf(stderr, "sortbench-scaling: --compare takes two fits' files\n");
+            return 1;
+        }
+        return writeComparison(argv[2], argv[3]);
+    }
     // The fit reads a result, and runs nothing: Google Benchmark never sees its input.
     for (int k = 1; k < argc; ++k) {
         if (std::string_view(argv[k]) != FIT_FLAG) {

@@ -39,7 +39,7 @@
 using CountedSortEntry = void (*)(CountedKey* a, std::int32_t n);
 
 // Orders of growth, as the scaling report names them. The report fits an exponent to each
-// series and holds it against its order: scripts/scaling/fit.jq knows every label here,
+// series and holds it against its order: scaling/fit.cpp knows every label here,
 // and refuses a series whose label it does not know.
 inline constexpr const char* ORDER_N = "n";
 inline constexpr const char* ORDER_N_SQUARED = "n²";

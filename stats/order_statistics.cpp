@@ -12,7 +12,6 @@ namespace {
 
 // below[r] = P(B < r) for B ~ Binomial(k, p) and r = 0 to k + 1, summed term by term in
 // logarithms, so that no term underflows or overflows for thousands of values.
-// scripts/lib/stats.jq sums the same terms in the same order.
 std::vector<double> binomialBelow(std::size_t k, double p) {
     const double n = static_cast<double>(k);
     const double logOdds = std::log(p) - std::log1p(-p);

@@ -1,12 +1,11 @@
 #pragma once
 
-// The statistics of repeated measurements on a noisy host, for sortbench-bench: quantiles
-// and their distribution-free confidence intervals from the order statistics, which times
-// ran at the host's quiet speed, and the ratio of two forms over replicates.
-// scripts/lib/stats.jq computes the same for the scripts; tests/data/quantile_intervals.txt,
-// tests/data/quiet_times.txt and tests/data/paired_ratios.txt hold the cases that both must
-// agree on, and tests/interval_coverage_test.cpp shows on simulated hosts with a known
-// truth that the intervals cover it at their stated rate.
+// The statistics of repeated measurements on a noisy host, for every program that reports
+// a figure: quantiles and their distribution-free confidence intervals from the order
+// statistics, which times ran at the host's quiet speed, and the ratio of two forms over
+// replicates. tests/data/*.txt hold cases with the figures computed apart from this code,
+// and tests/interval_coverage_test.cpp shows on simulated hosts with a known truth that the
+// intervals cover it at their stated rate.
 //
 // The p-quantile of k values is read off the sorted values x(1) <= ... <= x(k) by linear
 // interpolation at the position 1 + (k - 1) p, so the 0.5-quantile is the median (the

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Usage: tests/matrix_figures_test.sh SORTBENCH-MATRIX [EMULATOR...]
-# The statistics of the scripts, and the compiler matrix's joined rounds, figures and
-# verdicts (computed by its harness, run through the emulator where one is given), table
-# and comparison, on synthetic rounds with known ratios (tests/data/make_rounds.jq builds
-# them).
+# The compiler matrix's joined rounds, figures and verdicts (computed by its harness, run
+# through the emulator where one is given), table and comparison, on synthetic rounds with
+# known ratios (tests/data/make_rounds.jq builds them).
 set -euo pipefail
 harness=("${@:2}" "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,57 +13,6 @@ needs jq jq
 # shellcheck source=tests/lib/json_checks.sh
 . "$here/lib/json_checks.sh"
 near() { echo "((($1) - ($2)) | fabs) < 1e-9"; }
-
-# Quantiles and their intervals: every case of tests/data/quantile_intervals.txt.
-while IFS='|' read -r parameters values expected; do
-  case "$parameters" in '#'*) continue ;; esac
-  read -r p confidence <<<"$parameters"
-  read -r value lo hi coverage <<<"$expected"
-  result=$(jq -n -c --argjson values "[$(tr -s ' ' ',' <<<"${values## }" | sed 's/,$//')]" \
-    --argjson p "$p" --argjson confidence "$confidence" \
-    'include "stats" {search: "'"$scripts"'/lib"}; $values | quantile_interval($p; $confidence)')
-  check "$result" "$(near .value "$value") and $(near '.interval[0]' "$lo") and $(near '.interval[1]' "$hi") and $(near .coverage "$coverage")"
-done < "$here/data/quantile_intervals.txt"
-
-# The quiet times, the ratios over processes and the largest of a family: every case of
-# tests/data/quiet_times.txt, paired_ratios.txt and families.txt, read by jq itself.
-# shellcheck disable=SC2016 # the $ are jq's
-cases=$(jq -n -r --rawfile quiet "$here/data/quiet_times.txt" --rawfile ratios "$here/data/paired_ratios.txt" \
-  --rawfile families "$here/data/families.txt" '
-  include "stats" {search: "'"$scripts"'/lib"};
-  def lines: split("\n") | map(select(length > 0 and .[0:1] != "#") | split("|"));
-  def rows: split(";") | map(split(" ") | map(select(. != "") | if . == "-" then null else tonumber end));
-  def flags: rows | map(map(. == 1));
-  def bare: if . == null then null else . end;
-  ($quiet | lines[] | . as $c | ($c[0] | rows) as $r | ($r | map(.[2:])) as $rounds
-   | if ($rounds | slow_times) == ($c[1] | flags)
-        and ($rounds | quiet_times($r | map(.[0]); $r | map(.[1]))) == ($c[2] | flags)
-     then empty else "quiet times of \($c[0])" end),
-  ($ratios | lines[] | . as $c | ($c[0] | rows[0]) as [$confidence, $a, $b] | ($c[1] | rows) as $r
-   | ($c[2] | rows[0]) as $e
-   | ({rounds: ($r | map(.[2:])), process: ($r | map(.[0]))}
-      | .quiet = (.rounds | quiet_times($r | map(.[0]); $r | map(.[1])))
-      | paired_ratio($a; $b; $confidence)) as $x
-   | ($x.interval // [null, null]) as [$lo, $hi]
-   | if [$x.value, $lo, $hi, $x.rounds, $x.processes, $x.sure]
-        == [$e[0], $e[1], $e[2], $e[4], $e[5], $e[6] == 1]
-        and (($x.coverage - $e[3]) | fabs) < 1e-12
-     then empty else "paired ratio of \($c[1]): \($x)" end),
-  ($families | lines[] | . as $c
-   | ($c[0] | rows | map({value: .[0], interval: (if .[1] == null then null else [.[1], .[2]] end),
-                          rounds: .[3], sure: (.[4] == 1)})) as $members
-   | ($c[1] | rows[0]) as $e | ($c[2] | rows) as $t
-   | ($members | largest_of) as $l
-   | ($l.interval // [null, null]) as [$lo, $hi]
-   | if [$l.value, $lo, $hi, $l.member, $l.sure] == [$e[0], $e[1], $e[2], $e[3], $e[4] == 1]
-        and ($members | map(slower_over_faster | [.value] + (.interval // [null, null]))) == $t
-     then empty else "family \($c[0]): \($l)" end)') ||
-  { echo "FAILED: the shared cases could not be read" >&2; failed=1; }
-if [ -n "$cases" ]; then
-  echo "FAILED: the scripts disagree with the shared cases on:" >&2
-  echo "$cases" >&2
-  failed=1
-fi
 
 # The figures of synthetic rounds (tests/data/make_rounds.jq), through the code that reads
 # the harness's real ones: the harness joins them (--collect), then gives their figures.

@@ -13,9 +13,8 @@
 
 #include "statistics_cases.h"
 
-// The cases that the scripts' statistics pass too (tests/matrix_figures_test.sh), so that
-// sortbench-bench and the scripts give every figure the same value and interval, and call
-// the same times quiet.
+// The statistics library on tables of cases (tests/data/*.txt), each with the figures it
+// must give, computed apart from it.
 
 namespace {
 

@@ -4,7 +4,7 @@
 # compiler against compiler): prints a Markdown table of each series' exponent in A and in
 # B, each with its interval, their difference, and whether the intervals are apart (a
 # difference) or overlap (no difference shown, which does not show that there is none),
-# with ⚠ beside differences over the limit of compare.jq and beside intervals apart. Names
+# with ⚠ beside differences over the limit of scaling/compare.h and beside intervals apart. Names
 # those series on stderr, with the number of series compared and a count of each: with
 # many series compared at once, some intervals fall apart by chance alone. Exits 0 once
 # the comparison is made, whatever it shows; refuses unusable input with one line and
@@ -31,6 +31,5 @@ echo "A: $1 ($(describe "$1"))"
 echo
 echo "B: $2 ($(describe "$2"))"
 echo
-# The fits come as files: a whole study's is too long for an argument.
-jq -n -r --slurpfile a "$fits/a.json" --slurpfile b "$fits/b.json" --arg mode table -f "$here/compare.jq"
-jq -n -r --slurpfile a "$fits/a.json" --slurpfile b "$fits/b.json" --arg mode summary -f "$here/compare.jq" >&2
+program=$(scaling_program) || exit 1
+"$program" --compare "$fits/a.json" "$fits/b.json"

@@ -1,0 +1,38 @@
+#include "harness/report_text.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace report {
+
+std::string fixed(double value, int digits) {
+    if (std::isnan(value)) {
+        return "–";
+    }
+    const double scale = std::pow(10.0, digits);
+    const double r = std::round(std::fabs(value) * scale);
+    const double whole = std::floor(r / scale);
+    std::string text = value < 0 && r > 0 ? "-" : "";
+    text.append(std::to_string(static_cast<long long>(whole)));
+    if (digits > 0) {
+        const std::string fraction = std::to_string(static_cast<long long>(r - whole * scale));
+        text.append(1, '.');
+        text.append(static_cast<std::size_t>(digits) - fraction.size(), '0');
+        text.append(fraction);
+    }
+    return text;
+}
+
+std::string withInterval(double value, double lo, double hi, int digits) {
+    if (std::isnan(value)) {
+        return "–";
+    }
+    if (std::isnan(lo) || std::isnan(hi)) {
+        return fixed(value, digits).append(" (no interval)");
+    }
+    std::string text = fixed(value, digits);
+    text.append(" [").append(fixed(lo, digits)).append(", ").append(fixed(hi, digits)).append("]");
+    return text;
+}
+
+}  // namespace report

@@ -1,0 +1,17 @@
+#pragma once
+
+// How the reports write their numbers, one way for every table.
+
+#include <string>
+
+namespace report {
+
+// value with digits decimals, rounded half away from zero ("1.05", "-0.01", "12"), or
+// "–" where it is NaN.
+std::string fixed(double value, int digits);
+
+// "2.00 [1.98, 2.02]"; the value alone with "(no interval)" where lo or hi is NaN; "–"
+// where the value is NaN. Each number with digits decimals.
+std::string withInterval(double value, double lo, double hi, int digits = 2);
+
+}  // namespace report

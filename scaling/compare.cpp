@@ -1,0 +1,123 @@
+#include "scaling/compare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "harness/report_text.h"
+#include "stats/claims.h"
+
+namespace scaling {
+
+namespace {
+
+constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
+
+double number(const Json& series, const char* key) {
+    return series.contains(key) && series[key].is_number() ? series[key].get<double>() : NONE;
+}
+
+// A series' exponent as an estimate, for stats::apart.
+stats::Estimate exponentOf(const Json& series) {
+    const bool sure = series.contains("interval") && series["interval"].is_array();
+    return {number(series, "exponent"),
+            sure ? series["interval"][0].get<double>() : NONE,
+            sure ? series["interval"][1].get<double>() : NONE,
+            0.0,
+            0,
+            0,
+            sure};
+}
+
+std::string shown(const std::optional<Json>& series) {
+    if (!series) {
+        return "–";
+    }
+    const stats::Estimate e = exponentOf(*series);
+    return report::withInterval(e.value, e.lo, e.hi);
+}
+
+const Json& seriesOf(const Json& fit) {
+    if (!fit.is_object() || !fit.contains("series") || !fit["series"].is_array()) {
+        throw FitError("not a fit of sortbench-scaling");
+    }
+    return fit["series"];
+}
+
+}  // namespace
+
+void compareFits(const Json& a, const Json& b, std::ostream& table, std::ostream& summary) {
+    using Key = std::pair<std::string, std::string>;  // algorithm, shape
+    const auto keyOf = [](const Json& s) {
+        return Key{s.value("algorithm", std::string()), s.value("shape", std::string())};
+    };
+    const Json& aSeries = seriesOf(a);
+    const Json& bSeries = seriesOf(b);
+    std::vector<Key> keys;
+    for (const Json* list : {&aSeries, &bSeries}) {
+        for (const Json& s : *list) {
+            if (std::find(keys.begin(), keys.end(), keyOf(s)) == keys.end()) {
+                keys.push_back(keyOf(s));
+            }
+        }
+    }
+    const auto find = [&](const Json& list, const Key& key) -> std::optional<Json> {
+        for (const Json& s : list) {
+            if (keyOf(s) == key) {
+                return s;
+            }
+        }
+        return std::nullopt;
+    };
+    table << "| algorithm | shape | exponent A | exponent B | B − A | intervals |\n";
+    table << "|---|---|---|---|---:|---|\n";
+    std::size_t both = 0;
+    std::size_t apart = 0;
+    std::size_t beyond = 0;
+    for (const Key& key : keys) {
+        const std::optional<Json> sa = find(aSeries, key);
+        const std::optional<Json> sb = find(bSeries, key);
+        const stats::Estimate ea =
+            sa ? exponentOf(*sa) : stats::Estimate{NONE, NONE, NONE, 0, 0, 0, false};
+        const stats::Estimate eb =
+            sb ? exponentOf(*sb) : stats::Estimate{NONE, NONE, NONE, 0, 0, 0, false};
+        const double difference = eb.value - ea.value;  // NaN unless both have an exponent
+        const bool compared = !std::isnan(difference);
+        const bool isApart = compared && stats::apart(ea, eb);
+        const bool over = compared && std::fabs(difference) > DIFFERENCE_LIMIT;
+        std::string words = "in one result only";
+        if (compared) {
+            if (!ea.sure || !eb.sure) {
+                words = "too few for an interval: no comparison";
+            } else {
+                words = isApart ? "intervals apart: a difference"
+                                : "intervals overlap: no difference shown";
+            }
+        }
+        table << "| " << key.first << " | " << key.second << " | " << shown(sa) << " | "
+              << shown(sb) << " | " << report::fixed(difference, 2) << (over ? " ⚠" : "") << " | "
+              << words << (isApart ? " ⚠" : "") << " |\n";
+        if (!compared || over || isApart) {
+            summary << key.first << "/" << key.second << ": "
+                    << (compared
+                            ? "exponent " + shown(sa) + " in A, " + shown(sb) + " in B: " + words
+                            : std::string("in one result only"))
+                    << "\n";
+        }
+        both += compared;
+        apart += isApart;
+        beyond += over;
+    }
+    summary << both << " series compared: " << apart << " with intervals apart (a difference), "
+            << both - apart << " with intervals that overlap (no difference shown)\n";
+    summary << beyond << " of " << both << " series differ by more than "
+            << report::fixed(DIFFERENCE_LIMIT, 2) << "\n";
+}
+
+}  // namespace scaling
