@@ -40,6 +40,7 @@
 #include "platform/compiler.h"
 #include "platform/cpu.h"
 #include "platform/host_load.h"
+#include "platform/input.h"
 #include "platform/output.h"
 #include "platform/process.h"
 #include "sorts/sort_table.h"
@@ -272,12 +273,7 @@ void writeJson(const Json& document, int indent) {
 // The whole of a stream, or throws naming what.
 std::string readAll(std::FILE* stream, const std::string& what) {
     std::string text;
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
-        text.append(buffer, got);
-    }
-    if (std::ferror(stream)) {
+    if (!platform::readWhole(stream, text)) {
         throw Failure{"cannot read " + what, 1};
     }
     return text;

@@ -41,6 +41,7 @@
 #include "harness/batched_run.h"
 #include "harness/benchmark_runner.h"
 #include "harness/inputs.h"
+#include "platform/input.h"
 #include "platform/output.h"
 #include "scaling/compare.h"
 #include "scaling/fit.h"
@@ -175,12 +176,7 @@ std::vector<std::int32_t> sizesFor(Shape shape) {
 // failure, one line on stderr, nothing on stdout, and status 1.
 int writeFit() {
     std::string text;
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-        text.append(buffer, got);
-    }
-    if (std::ferror(stdin)) {
+    if (!platform::readWhole(stdin, text)) {
         std::fprintf(stderr, "sortbench-scaling: cannot read the result from standard input\n");
         return 1;
     }

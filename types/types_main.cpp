@@ -42,6 +42,7 @@
 #include "harness/benchmark_runner.h"
 #include "harness/inputs.h"
 #include "instrumentation/counted_element.h"
+#include "platform/input.h"
 #include "platform/output.h"
 #include "sorts/sort_table.h"
 #include "types/analysis.h"
@@ -251,12 +252,7 @@ int analyze(int argc) {
         return fail("--analyze takes no other argument");
     }
     std::string text;
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-        text.append(buffer, got);
-    }
-    if (std::ferror(stdin)) {
+    if (!platform::readWhole(stdin, text)) {
         return fail("cannot read the sweeps from standard input");
     }
     std::string analysis;
