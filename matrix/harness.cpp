@@ -62,6 +62,7 @@ constexpr const char* USAGE =
     "       sortbench-matrix [--identical] [--target=T] [--command=TEXT] --collect < "
     "PROCESSES.json\n"
     "       sortbench-matrix --figures < ROUNDS.json\n"
+    "       sortbench-matrix --benchmark-rounds < MATRIX.json\n"
     "       sortbench-matrix --compare A.json B.json\n"
     "Times every form of the named sorts (default: all) of every module in N rounds each\n"
     "(default 3), in orders shuffled by the seed (default: drawn), and writes the times as\n"
@@ -72,6 +73,7 @@ constexpr const char* USAGE =
     "writes the matrix with its figures; --collect joins the processes' documents (a JSON\n"
     "array) as the run does, the builds named in the order given.\n"
     "--figures reads a matrix's joined rounds and writes them with its figures and verdicts.\n"
+    "--benchmark-rounds writes a matrix's rounds in Google Benchmark's JSON format.\n"
     "--compare sets two matrices' figures side by side: the table on standard output, the\n"
     "figures whose intervals are apart and the counts on standard error.\n";
 
@@ -82,6 +84,7 @@ struct Options {
     bool seedGiven = false;
     bool list = false;
     bool figures = false;
+    bool benchmarkRounds = false;
     bool run = false;
     bool collect = false;
     double budget = 290.0;
@@ -128,6 +131,8 @@ Options parseOptions(int argc, char** argv) {
             options.list = true;
         } else if (argument == "--figures") {
             options.figures = true;
+        } else if (argument == "--benchmark-rounds") {
+            options.benchmarkRounds = true;
         } else if (argument == "--run") {
             options.run = true;
         } else if (argument == "--collect") {
@@ -208,7 +213,7 @@ Options parseOptions(int argc, char** argv) {
         }
     }
     if (options.builds.empty() && !options.list && !options.figures && !options.collect &&
-        options.compare.empty()) {
+        !options.benchmarkRounds && options.compare.empty()) {
         throw Failure{"no module to time", 2};
     }
     return options;
@@ -458,6 +463,19 @@ int run(int argc, char** argv) {
     }
     if (options.collect) {
         return writeCollected(options);
+    }
+    if (options.benchmarkRounds) {
+        Json rounds;
+        try {
+            rounds = matrix::benchmarkRounds(
+                Json::parse(readAll(stdin, "the matrix from standard input")));
+        } catch (const Failure&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw Failure{std::string("cannot write the rounds: ") + error.what(), 1};
+        }
+        writeJson(rounds, 2);
+        return 0;
     }
     if (options.run) {
         return runMatrix(options, argv[0]);

@@ -156,6 +156,50 @@ Json collect(const Json& processes, const CollectOptions& options) {
             {"rounds", roundList}};
 }
 
+Json benchmarkRounds(const Json& matrix) {
+    const auto compilers = field(matrix, "compilers").get<std::vector<std::string>>();
+    std::vector<std::string> forms = {"tuned"};
+    for (const Json& form : field(matrix, "plain_forms")) {
+        forms.push_back(form.get<std::string>());
+    }
+    std::map<std::string, std::size_t> repetitions;
+    for (const Json& round : field(matrix, "rounds")) {
+        ++repetitions[field(round, "sort").get<std::string>()];
+    }
+    std::map<std::string, std::size_t> index;
+    Json benchmarks = Json::array();
+    for (const Json& round : field(matrix, "rounds")) {
+        const std::string sort = round["sort"].get<std::string>();
+        const Json& ms = field(round, "ms");
+        for (const std::string& compiler : compilers) {
+            for (const std::string& form : forms) {
+                const std::string name = sort + "/" + compiler + "/" + form;
+                const double time = ms.at(compiler).at(form).get<double>();
+                benchmarks.push_back({{"name", name},
+                                      {"run_name", name},
+                                      {"run_type", "iteration"},
+                                      {"repetitions", repetitions[sort]},
+                                      {"repetition_index", index[sort]},
+                                      {"threads", 1},
+                                      {"iterations", 1},
+                                      {"real_time", time},
+                                      {"cpu_time", time},
+                                      {"time_unit", "ms"},
+                                      {"process", round.value("process", Json(nullptr))}});
+            }
+        }
+        ++index[sort];
+    }
+    return {{"context",
+             {{"date", matrix.value("date", Json(nullptr))},
+              {"executable", "sortbench-matrix"},
+              {"num_cpus", matrix.value("num_cpus", Json(nullptr))},
+              {"cpu_model", matrix.value("cpu_model", Json(nullptr))},
+              {"variant", matrix.value("variant", Json(nullptr))},
+              {"compiler_versions", matrix.value("compiler_versions", Json(nullptr))}}},
+            {"benchmarks", benchmarks}};
+}
+
 Json plan(const Json& rounds, const std::vector<std::string>& sorts, std::size_t fixed,
           double elapsed, double budget) {
     if (rounds.is_null()) {

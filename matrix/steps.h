@@ -53,6 +53,12 @@ struct CollectOptions {
 // Throws std::runtime_error, naming what is wrong, where the documents are not a harness's.
 Json collect(const Json& processes, const CollectOptions& options);
 
+// The matrix's rounds in Google Benchmark's JSON format, for the tools that read it (its
+// compare.py among them): every time a run of the benchmark "Sort/compiler/form", in ms,
+// each round of the sort a repetition. Throws std::runtime_error where the matrix has no
+// rounds.
+Json benchmarkRounds(const Json& matrix);
+
 // rounds: the matrix so far (collect), or null before the first step; sorts: the sorts of
 // the matrix in order; fixed: the rounds per sort that are forced (0: none); elapsed and
 // budget: the seconds the rounds have taken, and may take in all.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Usage: tests/compare_py_test.sh SORTBENCH-BENCH SORTBENCH-SCALING SORTBENCH-TYPES
+# Usage: tests/compare_py_test.sh SORTBENCH-BENCH SORTBENCH-SCALING SORTBENCH-TYPES [SORTBENCH-MATRIX]
 # Google Benchmark's own comparison tool (compare.py, from Debian's libbenchmark-tools)
 # reads two short runs of each program that writes Google Benchmark's JSON: the bench, the
 # scaling study and the types study, their repetitions and sweeps as repetitions of one
-# benchmark. Reported as skipped, with its reason, where the tool or the Python it runs on
+# benchmark; and two compiler matrices' rounds, as the harness writes them in that format
+# (--benchmark-rounds), where the harness is given. Reported as skipped, with its reason, where the tool or the Python it runs on
 # is missing.
 set -uo pipefail
 compare=/usr/share/benchmark/compare.py
@@ -13,7 +14,7 @@ if [ ! -f "$compare" ] || ! "$python" -c 'import scipy' 2> /dev/null; then
   echo "SKIPPED: Google Benchmark's compare.py or the Python it runs on was not found (sudo apt-get install -y libbenchmark-tools python3-scipy installs them)"
   exit 77
 fi
-bench=$1 scaling=$2 types=$3
+bench=$1 scaling=$2 types=$3 harness=${4:-}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failed=0
@@ -44,5 +45,22 @@ runs scaling "insert/random/2048" "$scaling" --benchmark_filter='^insert/random/
 runs types "insert/int32/2048" "$types" --benchmark_filter='^insert/int32/(1024|2048)$' \
   --benchmark_min_time=0.001
 
-[ "$failed" -eq 0 ] && echo "compare.py: reads two runs of the bench and of each study"
+# Two synthetic matrices of six rounds each (tests/data/make_rounds.jq), their rounds in
+# Google Benchmark's format.
+if [ -n "$harness" ]; then
+  for seed in 1 2; do
+    jq -n "{rounds: 6, noise: 0.02, seed: $seed, ms: {Insert: {a: {tuned: 40, plain_O2: 60, plain_release: 70},
+                                                             b: {tuned: 42, plain_O2: 58, plain_release: 66}}}}" |
+      jq -f "$(dirname "$0")/data/make_rounds.jq" | "$harness" --collect |
+      "$harness" --benchmark-rounds > "$tmp/matrix-$seed.json" ||
+      { echo "FAILED: the harness did not write the rounds of matrix $seed" >&2; failed=1; }
+  done
+  if ! "$python" "$compare" --no-color benchmarks "$tmp/matrix-1.json" "$tmp/matrix-2.json" \
+    > "$tmp/matrix.compare" 2>&1 ||
+    ! grep -q "^Insert/b/plain_O2_pvalue .*U Test, Repetitions: 6 vs 6" "$tmp/matrix.compare"; then
+    echo "FAILED: compare.py does not read two matrices' rounds:" >&2; cat "$tmp/matrix.compare" >&2; failed=1
+  fi
+fi
+
+[ "$failed" -eq 0 ] && echo "compare.py: reads two runs of the bench and of each study${harness:+, and the rounds of two matrices}"
 exit "$failed"
