@@ -262,17 +262,18 @@ void timeRound(const std::vector<std::unique_ptr<matrix::Build>>& builds, std::s
     }
 }
 
-// Writes the document and a newline, whole, or throws. A name that is not UTF-8 (a
+// Writes the text, or the document and a newline, whole, or throws. A name that is not UTF-8 (a
 // module's path may hold any bytes) is written with its odd bytes replaced rather than
 // failing the run.
-void writeJson(const Json& document, int indent) {
-    const std::string text =
-        document.dump(indent, ' ', false, Json::error_handler_t::replace) + "\n";
-    std::fwrite(text.data(), 1, text.size(), stdout);
+void writeText(const std::string& text) {
     char reason[256];
-    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
+    if (!platform::writeOutput(stdout, text, reason, sizeof reason)) {
         throw Failure{std::string("cannot write to standard output: ") + reason, 1};
     }
+}
+
+void writeJson(const Json& document, int indent) {
+    writeText(document.dump(indent, ' ', false, Json::error_handler_t::replace) + "\n");
 }
 
 // The whole of a stream, or throws naming what.
@@ -286,18 +287,10 @@ std::string readAll(std::FILE* stream, const std::string& what) {
 
 // A matrix's file, parsed, or throws naming it.
 Json readMatrix(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    std::string text;
+    if (!platform::readFile(path, text)) {
         throw Failure{path + ": no such file, or not readable", 1};
     }
-    std::string text;
-    try {
-        text = readAll(file, path);
-    } catch (...) {
-        std::fclose(file);
-        throw;
-    }
-    std::fclose(file);
     try {
         return Json::parse(text);
     } catch (const std::exception&) {
@@ -315,12 +308,7 @@ int writeComparison(const std::vector<std::string>& files) {
     } catch (const std::exception& error) {
         throw Failure{error.what(), 1};
     }
-    const std::string text = table.str();
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    char reason[256];
-    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
-        throw Failure{std::string("cannot write to standard output: ") + reason, 1};
-    }
+    writeText(table.str());
     std::fputs(summary.str().c_str(), stderr);
     return 0;
 }

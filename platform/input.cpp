@@ -13,4 +13,14 @@ bool readWhole(std::FILE* stream, std::string& text) {
     return std::ferror(stream) == 0;
 }
 
+bool readFile(const std::string& path, std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool read = readWhole(file, text);
+    std::fclose(file);
+    return read;
+}
+
 }  // namespace platform

@@ -15,4 +15,9 @@ bool flushOutput(std::FILE* out, char* message, std::size_t size) {
     return false;
 }
 
+bool writeOutput(std::FILE* out, const std::string& text, char* message, std::size_t size) {
+    std::fwrite(text.data(), 1, text.size(), out);
+    return flushOutput(out, message, size);
+}
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace platform {
 
@@ -11,5 +12,8 @@ namespace platform {
 // destination. On failure, writes the reason to message (at most size bytes, always
 // terminated) and returns false.
 bool flushOutput(std::FILE* out, char* message, std::size_t size);
+
+// Writes text to out and flushes it, as flushOutput reports.
+bool writeOutput(std::FILE* out, const std::string& text, char* message, std::size_t size);
 
 }  // namespace platform

@@ -28,7 +28,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -194,9 +193,8 @@ int writeFit() {
         std::fprintf(stderr, "sortbench-scaling: cannot fit the result: %s\n", error.what());
         return 1;
     }
-    std::fwrite(fitted.data(), 1, fitted.size(), stdout);
     char reason[256];
-    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
+    if (!platform::writeOutput(stdout, fitted, reason, sizeof reason)) {
         std::fprintf(stderr, "sortbench-scaling: cannot write to standard output: %s\n", reason);
         return 1;
     }
@@ -210,16 +208,14 @@ int writeComparison(const char* aPath, const char* bPath) {
     scaling::Json fits[2];
     const char* paths[2] = {aPath, bPath};
     for (int k = 0; k < 2; ++k) {
-        std::ifstream file(paths[k]);
-        std::stringstream text;
-        text << file.rdbuf();
-        if (!file) {
+        std::string text;
+        if (!platform::readFile(paths[k], text)) {
             std::fprintf(stderr, "sortbench-scaling: %s: no such file, or not readable\n",
                          paths[k]);
             return 1;
         }
         try {
-            fits[k] = scaling::Json::parse(text.str());
+            fits[k] = scaling::Json::parse(text);
         } catch (const std::exception&) {
             std::fprintf(stderr, "sortbench-scaling: %s: not a fit of sortbench-scaling\n",
                          paths[k]);
@@ -234,10 +230,8 @@ int writeComparison(const char* aPath, const char* bPath) {
         std::fprintf(stderr, "sortbench-scaling: %s\n", error.what());
         return 1;
     }
-    const std::string text = table.str();
-    std::fwrite(text.data(), 1, text.size(), stdout);
     char reason[256];
-    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
+    if (!platform::writeOutput(stdout, table.str(), reason, sizeof reason)) {
         std::fprintf(stderr, "sortbench-scaling: cannot write to standard output: %s\n", reason);
         return 1;
     }

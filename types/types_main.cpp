@@ -261,9 +261,8 @@ int analyze(int argc) {
     } catch (const std::exception& error) {
         return fail(std::string("cannot analyze the sweeps: ") + error.what());
     }
-    std::fwrite(analysis.data(), 1, analysis.size(), stdout);
     char reason[256];
-    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
+    if (!platform::writeOutput(stdout, analysis, reason, sizeof reason)) {
         return fail(std::string("cannot write to standard output: ") + reason);
     }
     return 0;
