@@ -142,14 +142,14 @@ std::string verdict(const std::vector<Ratio>& members, double limit) {
     return stats::verdictName(stats::atMost(family, limit));
 }
 
-const Json& field(const Json& json, const char* name) {
+}  // namespace
+
+const Json& field(const Json& json, const char* name, const char* what) {
     if (!json.is_object() || !json.contains(name)) {
-        throw std::runtime_error(std::string("the rounds have no '") + name + "'");
+        throw std::runtime_error(std::string(what) + " have no '" + name + "'");
     }
     return json.at(name);
 }
-
-}  // namespace
 
 Json withFigures(Json m) {
     for (const char* name : {"rules", "host", "load", "times", "figures", "claims", "aa"}) {

@@ -56,4 +56,7 @@ inline constexpr double PORTABLE_SPREAD_LIMIT = 1.15;
 // document is not a matrix's rounds.
 Json withFigures(Json matrix);
 
+// json's member name, or throws std::runtime_error saying that what ("the rounds") has none.
+const Json& field(const Json& json, const char* name, const char* what = "the rounds");
+
 }  // namespace matrix

@@ -93,7 +93,6 @@ struct Options {
     std::string target = "x86-64";
     std::string command;
     std::string hostCpu;
-    std::string sortsFlag;             // as given, for the processes of a run
     std::vector<std::string> compare;  // the two matrices' files
     int process = 1;
     std::vector<std::pair<std::string, std::string>> builds;  // name, path
@@ -453,12 +452,10 @@ int run(int argc, char** argv) {
         return writeCollected(options);
     }
     if (options.benchmarkRounds) {
+        const std::string text = readAll(stdin, "the matrix from standard input");
         Json rounds;
         try {
-            rounds = matrix::benchmarkRounds(
-                Json::parse(readAll(stdin, "the matrix from standard input")));
-        } catch (const Failure&) {
-            throw;
+            rounds = matrix::benchmarkRounds(Json::parse(text));
         } catch (const std::exception& error) {
             throw Failure{std::string("cannot write the rounds: ") + error.what(), 1};
         }
@@ -472,11 +469,8 @@ int run(int argc, char** argv) {
         return writeComparison(options.compare);
     }
     if (options.list) {
-        std::vector<std::size_t> sorts = options.sorts;
-        std::sort(sorts.begin(), sorts.end());
-        sorts.erase(std::unique(sorts.begin(), sorts.end()), sorts.end());
-        for (const std::size_t sort : sorts) {
-            std::printf("%s\n", SORT_TABLE[sort].label);
+        for (const std::string& label : sortLabels(options.sorts)) {
+            std::printf("%s\n", label.c_str());
         }
         return 0;
     }

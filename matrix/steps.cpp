@@ -16,12 +16,8 @@ namespace matrix {
 
 namespace {
 
-const Json& field(const Json& json, const char* name) {
-    if (!json.is_object() || !json.contains(name)) {
-        throw std::runtime_error(std::string("a process's results have no '") + name + "'");
-    }
-    return json.at(name);
-}
+// What the harness's processes write.
+constexpr const char* RESULTS = "a process's results";
 
 // Where name stands in order, or past its end.
 std::size_t rank(const std::vector<std::string>& order, const std::string& name) {
@@ -43,9 +39,9 @@ Json collect(const Json& processes, const CollectOptions& options) {
     if (!processes.is_array() || processes.empty()) {
         throw std::runtime_error("no results");
     }
-    const Json& first = field(processes.front(), "context");
-    const auto sortOrder = field(first, "sorts").get<std::vector<std::string>>();
-    const auto formNames = field(first, "forms").get<std::vector<std::string>>();
+    const Json& first = field(processes.front(), "context", RESULTS);
+    const auto sortOrder = field(first, "sorts", RESULTS).get<std::vector<std::string>>();
+    const auto formNames = field(first, "forms", RESULTS).get<std::vector<std::string>>();
     if (std::find(formNames.begin(), formNames.end(), "tuned") == formNames.end()) {
         throw std::runtime_error("the results name no tuned form");
     }
@@ -64,15 +60,15 @@ Json collect(const Json& processes, const CollectOptions& options) {
     };
     std::vector<Round> rounds;
     for (const Json& document : processes) {
-        const Json& context = field(document, "context");
-        for (const Json& build : field(context, "builds")) {
-            const std::string name = field(build, "name").get<std::string>();
-            variants.insert(field(build, "variant").get<std::string>());
+        const Json& context = field(document, "context", RESULTS);
+        for (const Json& build : field(context, "builds", RESULTS)) {
+            const std::string name = field(build, "name", RESULTS).get<std::string>();
+            variants.insert(field(build, "variant", RESULTS).get<std::string>());
             names.insert(name);
-            versions[name] = field(build, "compiler_version").get<std::string>();
-            kernels[name].insert(field(build, "bubble_kernel").get<std::string>());
+            versions[name] = field(build, "compiler_version", RESULTS).get<std::string>();
+            kernels[name].insert(field(build, "bubble_kernel", RESULTS).get<std::string>());
         }
-        const Json& process = field(context, "process");
+        const Json& process = field(context, "process", RESULTS);
         seeds.push_back({{"process", process}, {"seed", context.value("seed", Json(nullptr))}});
         loads.push_back(context.value("load", Json(nullptr)));
         const Json model = context.value("cpu_model", Json(nullptr));
@@ -80,15 +76,16 @@ Json collect(const Json& processes, const CollectOptions& options) {
             cpu = model.get<std::string>();
         }
         date = std::max(date, context.value("date", std::string()));
-        for (const Json& r : field(document, "rounds")) {
-            Json round = {{"sort", field(r, "sort")},
-                          {"round", process.dump() + "." + field(r, "round").dump()},
+        for (const Json& r : field(document, "rounds", RESULTS)) {
+            Json round = {{"sort", field(r, "sort", RESULTS)},
+                          {"round", process.dump() + "." + field(r, "round", RESULTS).dump()},
                           {"process", process},
-                          {"started", field(r, "started")},
+                          {"started", field(r, "started", RESULTS)},
                           {"at", r.contains("at") && !r["at"].is_null() ? r["at"] : r["started"]},
-                          {"seconds", field(r, "seconds")},
-                          {"ms", field(r, "ms")}};
-            rounds.push_back({process.get<long long>(), field(r, "round").get<long long>(), round});
+                          {"seconds", field(r, "seconds", RESULTS)},
+                          {"ms", field(r, "ms", RESULTS)}};
+            rounds.push_back(
+                {process.get<long long>(), field(r, "round", RESULTS).get<long long>(), round});
         }
     }
     if (variants.size() != 1) {
