@@ -236,27 +236,25 @@ void printSummary(const bench::Runs&) {
                         figure(time.value, time.lo, time.hi, time.sure, time.replicates).c_str());
         }
         std::vector<stats::Estimate> ratios;
-        std::vector<const char*> against;
+        std::vector<std::size_t> plainForms;  // what each ratio divides by
         for (std::size_t form = 0; form < SORT_FORMS.size(); ++form) {
             if (form != TUNED_FORM) {
-                against.push_back(SORT_FORMS[form].name);
+                plainForms.push_back(form);
             }
         }
-        for (std::size_t form = 0; form < SORT_FORMS.size(); ++form) {
-            if (form != TUNED_FORM) {
-                ratios.push_back(stats::pairedRatio(rounds, quiet, block, TUNED_FORM, form,
-                                                    stats::familyConfidence(against.size())));
-            }
+        for (const std::size_t form : plainForms) {
+            ratios.push_back(stats::pairedRatio(rounds, quiet, block, TUNED_FORM, form,
+                                                stats::familyConfidence(plainForms.size())));
         }
         const stats::Largest largest = stats::largestOf(ratios);
         std::printf("  tuned / plain, largest of %zu: %s (against %s)\n", ratios.size(),
                     figure(largest.value, largest.lo, largest.hi, largest.sure,
                            ratios[largest.member].replicates)
                         .c_str(),
-                    against[largest.member]);
+                    SORT_FORMS[plainForms[largest.member]].name);
         // The same pairs of forms as the largest ratio, each process against the one before
         // it in its block, over the rounds where both forms count.
-        const std::size_t plain = largest.member < TUNED_FORM ? largest.member : largest.member + 1;
+        const std::size_t plain = plainForms[largest.member];
         std::vector<double> tunedTimes;
         std::vector<double> ratioValues;
         std::vector<bool> bothQuiet;
