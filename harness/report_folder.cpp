@@ -1,0 +1,218 @@
+#include "harness/report_folder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <system_error>
+#include <utility>
+
+#include "platform/process.h"
+
+namespace report {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of a fresh name beside where, "<parent>/.<stem>.<random>", made here and now so
+// that no other run writes into it.
+std::string freshFolderBeside(const fs::path& where, const std::string& stem) {
+    fs::path parent = where.parent_path();
+    if (parent.empty()) {
+        parent = ".";
+    }
+    std::random_device entropy;
+    std::mt19937_64 random(entropy());
+    constexpr const char* LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "." + stem + ".";
+        for (int i = 0; i < 8; ++i) {
+            name += LETTERS[random() % 36];
+        }
+        std::error_code error;
+        const fs::path candidate = parent / name;
+        if (fs::create_directory(candidate, error)) {
+            return candidate.string();
+        }
+        if (error) {
+            throw Error("cannot make a folder in " + parent.string() + ": " + error.message());
+        }
+    }
+    throw Error("cannot make a folder of a fresh name in " + parent.string());
+}
+
+}  // namespace
+
+bool globMatches(const std::string& glob, const std::string& name) {
+    // Iterative matching with one point to return to after the last '*'.
+    std::size_t g = 0;
+    std::size_t n = 0;
+    std::size_t star = std::string::npos;
+    std::size_t resume = 0;
+    while (n < name.size()) {
+        if (g < glob.size() && (glob[g] == '?' || glob[g] == name[n])) {
+            ++g;
+            ++n;
+        } else if (g < glob.size() && glob[g] == '*') {
+            star = g++;
+            resume = n;
+        } else if (star != std::string::npos) {
+            g = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (g < glob.size() && glob[g] == '*') {
+        ++g;
+    }
+    return g == glob.size();
+}
+
+Folder::Folder(std::string destination, std::vector<std::string> ownFiles)
+    : destination_(std::move(destination)) {
+    const fs::path where(destination_);
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(where, error);
+    if (fs::exists(status)) {
+        if (!fs::is_directory(status)) {
+            throw Error(destination_ + " exists and is not a folder");
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(where, error)) {
+            const std::string name = entry.path().filename().string();
+            bool own = false;
+            if (entry.is_regular_file() && !entry.is_symlink()) {
+                for (const std::string& glob : ownFiles) {
+                    own = own || globMatches(glob, name);
+                }
+            }
+            if (!own) {
+                throw Error(destination_ + " holds '" + name +
+                            "', which is not a file of this report: choose an empty or new "
+                            "folder, or one that holds only a report");
+            }
+        }
+        if (error) {
+            throw Error("cannot read " + destination_ + ": " + error.message());
+        }
+    }
+    if (!where.parent_path().empty()) {
+        fs::create_directories(where.parent_path(), error);
+        if (error) {
+            throw Error("cannot make " + where.parent_path().string() + ": " + error.message());
+        }
+    }
+    work_ = freshFolderBeside(where, where.filename().string() + "-report");
+}
+
+Folder::~Folder() {
+    if (!committed_) {
+        std::error_code ignored;
+        fs::remove_all(work_, ignored);
+    }
+}
+
+std::string Folder::path(const std::string& name) const { return (fs::path(work_) / name).string(); }
+
+void Folder::write(const std::string& name, const std::string& text) const {
+    std::ofstream file(path(name), std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+        throw Error("cannot write " + name + " of " + destination_);
+    }
+}
+
+void Folder::commit() {
+    const fs::path where(destination_);
+    std::error_code error;
+    std::string aside;
+    if (fs::exists(fs::symlink_status(where, error))) {
+        aside = freshFolderBeside(where, where.filename().string() + "-previous");
+        fs::rename(where, fs::path(aside) / "report", error);
+        if (error) {
+            fs::remove(aside);
+            throw Error("cannot move the previous report aside (" + error.message() + "); " +
+                        destination_ + " is unchanged");
+        }
+    }
+    fs::rename(work_, where, error);
+    if (error) {
+        const std::string why = error.message();
+        if (!aside.empty()) {
+            fs::rename(fs::path(aside) / "report", where, error);
+            if (error) {
+                throw Error("cannot move the report into " + destination_ + " (" + why +
+                            "), nor the previous one back: it is in " + aside + "/report");
+            }
+            fs::remove(aside, error);
+        }
+        throw Error("cannot move the report into " + destination_ + " (" + why + "); " +
+                    destination_ + " is unchanged");
+    }
+    committed_ = true;
+    if (!aside.empty()) {
+        fs::remove_all(aside, error);
+    }
+}
+
+std::string markdownRow(const std::vector<std::string>& cells) {
+    std::string row = "|";
+    for (const std::string& cell : cells) {
+        row += " " + cell + " |";
+    }
+    return row;
+}
+
+std::string gnuplotProgram() {
+    const char* chosen = std::getenv("GNUPLOT");
+    const std::string name = chosen != nullptr && *chosen != '\0' ? chosen : "gnuplot";
+    if (name.find('/') != std::string::npos) {
+        return name;
+    }
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "";
+    std::size_t start = 0;
+    while (!folders.empty() && start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const fs::path candidate =
+            fs::path(end > start ? folders.substr(start, end - start) : ".") / name;
+        std::error_code error;
+        if (fs::is_regular_file(candidate, error)) {
+            return candidate.string();
+        }
+        start = end + 1;
+    }
+    return "";
+}
+
+bool canDraw() {
+    const std::string gnuplot = gnuplotProgram();
+    std::string output;
+    std::string reason;
+    return !gnuplot.empty() && platform::runProgram({gnuplot, "--version"}, output, reason);
+}
+
+void draw(const std::string& gnuplot, const Folder& folder, const std::string& script) {
+    // gnuplot's single-quoted strings write a quote as two.
+    std::string here;
+    for (const char c : folder.path("")) {
+        here += c == '\'' ? std::string("''") : std::string(1, c);
+    }
+    std::string output;
+    std::string reason;
+    if (!platform::runProgram({gnuplot, "-e", "cd '" + here + "'", script}, output, reason)) {
+        throw Error("gnuplot could not draw " + script + ": " + reason);
+    }
+}
+
+std::string notDrawnLine(const std::string& tool, const std::string& pictures) {
+    const std::string gnuplot = gnuplotProgram();
+    return tool + ": gnuplot (" + (gnuplot.empty() ? std::string("gnuplot") : gnuplot) +
+           ") was not found or does not run: the report holds its tables and its JSON, but not " +
+           pictures + " (sudo apt-get install -y gnuplot-nox draws them)";
+}
+
+}  // namespace report

@@ -1,0 +1,72 @@
+#pragma once
+
+// Where every study writes its report: a folder built aside and put in place whole, the
+// markdown rows of its tables, and its pictures drawn by gnuplot from a script and data
+// kept beside them.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace report {
+
+// A failure of the report's writing, in one line that names the file or the folder.
+struct Error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A report folder. Its files are written into a fresh folder beside the destination, and
+// commit() puts that folder in the destination's place with two renames: the previous
+// report moves aside, the new one takes its place, and the previous one is removed only
+// then. Until commit() returns, the destination is as it was; a Folder destroyed before
+// it removes what it wrote. Replacing the destination replaces it whole, so it may hold
+// nothing that the report would not rewrite: a user's notes beside an old report would be
+// lost with it.
+class Folder {
+public:
+    // Refuses, with an Error naming it, a destination that exists and is not a folder, or
+    // that holds anything but regular files whose names match one of ownFiles (globs of
+    // '*' and '?', such as "*.png"); makes its parent folder where it is missing.
+    Folder(std::string destination, std::vector<std::string> ownFiles);
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const std::string& destination() const { return destination_; }
+    // The path of a file of the report, in the folder being built.
+    std::string path(const std::string& name) const;
+    // Writes a file of the report whole, or throws an Error naming it.
+    void write(const std::string& name, const std::string& text) const;
+    // Puts the report in the destination's place, or throws an Error that says where the
+    // destination and the previous report are.
+    void commit();
+
+private:
+    std::string destination_;
+    std::string work_;
+    bool committed_ = false;
+};
+
+// True when name matches glob, whose '*' stands for any run of characters and '?' for
+// any one.
+bool globMatches(const std::string& glob, const std::string& name);
+
+// One row of a markdown table: "| a | b |".
+std::string markdownRow(const std::vector<std::string>& cells);
+
+// The gnuplot to draw with: GNUPLOT where it is set, and otherwise "gnuplot"; a name
+// without a '/' is looked up on PATH. Empty where none is found.
+std::string gnuplotProgram();
+
+// True when the gnuplot of gnuplotProgram() runs here ("--version" succeeds).
+bool canDraw();
+
+// Runs gnuplot on the script named in the folder, from inside the folder, so that a script
+// names its data and its picture relative to the report and runs again from there as it
+// stands; or throws an Error with gnuplot's first line.
+void draw(const std::string& gnuplot, const Folder& folder, const std::string& script);
+
+// The one line a report that goes without its pictures prints once it is written.
+std::string notDrawnLine(const std::string& tool, const std::string& pictures);
+
+}  // namespace report
