@@ -45,4 +45,17 @@ std::vector<std::size_t> levelRounds(const std::vector<std::size_t>& done,
     return targets;
 }
 
+std::size_t sweepsInBudget(double budget, double elapsed, double sweep, double tail,
+                           std::size_t most) {
+    const double more = std::floor((budget - elapsed - DRIFT_MARGIN * tail) / (DRIFT_MARGIN * sweep));
+    if (!(more > 0.0)) {
+        return 1;
+    }
+    return std::min(most, 1 + static_cast<std::size_t>(std::fmin(more, 1e6)));
+}
+
+bool nextSweepFits(double budget, double elapsed, double sweep, double tail) {
+    return elapsed + DRIFT_MARGIN * (sweep + tail) <= budget;
+}
+
 }  // namespace stats

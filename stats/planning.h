@@ -27,4 +27,18 @@ std::size_t blockRounds(double share, double roundSeconds);
 std::vector<std::size_t> levelRounds(const std::vector<std::size_t>& done,
                                      const std::vector<double>& cost, double share);
 
+// A study's estimates of what its next sweep and its report's tail will cost get a tenth
+// more, for a machine whose speed drifts.
+inline constexpr double DRIFT_MARGIN = 1.1;
+
+// The sweeps to run in all, once the first has run: as many as end, each costing sweep
+// seconds and the report's tail after them tail seconds, within budget seconds of which
+// elapsed have gone (the first sweep among them); at least one, at most most.
+std::size_t sweepsInBudget(double budget, double elapsed, double sweep, double tail,
+                           std::size_t most);
+
+// True when one more sweep of at most sweep seconds, and the tail after it, end within
+// budget seconds of which elapsed have gone.
+bool nextSweepFits(double budget, double elapsed, double sweep, double tail);
+
 }  // namespace stats

@@ -29,3 +29,23 @@ TEST(Planning, FitsTheRoundsOfABlockInItsShare) {
             << c.share << " s a block, " << c.round << " s a round";
     }
 }
+
+// A study's sweeps fit its budget with the tail, a tenth added to each estimate.
+TEST(Planning, FitsASweepsAndTheTailInTheBudget) {
+    struct Case {
+        double budget, elapsed, sweep, tail;
+        std::size_t most, expected;
+    };
+    const Case cases[] = {
+        {290.0, 20.0, 20.0, 5.0, 25, 13},  // 1 + floor((290 - 20 - 5.5) / 22)
+        {290.0, 20.0, 20.0, 5.0, 4, 4},    // the limit
+        {290.0, 200.0, 200.0, 5.0, 25, 1}, // the first sweep ate the budget: still one
+        {290.0, 20.0, 0.0, 5.0, 25, 25},   // a sweep that costs nothing runs up to the limit
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(stats::sweepsInBudget(c.budget, c.elapsed, c.sweep, c.tail, c.most), c.expected)
+            << c.budget << " s, " << c.elapsed << " s gone, " << c.sweep << " s a sweep";
+    }
+    EXPECT_TRUE(stats::nextSweepFits(100.0, 50.0, 40.0, 5.0));   // 50 + 49.5
+    EXPECT_FALSE(stats::nextSweepFits(100.0, 50.0, 41.0, 5.0));  // 50 + 50.6
+}
