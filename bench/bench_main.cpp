@@ -43,8 +43,8 @@
 #include <vector>
 
 #include "algorithms/sorts.h"
-#include "benchmark/data_set.h"
 #include "harness/benchmark_runner.h"
+#include "harness/round.h"
 #include "platform/host_load.h"
 #include "platform/output.h"
 #include "platform/process.h"
@@ -293,11 +293,7 @@ int runChild(std::string_view label, std::uint64_t seed) {
                      static_cast<int>(label.size()), label.data());
         return 1;
     }
-    std::vector<std::int32_t> data(DATA_SIZE);
-    fillDataSet(data.data(), DATA_SIZE);
-    std::vector<std::int32_t> expected = data;
-    std::sort(expected.begin(), expected.end());
-    std::vector<std::int32_t> work(DATA_SIZE);
+    harness::DataSetRounds rounds;
     // The choices made once per process (a CPUID read) come before the first timed call.
     prepareSorts();
 
@@ -307,20 +303,20 @@ int runChild(std::string_view label, std::uint64_t seed) {
         order[form] = form;
     }
     std::shuffle(order.begin(), order.end(), random);
-    Round round{};
+    std::vector<harness::RoundCall> calls;
     for (const std::size_t form : order) {
-        std::copy(data.begin(), data.end(), work.begin());
-        benchmark::DoNotOptimize(work.data());
-        const auto start = Clock::now();
-        ((*row).*SORT_FORMS[form].entry)(work.data(), DATA_SIZE);
-        benchmark::ClobberMemory();
-        const auto elapsed = Clock::now() - start;
-        if (work != expected) {
-            std::fprintf(stderr, "%s: %s %s sort did not produce the sorted data set\n", PROGRAM,
-                         SORT_FORMS[form].name, row->label);
-            return 1;
+        calls.push_back({(*row).*SORT_FORMS[form].entry,
+                         std::string(SORT_FORMS[form].name) + " " + row->label + " sort"});
+    }
+    Round round{};
+    try {
+        const std::vector<double> ms = rounds.time(calls);
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            round[order[k]] = ms[k];
         }
-        round[form] = std::chrono::duration<double, std::milli>(elapsed).count();
+    } catch (const harness::RoundFailure& failure) {
+        std::fprintf(stderr, "%s: the %s\n", PROGRAM, failure.what());
+        return 1;
     }
     std::printf("round %.17g %.17g %.17g\n", round[0], round[1], round[2]);
     char reason[256];
