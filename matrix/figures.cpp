@@ -28,6 +28,10 @@ struct Key {
 struct SortRounds {
     stats::Rounds rounds;
     std::vector<std::size_t> process;
+    // The replicate of each round: its slice, the sort's processes of one step of the plan,
+    // numbered from 0 in the order the slices first ran.
+    std::vector<std::size_t> slice;
+    std::map<std::size_t, std::size_t> sliceOf;  // a step's slice
     std::vector<double> at;
     stats::Flags quiet;
     stats::Flags slow;
@@ -42,7 +46,7 @@ Json interval(const stats::Estimate& estimate) {
 Json estimateJson(const stats::Estimate& estimate) {
     return {{"value", number(estimate.value)},  {"interval", interval(estimate)},
             {"coverage", estimate.coverage},    {"rounds", estimate.rounds},
-            {"processes", estimate.replicates}, {"sure", estimate.sure}};
+            {"replicates", estimate.replicates}, {"sure", estimate.sure}};
 }
 
 // A ratio of a family of m: at CONFIDENCE, and at the family's confidence.
@@ -55,8 +59,8 @@ struct Ratio {
 
 Ratio ratio(const SortRounds& d, std::size_t a, std::size_t b, std::size_t m) {
     const double family = stats::familyConfidence(m);
-    return {{stats::pairedRatio(d.rounds, d.quiet, d.process, a, b, stats::CONFIDENCE),
-             stats::pairedRatio(d.rounds, d.quiet, d.process, a, b, family)},
+    return {{stats::pairedRatio(d.rounds, d.quiet, d.slice, a, b, stats::CONFIDENCE),
+             stats::pairedRatio(d.rounds, d.quiet, d.slice, a, b, family)},
             family,
             nullptr,
             {}};
@@ -185,6 +189,8 @@ Json withFigures(Json m) {
         }
         d.rounds.push_back(times);
         d.process.push_back(field(round, "process").get<std::size_t>());
+        const std::size_t step = round.value("step", d.process.back());
+        d.slice.push_back(d.sliceOf.emplace(step, d.sliceOf.size()).first->second);
         d.at.push_back(field(round, "at").get<double>());
     }
     for (auto& [sort, d] : by) {
@@ -218,6 +224,7 @@ Json withFigures(Json m) {
             {{"sort", sort},
              {"rounds", d.rounds.size()},
              {"processes", std::set<std::size_t>(d.process.begin(), d.process.end()).size()},
+             {"slices", d.sliceOf.size()},
              {"set_aside", share},
              {"most_set_aside", share > stats::MOST_SET_ASIDE}});
     }
@@ -253,7 +260,7 @@ Json withFigures(Json m) {
                     keep.push_back((*flags)[r][i]);
                 }
                 const bool any = std::find(keep.begin(), keep.end(), true) != keep.end();
-                estimates.push_back(stats::replicateMedian(values, keep, d.process));
+                estimates.push_back(stats::replicateMedian(values, keep, d.slice));
                 entry[name] = any ? estimateJson(estimates.back()) : Json(nullptr);
             }
             entry["slow_apart"] = stats::apart(estimates[0], estimates[1]);

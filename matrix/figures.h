@@ -5,8 +5,9 @@
 // each build's time of each form (ms), its process and when it started.
 //
 // A form's time in a round counts when the form ran at the host's quiet speed
-// (stats::quietTimes). A ratio of two forms is the median over the processes, the
-// replicates, of their paired ratios (stats::pairedRatio). A figure is the largest ratio of
+// (stats::quietTimes). A ratio of two forms is the median over the replicates of their
+// paired ratios (stats::pairedRatio); the replicate is the slice, a sort's processes of one
+// step of the plan (matrix/steps.h), which the rounds name as their step. A figure is the largest ratio of
 // a family of m (stats::largestOf), its members' intervals taken at the family's
 // confidence; a claim on it is judged by stats::atMost. The figures, per sort:
 //   to_best_plain  under each compiler, its tuned time over every plain build of every
@@ -18,7 +19,7 @@
 // The document gains, in place of any earlier ones:
 //   rules    {confidence, limits: {ratio, spread}, round_band, spread_bands, mode_rounds,
 //            gross_widths};
-//   host     per sort: {sort, rounds, processes, set_aside, most_set_aside}, set_aside the
+//   host     per sort: {sort, rounds, processes, slices, set_aside, most_set_aside}, set_aside the
 //            share of the forms' times that did not count, most_set_aside whether that is
 //            more than stats::MOST_SET_ASIDE;
 //   load     {others_share, busy}: the share of the machine's processor time that other
@@ -28,7 +29,7 @@
 //            quiet and slow the estimates of the rounds where the time counted, or where it
 //            lay above the form's band, or null where there were none, and slow_apart
 //            whether their intervals are apart (stats::apart);
-//   figures  {interval, rounds, processes, sure, [slower], against: {compiler, form}, sort,
+//   figures  {interval, rounds, replicates, sure, [slower], against: {compiler, form}, sort,
 //            figure, compiler, [limit], median, of, family, [verdict]}: the largest, its
 //            interval, the fewest rounds of any member, and every member as {against,
 //            [slower], median, [interval], sure, rounds, corrected: {interval, coverage,
@@ -37,7 +38,7 @@
 //   aa       where every build is the same module (identical): every pair of builds' times
 //            of each form, {sort, form, pair, median, interval, sure}, as {pairs, count,
 //            sure, exclude_one}: how many intervals leave out 1, the truth.
-// An estimate is {value, interval: [lo, hi] or null, coverage, rounds, processes, sure}.
+// An estimate is {value, interval: [lo, hi] or null, coverage, rounds, replicates, sure}.
 
 #include <nlohmann/json.hpp>
 

@@ -80,6 +80,7 @@ Json collect(const Json& processes, const CollectOptions& options) {
             Json round = {{"sort", field(r, "sort", RESULTS)},
                           {"round", process.dump() + "." + field(r, "round", RESULTS).dump()},
                           {"process", process},
+                          {"step", context.value("step", process)},
                           {"started", field(r, "started", RESULTS)},
                           {"at", r.contains("at") && !r["at"].is_null() ? r["at"] : r["started"]},
                           {"seconds", field(r, "seconds", RESULTS)},
@@ -242,24 +243,15 @@ Json plan(const Json& rounds, const std::vector<std::string>& sorts, std::size_t
     std::vector<Left> left;
     for (std::size_t s = 0; s < matrixSorts.size(); ++s) {
         if (done[s] < targets[s]) {
-            left.push_back({matrixSorts[s], targets[s] - done[s], longest[s]});
+            const std::size_t slice = std::max<std::size_t>(1, targets[s] / SLICES);
+            left.push_back({matrixSorts[s], targets[s] - done[s], longest[s],
+                            std::min(slice, targets[s] - done[s])});
         }
     }
     if (left.empty()) {
         return {{"stop", true},
                 {"reason", fixed > 0 ? "ROUNDS=" + std::to_string(fixed) : budgetReason},
                 {"targets", targetJson}};
-    }
-    double slice = SLICE_SECONDS;
-    for (const Left& l : left) {
-        slice = std::max(slice, l.seconds);
-    }
-    for (Left& l : left) {
-        // The middle of 1, a slice's worth, and the rounds left.
-        std::vector<double> three = {1.0, std::round(slice / l.seconds),
-                                     static_cast<double>(l.left)};
-        std::sort(three.begin(), three.end());
-        l.processes = static_cast<std::size_t>(three[1]);
     }
     std::stable_sort(left.begin(), left.end(),
                      [](const Left& a, const Left& b) { return a.seconds < b.seconds; });

@@ -8,24 +8,27 @@
 //   {command, variant, target, stopping, identical, cpu_model, num_cpus, harness, date,
 //    processes, seeds: [{process, seed}], loads: [per process, as its context says],
 //    compilers, compiler_versions: {compiler: version}, bubble_kernels: {compiler: [...]},
-//    sorts, plain_forms, rounds: [{sort, round: "P.R", process, started, at, seconds, ms}]}
+//    sorts, plain_forms,
+//    rounds: [{sort, round: "P.R", process, step, started, at, seconds, ms}]}
 // the compilers in the order given (others after them, by name), the sorts and forms in
 // the order the harness names them, and the rounds by process and then by their number in
-// it. stopping is left null, for the run to set.
+// it. step is the step of the plan that ran the process (its context's), or where none is
+// named the process's own number. stopping is left null, for the run to set.
 //
 // plan decides the next step from what the rounds so far cost and from nothing else, so
-// that a claim's interval keeps the coverage it states. Every process runs one round: the
-// process is the replicate. The first step runs one process of every sort, whatever the
-// budget, to learn what each costs. Then every step plans out of PLAN_SHARE of the budget
-// left (stats::levelRounds): every sort brought up to the same count of rounds as far as
-// that allows (a figure needs rounds, not seconds, to reach its confidence), and what
-// remains, shared alike in time, buys the cheap sorts more; a sort's round costs its median
-// so far, and PROCESS_SECONDS more for its process. In a step every sort with rounds left
-// gets about the same time, as long as the longest process of them takes and at least
-// SLICE seconds, so that each sort's rounds run in blocks, each other's neighbours, which
-// judge their quiet state. A step runs only the processes that, as long as the longest so
-// far of their sort, end within the budget, the cheapest sorts first. The rounds stop when
-// the budget allows no more, or at the fixed count of rounds.
+// that a claim's interval keeps the coverage it states. Every process runs one round. The
+// first step runs one process of every sort, whatever the budget, to learn what each
+// costs. Then every step plans out of PLAN_SHARE of the budget left (stats::levelRounds):
+// every sort brought up to the same count of rounds as far as that allows (a figure needs
+// rounds, not seconds, to reach its confidence), and what remains, shared alike in time,
+// buys the cheap sorts more; a sort's round costs its median so far, and PROCESS_SECONDS
+// more for its process. A step runs a slice of every sort with rounds left: its processes
+// back to back, as many as split the sort's rounds into SLICES slices, and at least one.
+// The slice is the replicate of the figures (matrix/figures.h): the host's state carries
+// over from one process to the next, while a sort's slices lie a step apart, with the
+// other sorts' slices between them. A step runs only the processes that, as long as the
+// longest so far of their sort, end within the budget, the cheapest sorts first. The rounds
+// stop when the budget allows no more, or at the fixed count of rounds.
 //   {stop: true, reason, targets} or {stop: false, targets, runs: [{sort, rounds: [1...]}]}
 // targets: the rounds each sort is to have in all (null before the first step).
 
@@ -38,7 +41,10 @@
 
 namespace matrix {
 
-inline constexpr double SLICE_SECONDS = 15.0;
+// At least twelve slices: the interval of their median then leaves out the lowest and the
+// highest of them at the confidence of a family of fifteen (stats::familyConfidence), the
+// spread of six compilers, the largest family of the matrix.
+inline constexpr std::size_t SLICES = 12;
 inline constexpr double PROCESS_SECONDS = 0.1;  // starting a process and loading its modules
 inline constexpr double PLAN_SHARE = 0.9;       // of the budget left, against a host that slows
 

@@ -56,11 +56,11 @@ TEST(MatrixSteps, PlanTheRoundsFromWhatTheyCost) {
     };
     const Case cases[] = {
         // Rounds of 4.5 s a process, 297 s left: nine tenths of them bring both to 30, in
-        // steps of three processes (15 s) each.
-        {"alike", ran(1, 4.4, 1, 4.4), 0, 3.0, 30, 30, {{"Bubble", 3}, {"Quick", 3}}},
+        // slices of two processes, a twelfth of 30.
+        {"alike", ran(1, 4.4, 1, 4.4), 0, 3.0, 30, 30, {{"Bubble", 2}, {"Quick", 2}}},
         // Bubble at 8.5 s and Quick at 0.15 s: as many of each as the budget allows, and
-        // the cheap sort the few seconds left over.
-        {"dear and cheap", ran(1, 8.4, 1, 0.05), 0, 18.0, 30, 39, {{"Quick", 38}, {"Bubble", 2}}},
+        // the cheap sort the few seconds left over; the cheap sort first in the step.
+        {"dear and cheap", ran(1, 8.4, 1, 0.05), 0, 18.0, 30, 39, {{"Quick", 3}, {"Bubble", 2}}},
         // Seven rounds of each at 1.1 s a process.
         {"at the fixed rounds", ran(7, 1.0, 7, 1.0), 7, 30.0, 7, 7, {}, "ROUNDS=7"},
         {"short of the fixed rounds",
@@ -69,7 +69,7 @@ TEST(MatrixSteps, PlanTheRoundsFromWhatTheyCost) {
          30.0,
          9,
          9,
-         {{"Bubble", 2}, {"Quick", 2}}},
+         {{"Bubble", 1}, {"Quick", 1}}},  // fewer rounds than slices: one a slice
         {"one more round in the budget",
          ran(7, 1.0, 7, 1.0),
          0,
@@ -80,15 +80,9 @@ TEST(MatrixSteps, PlanTheRoundsFromWhatTheyCost) {
         {"the budget spent", ran(7, 1.0, 7, 1.0), 0, 299.0, 7, 7, {}, "the budget of 300 s"},
         // A sort behind the other is brought up to it first: Bubble at 7 rounds, Quick at
         // 20 of 0.1 s, 20 s left; the cheapest sort comes first in the step.
-        {"one sort behind", ran(7, 1.0, 20, 0.1), 0, 280.0, 22, 24, {{"Quick", 4}, {"Bubble", 14}}},
-        // In a step of 15 s, Quick at 0.2 s a process runs 75 processes, Bubble 14.
-        {"a step of equal time",
-         ran(7, 1.0, 7, 0.1),
-         0,
-         30.0,
-         0,
-         0,
-         {{"Quick", 75}, {"Bubble", 14}}},
+        {"one sort behind", ran(7, 1.0, 20, 0.1), 0, 280.0, 22, 24, {{"Quick", 2}, {"Bubble", 1}}},
+        // A slice is a twelfth of the sort's target, rounded down: 16 of 193 and of 195.
+        {"a twelfth a slice", ran(7, 1.0, 7, 0.1), 0, 30.0, 193, 195, {{"Quick", 16}, {"Bubble", 16}}},
     };
     for (const Case& c : cases) {
         const Json plan = matrix::plan(c.rounds, SORTS, c.fixed, c.elapsed, 300.0);
@@ -103,6 +97,49 @@ TEST(MatrixSteps, PlanTheRoundsFromWhatTheyCost) {
             EXPECT_FALSE(plan.at("stop").get<bool>()) << c.what;
             EXPECT_EQ(processes(plan), c.step) << c.what;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Twenty-four rounds of one sort, four processes to a step where steps are named.
+Json rounds(bool namedSteps) {
+    Json list = Json::array();
+    for (int p = 1; p <= 24; ++p) {
+        const double wobble = 1.0 + 0.001 * (p % 5);
+        Json round = {{"sort", "Quick"},
+                      {"round", std::to_string(p) + ".1"},
+                      {"process", p},
+                      {"started", 0.0},
+                      {"at", 10.0 * p},
+                      {"seconds", 0.01},
+                      {"ms",
+                       {{"a",
+                         {{"tuned", 1.0 * wobble},
+                          {"plain_O2", 2.0 * wobble},
+                          {"plain_release", 2.0}}}}}};
+        if (namedSteps) {
+            round["step"] = (p + 3) / 4;
+        }
+        list.push_back(round);
+    }
+    return {{"variant", "tuned"}, {"identical", false}, {"compilers", {"a"}},
+            {"plain_forms", {"plain_O2", "plain_release"}}, {"sorts", {"Quick"}},
+            {"loads", Json::array()}, {"rounds", list}};
+}
+
+// The replicate is the slice, the sort's processes of one step: twenty-four processes in six
+// steps are six replicates, not twenty-four; rounds that name no step are each their own.
+TEST(MatrixFigures, TakeTheSliceOfAStepAsTheReplicate) {
+    for (const bool named : {true, false}) {
+        const std::size_t replicates = named ? 6 : 24;
+        const Json m = matrix::withFigures(rounds(named));
+        EXPECT_EQ(m.at("host").at(0).at("slices"), replicates);
+        EXPECT_EQ(m.at("host").at(0).at("processes"), 24);
+        EXPECT_EQ(m.at("times").at(0).at("quiet").at("replicates"), replicates);
+        EXPECT_EQ(m.at("figures").at(0).at("replicates"), replicates) << m.at("figures").at(0);
     }
 }
 
