@@ -11,8 +11,11 @@
 // times. With --run it runs the whole matrix instead, as processes of itself planned step
 // by step (matrix/steps.h), joins their documents and adds the figures (matrix/figures.h);
 // --collect, --figures and --compare do one step of that each on documents already made.
+// With --report=OUTDIR it writes the matrix's whole report folder instead (matrix/report.h):
+// of the run, or of a matrix with its figures read from standard input; the folder is
+// replaced whole, and only once every file of it has been written.
 // On any failure it writes one line on standard error and exits 1, having written nothing
-// to standard output.
+// to standard output, and leaves OUTDIR as it was.
 
 #include <algorithm>
 #include <chrono>
@@ -32,9 +35,11 @@
 #include <vector>
 
 #include "benchmark/data_set.h"
+#include "harness/report_folder.h"
 #include "matrix/builds.h"
 #include "matrix/compare.h"
 #include "matrix/figures.h"
+#include "matrix/report.h"
 #include "matrix/steps.h"
 #include "platform/barrier.h"
 #include "platform/compiler.h"
@@ -58,7 +63,8 @@ constexpr const char* USAGE =
     "       sortbench-matrix [--sorts=LABEL,...] --list\n"
     "       sortbench-matrix --run [--budget=S] [--fixed-rounds=N] [--sorts=LABEL,...]\n"
     "                        [--identical] [--target=T] [--host-cpu=TEXT] [--command=TEXT]\n"
-    "                        NAME=MODULE...\n"
+    "                        [--report=OUTDIR] NAME=MODULE...\n"
+    "       sortbench-matrix --report=OUTDIR < MATRIX.json\n"
     "       sortbench-matrix [--identical] [--target=T] [--command=TEXT] --collect < "
     "PROCESSES.json\n"
     "       sortbench-matrix --figures < ROUNDS.json\n"
@@ -72,6 +78,10 @@ constexpr const char* USAGE =
     "within the budget (default 290 s) or at the fixed count of rounds of each sort, and\n"
     "writes the matrix with its figures; --collect joins the processes' documents (a JSON\n"
     "array) as the run does, the builds named in the order given.\n"
+    "--report writes the report folder OUTDIR (matrix.json, matrix.md, matrix.gp, matrix.dat\n"
+    "and, where gnuplot runs, matrix.png) of the run, or of the matrix with its figures on\n"
+    "standard input, and the table on standard output; OUTDIR is replaced whole, and may\n"
+    "hold only a report's files.\n"
     "--figures reads a matrix's joined rounds and writes them with its figures and verdicts.\n"
     "--benchmark-rounds writes a matrix's rounds in Google Benchmark's JSON format.\n"
     "--compare sets two matrices' figures side by side: the table on standard output, the\n"
@@ -93,6 +103,7 @@ struct Options {
     std::string target = "x86-64";
     std::string command;
     std::string hostCpu;
+    std::string report;                // the report folder, where one is asked for
     std::vector<std::string> compare;  // the two matrices' files
     int process = 1;
     std::vector<std::pair<std::string, std::string>> builds;  // name, path
@@ -156,6 +167,11 @@ Options parseOptions(int argc, char** argv) {
             options.target = std::string(value("--target="));
         } else if (argument.starts_with("--host-cpu=")) {
             options.hostCpu = std::string(value("--host-cpu="));
+        } else if (argument.starts_with("--report=")) {
+            options.report = std::string(value("--report="));
+            if (options.report.empty()) {
+                throw Failure{"--report takes the report's folder (got '--report=')", 2};
+            }
         } else if (argument.starts_with("--command=")) {
             options.command = std::string(value("--command="));
         } else if (argument == "--compare") {
@@ -211,8 +227,17 @@ Options parseOptions(int argc, char** argv) {
             options.sorts.push_back(s);
         }
     }
+    if (!options.report.empty() &&
+        (options.list || options.figures || options.collect || options.benchmarkRounds ||
+         !options.compare.empty() || (!options.run && !options.builds.empty()))) {
+        throw Failure{
+            "--report writes the report of --run, or of a matrix on standard input, "
+            "and goes with no other mode",
+            2};
+    }
     if (options.builds.empty() && !options.list && !options.figures && !options.collect &&
-        !options.benchmarkRounds && options.compare.empty()) {
+        !options.benchmarkRounds && options.compare.empty() &&
+        (options.run || options.report.empty())) {
         throw Failure{"no module to time", 2};
     }
     return options;
@@ -271,8 +296,52 @@ void writeText(const std::string& text) {
     }
 }
 
-void writeJson(const Json& document, int indent) {
-    writeText(document.dump(indent, ' ', false, Json::error_handler_t::replace) + "\n");
+std::string jsonText(const Json& document, int indent) {
+    return document.dump(indent, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+void writeJson(const Json& document, int indent) { writeText(jsonText(document, indent)); }
+
+// The report folder of a matrix with its figures, put in place of the folder's destination
+// once every file is written; then the table on standard output, and what was written on
+// standard error, with one line more where gnuplot could not draw the plot.
+void writeReportFolder(report::Folder& folder, const Json& matrixJson) {
+    const bool drawing = report::canDraw();
+    std::string page;
+    try {
+        page = matrix::writeReport(folder, matrixJson, jsonText(matrixJson, 2), drawing);
+    } catch (const std::exception& error) {
+        throw Failure{std::string("cannot write the report: ") + error.what() + "; " +
+                          folder.destination() + " is unchanged",
+                      1};
+    }
+    try {
+        folder.commit();
+    } catch (const report::Error& error) {
+        throw Failure{error.what(), 1};
+    }
+    writeText(page);
+    const std::string& out = folder.destination();
+    std::string written = out + "/matrix.json, " + out + "/matrix.md, " + out + "/matrix.gp";
+    written += drawing ? ", " + out + "/matrix.dat and " + out + "/matrix.png"
+                       : " and " + out + "/matrix.dat";
+    std::fprintf(stderr, "Wrote %s\n", written.c_str());
+    if (!drawing) {
+        std::fprintf(stderr, "%s\n", report::notDrawnLine(PROGRAM, "matrix.png").c_str());
+    }
+}
+
+// The report's folder, checked before anything runs: a destination that holds anything
+// but a report's files is refused here, with nothing done.
+std::unique_ptr<report::Folder> reportFolder(const Options& options) {
+    if (options.report.empty()) {
+        return nullptr;
+    }
+    try {
+        return std::make_unique<report::Folder>(options.report, matrix::reportFiles());
+    } catch (const report::Error& error) {
+        throw Failure{error.what(), 1};
+    }
 }
 
 // The whole of a stream, or throws naming what.
@@ -351,6 +420,7 @@ std::vector<std::string> sortLabels(std::vector<std::size_t> sorts) {
 // program started again on one round of one sort, until the plan stops; then the figures.
 // Says each step's plan and the rounds so far on standard error.
 int runMatrix(const Options& options, const char* argv0) {
+    const std::unique_ptr<report::Folder> folder = reportFolder(options);
     const std::string self = platform::ownExecutable(argv0);
     const std::vector<std::string> sorts = sortLabels(options.sorts);
     const auto started = Clock::now();
@@ -393,7 +463,10 @@ int runMatrix(const Options& options, const char* argv0) {
                     throw Failure{"process " + std::to_string(process) + " failed: " + reason, 1};
                 }
                 try {
-                    processes.push_back(Json::parse(output));
+                    // The step names the process's slice, the replicate of the figures.
+                    Json document = Json::parse(output);
+                    document.at("context")["step"] = step + 1;
+                    processes.push_back(std::move(document));
                 } catch (const std::exception&) {
                     throw Failure{"process " + std::to_string(process) +
                                       " wrote something other than its rounds",
@@ -427,7 +500,11 @@ int runMatrix(const Options& options, const char* argv0) {
         throw Failure{std::string("cannot compute the figures: ") + error.what(), 1};
     }
     matrixJson["stopping"] = stopping;
-    writeJson(matrixJson, 2);
+    if (folder) {
+        writeReportFolder(*folder, matrixJson);
+    } else {
+        writeJson(matrixJson, 2);
+    }
     return 0;
 }
 
@@ -443,8 +520,27 @@ int writeFigures() {
     return 0;
 }
 
+// The report folder of a matrix with its figures, read from standard input as written.
+int writeReportOfInput(const Options& options) {
+    const std::unique_ptr<report::Folder> folder = reportFolder(options);
+    const std::string text = readAll(stdin, "the matrix from standard input");
+    Json matrixJson;
+    try {
+        matrixJson = Json::parse(text);
+    } catch (const std::exception&) {
+        throw Failure{
+            "standard input holds no matrix: it is not JSON; " + options.report + " is unchanged",
+            1};
+    }
+    writeReportFolder(*folder, matrixJson);
+    return 0;
+}
+
 int run(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
+    if (!options.report.empty() && !options.run) {
+        return writeReportOfInput(options);
+    }
     if (options.figures) {
         return writeFigures();
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness/report_text.h"
+#include "scaling/report.h"
 #include "stats/claims.h"
 
 namespace scaling {
@@ -118,6 +119,46 @@ void compareFits(const Json& a, const Json& b, std::ostream& table, std::ostream
             << both - apart << " with intervals that overlap (no difference shown)\n";
     summary << beyond << " of " << both << " series differ by more than "
             << report::fixed(DIFFERENCE_LIMIT, 2) << "\n";
+}
+
+namespace {
+
+// A result's processor, compiler and date, from its context.
+std::string described(const Json& result) {
+    const Json context = result.contains("context") && result["context"].is_object()
+                             ? result["context"]
+                             : Json::object();
+    const auto part = [&](const char* key, const char* otherwise) {
+        const auto found = context.find(key);
+        if (found == context.end() || found->is_null() ||
+            (found->is_boolean() && !found->get<bool>())) {
+            return std::string(otherwise);
+        }
+        return found->is_string() ? found->get<std::string>() : found->dump();
+    };
+    return part("cpu_model", "unknown processor") + ", " +
+           part("compiler_version", "unknown compiler") + ", " + part("date", "no date");
+}
+
+// The fit of a result that its checks accept, or a FitError that names it.
+Json checkedFit(const Json& result, const std::string& name) {
+    try {
+        checkResult(result);
+        return fit(result);
+    } catch (const FitError& error) {
+        throw FitError(name + ": " + error.what());
+    }
+}
+
+}  // namespace
+
+void compareResults(const Json& a, const std::string& aName, const Json& b,
+                    const std::string& bName, std::ostream& table, std::ostream& summary) {
+    const Json aFit = checkedFit(a, aName);
+    const Json bFit = checkedFit(b, bName);
+    table << "A: " << aName << " (" << described(a) << ")\n\n";
+    table << "B: " << bName << " (" << described(b) << ")\n\n";
+    compareFits(aFit, bFit, table, summary);
 }
 
 }  // namespace scaling

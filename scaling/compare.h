@@ -7,6 +7,7 @@
 // intervals apart.
 
 #include <iosfwd>
+#include <string>
 
 #include "scaling/fit.h"
 
@@ -19,5 +20,12 @@ inline constexpr double DIFFERENCE_LIMIT = 0.05;
 // the limit, stand apart or are in one fit only, then the counts. Throws FitError where
 // either is not a fit.
 void compareFits(const Json& a, const Json& b, std::ostream& table, std::ostream& summary);
+
+// Two results of sortbench-scaling, each named (aName, bName) and refused as
+// scaling::checkResult refuses it, fitted and compared: to table a line for each, "A: name
+// (processor, compiler, date)", and then compareFits's table; to summary its summary.
+// Throws FitError, its line starting with the name of the result that it refuses.
+void compareResults(const Json& a, const std::string& aName, const Json& b,
+                    const std::string& bName, std::ostream& table, std::ostream& summary);
 
 }  // namespace scaling

@@ -5,16 +5,17 @@
 // the inputs each size timed, and --size_order=descending times each series' sizes from
 // the largest down. Alone, --fit runs no benchmark: it reads such a result, of one sweep or
 // of many merged, on standard input and writes its fit on standard output (scaling/fit.h);
-// --compare A B sets two such fits side by side (scaling/compare.h).
+// --compare A B fits two such results and sets them side by side (scaling/compare.h).
+// --report=OUTDIR [--budget=S] [--max-sweeps=N] runs the study in sweeps, each a run of this
+// program with the other flags, and writes the report folder (scaling/sweeps.h).
 //
 // One run of the program is one sweep: the benchmarks run in registration order, series
 // after series (one algorithm on one shape), each series' sizes one after another, each
 // size for a short time. The sizes of a series are thus timed within a second or two of
 // each other, so a slow phase of the machine, which lasts seconds to minutes, touches all
 // of them alike and leaves the series' slope alone. A drift within a sweep still bends its
-// slope, one way when the sizes run up and the other way when they run down, so
-// scripts/scaling-report.sh alternates the two orders from sweep to sweep, and runs sweeps
-// until the slopes agree.
+// slope, one way when the sizes run up and the other way when they run down, so the report
+// alternates the two orders from sweep to sweep, and runs sweeps until the slopes agree.
 //
 // Each iteration sorts a fresh input drawn from a pool of different inputs per (shape, n),
 // shared by every algorithm, so neither a sorted array nor a branch history learnt on one
@@ -44,6 +45,7 @@
 #include "platform/output.h"
 #include "scaling/compare.h"
 #include "scaling/fit.h"
+#include "scaling/sweeps.h"
 #include "sorts/sort_table.h"
 
 namespace {
@@ -65,6 +67,9 @@ constexpr std::string_view SIZE_ORDER_FLAG = "--size_order=";
 constexpr std::string_view ASCENDING = "ascending";
 constexpr std::string_view DESCENDING = "descending";
 constexpr std::string_view MIN_TIME_FLAG = "--benchmark_min_time=";
+constexpr std::string_view REPORT_FLAG = "--report=";
+constexpr std::string_view BUDGET_FLAG = "--budget=";
+constexpr std::string_view MAX_SWEEPS_FLAG = "--max-sweeps=";
 
 struct Algorithm {
     std::string name;
@@ -201,11 +206,11 @@ int writeFit() {
     return 0;
 }
 
-// The comparison of two fits, each a file: the table written whole to standard output, the
-// summary to standard error; on any failure, one line on stderr, nothing on stdout, and
-// status 1.
+// The comparison of two results, each a file: the table written whole to standard output,
+// the summary to standard error; on any failure, one line on stderr that names the file,
+// nothing on stdout, and status 1.
 int writeComparison(const char* aPath, const char* bPath) {
-    scaling::Json fits[2];
+    scaling::Json results[2];
     const char* paths[2] = {aPath, bPath};
     for (int k = 0; k < 2; ++k) {
         std::string text;
@@ -214,18 +219,21 @@ int writeComparison(const char* aPath, const char* bPath) {
                          paths[k]);
             return 1;
         }
+        if (text.empty()) {
+            std::fprintf(stderr, "sortbench-scaling: %s: the file is empty\n", paths[k]);
+            return 1;
+        }
         try {
-            fits[k] = scaling::Json::parse(text);
+            results[k] = scaling::Json::parse(text);
         } catch (const std::exception&) {
-            std::fprintf(stderr, "sortbench-scaling: %s: not a fit of sortbench-scaling\n",
-                         paths[k]);
+            std::fprintf(stderr, "sortbench-scaling: %s: not a JSON object\n", paths[k]);
             return 1;
         }
     }
     std::ostringstream table;
     std::ostringstream summary;
     try {
-        scaling::compareFits(fits[0], fits[1], table, summary);
+        scaling::compareResults(results[0], aPath, results[1], bPath, table, summary);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "sortbench-scaling: %s\n", error.what());
         return 1;
@@ -239,13 +247,79 @@ int writeComparison(const char* aPath, const char* bPath) {
     return 0;
 }
 
+// A positive whole number, as the report's flags take, or -1.
+long positiveWhole(std::string_view text) {
+    if (text.empty() || text.size() > 9 || text.front() == '0' ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return -1;
+    }
+    return std::stol(std::string(text));
+}
+
+// The report: --report=OUTDIR, with --budget and --max-sweeps, takes every other argument
+// as a flag for its sweeps. Returns -1 where the arguments ask for no report.
+int writeReport(int argc, char** argv) {
+    scaling::ReportOptions options;
+    bool report = false;
+    const char* limit = nullptr;  // a flag of the report's own, given without --report
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view argument(argv[k]);
+        const struct {
+            std::string_view flag;
+            long* value;
+            const char* unit;
+        } numbers[] = {{BUDGET_FLAG, &options.budget, " of seconds"},
+                       {MAX_SWEEPS_FLAG, &options.maxSweeps, ""}};
+        bool taken = false;
+        for (const auto& number : numbers) {
+            if (argument.starts_with(number.flag)) {
+                const std::string_view value = argument.substr(number.flag.size());
+                *number.value = positiveWhole(value);
+                if (*number.value < 0) {
+                    std::fprintf(stderr,
+                                 "sortbench-scaling: %.*s must be a positive whole number%s "
+                                 "(got '%.*s')\n",
+                                 static_cast<int>(number.flag.size() - 1), number.flag.data(),
+                                 number.unit, static_cast<int>(value.size()), value.data());
+                    return 1;
+                }
+                limit = argv[k];
+                taken = true;
+            }
+        }
+        if (taken) {
+            continue;
+        }
+        if (argument.starts_with(REPORT_FLAG)) {
+            options.outdir = std::string(argument.substr(REPORT_FLAG.size()));
+            report = true;
+            if (options.outdir.empty()) {
+                std::fprintf(stderr, "sortbench-scaling: --report takes the report's folder\n");
+                return 1;
+            }
+            continue;
+        }
+        options.flags.emplace_back(argument);
+    }
+    if (!report) {
+        if (limit != nullptr) {
+            std::fprintf(stderr,
+                         "sortbench-scaling: %s applies to a report alone (--report=OUTDIR)\n",
+                         limit);
+            return 1;
+        }
+        return -1;
+    }
+    return scaling::runReport(options, argv[0]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The comparison reads two fits, and runs nothing.
     if (argc >= 2 && std::string_view(argv[1]) == "--compare") {
         if (argc != 4) {
-            std::fprintf(stderr, "sortbench-scaling: --compare takes two fits' files\n");
+            std::fprintf(stderr, "sortbench-scaling: --compare takes two results' files\n");
             return 1;
         }
         return writeComparison(argv[2], argv[3]);
@@ -262,6 +336,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         return writeFit();
+    }
+    // The report runs this program again for each sweep, and writes the folder.
+    if (const int status = writeReport(argc, argv); status >= 0) {
+        return status;
     }
     // The program's own flag comes out before Google Benchmark reads the rest.
     std::vector<char*> arguments;

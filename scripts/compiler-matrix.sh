@@ -10,15 +10,17 @@
 # module and times single calls of every build and form, in rounds shuffled afresh
 # (matrix/harness.cpp). The harness runs the matrix as a series of processes of one round
 # each, planned from their cost (matrix/steps.h), and computes the figures, which count
-# only the times that ran at the host's quiet speed (matrix/figures.h). Writes OUTDIR (default:
-# matrix-report/):
+# only the times that ran at the host's quiet speed (matrix/figures.h), and writes the
+# report, OUTDIR (default: matrix-report/; matrix/report.h), printing matrix.md:
 #   matrix.json   every round's times, the share of them set aside as slow, the figures
 #                 with their intervals, and the verdicts on the claims
 #   matrix.md     the claims' verdicts, then per sort: each form's time under every
 #                 compiler, quiet and slow, its ratio to every plain build and to its own
 #                 plain forms, and the spread across compilers
+#   matrix.gp     the plot's gnuplot script and its data, which draw matrix.png again
+#   matrix.dat    from inside OUTDIR (cd OUTDIR && gnuplot matrix.gp)
 #   matrix.png    each compiler's sort over the plain build it is slowest against, with
-#                 intervals (drawn by gnuplot, or GNUPLOT when set; without it the script
+#                 intervals (drawn by gnuplot, or GNUPLOT when set; without it the harness
 #                 says so in one line and writes the rest)
 # After a first round of every sort, which shows what each costs, every step plans from the
 # costs alone the rounds that the rest of BUDGET seconds of rounds (default below) allows,
@@ -35,7 +37,8 @@
 # that runs 32-bit x86 programs, which it tries first, and stops with one line on any
 # other. BUILD_ONLY=1 builds the harness and the modules, prints their paths one a line
 # (the harness first) and times nothing, on any kernel. OUTDIR is replaced as a whole, and
-# only once everything has succeeded; it must be new, empty or a matrix of this script's.
+# only once everything has succeeded; it must be new, empty or a matrix of this script's:
+# the harness refuses any other before it times anything.
 set -euo pipefail
 
 script_name="compiler-matrix"
@@ -43,7 +46,6 @@ script_name="compiler-matrix"
 . "$(dirname "$0")/lib/outdir.sh"
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-here="$root/scripts/matrix"
 outdir=${1:-matrix-report}
 shift || true
 sorts_flag=()
@@ -96,7 +98,6 @@ esac
 builds="$root/build/matrix-$target"
 module_builds=$builds
 [ "$portable_flag" = OFF ] || module_builds="$builds-portable"
-[ "$build_only" = true ] || check_outdir "$outdir" matrix.json matrix.md matrix.png
 table="$root/matrix/compilers.txt"
 compilers=() packages=() harness_compiler=""
 while read -r row_target compiler package role; do
@@ -108,12 +109,10 @@ done < <(grep -v '^#' "$table") || fail "cannot read the compilers from $table"
 [ ${#compilers[@]} -gt 0 ] || fail "$table names no compiler for $target"
 [ -n "$harness_compiler" ] || fail "$table marks no compiler of $target to build the harness"
 
-require cmake ninja-build "${target_packages[@]}" jq "${packages[@]}"
-pictures=false
-if can_draw; then
-  pictures=true
-fi
+require cmake ninja-build "${target_packages[@]}" "${packages[@]}"
 
+# The builds' logs and the A/A run's copies of the module, beside OUTDIR rather than in the
+# system's temporary folder, which may forbid loading code from it.
 parent=$(dirname "$outdir")
 mkdir -p "$parent"
 work=$(mktemp -d "$parent/.compiler-matrix.XXXXXX")
@@ -168,25 +167,12 @@ host_cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2> /dev/null | 
 "$harness" "${sorts_flag[@]}" --list > /dev/null 2> "$work/run.log" ||
   fail "the flags select no sort: $(head -n 1 "$work/run.log")"
 
-# The rounds, planned step by step from what they cost, then the figures: the harness
-# runs the whole matrix (matrix/steps.h), says each step on stderr, and on a failure says
-# why in one line of its own; the report is then left as it was.
+# The rounds, planned step by step from what they cost, then the figures and the report:
+# the harness runs the whole matrix (matrix/steps.h), says each step on stderr, writes
+# OUTDIR whole and prints matrix.md, and on a failure says why in one line of its own; the
+# report is then left as it was.
 run_flags=(--run --budget="$budget" --target="${TARGET:-x86-64}" --host-cpu="$host_cpu"
-  --command="$command" "${sorts_flag[@]}")
+  --command="$command" --report="$outdir" "${sorts_flag[@]}")
 [ "$fixed_rounds" -eq 0 ] || run_flags+=(--fixed-rounds="$fixed_rounds")
 [ "$identical" = false ] || run_flags+=(--identical)
-"$harness" "${run_flags[@]}" "${modules[@]}" > "$work/matrix.json" || exit 1
-jq -r -f "$here/table.jq" "$work/matrix.json" > "$work/matrix.md" ||
-  fail "could not write the table"
-if [ "$pictures" = true ]; then
-  "$here/plot.sh" "$work/matrix.json" "$work/matrix.png" ||
-    fail "could not draw the plot"
-fi
-
-rm -rf "$work"/*.log "$work/identical"
-replace_outdir "$work" "$outdir"
-cat "$outdir/matrix.md"
-written="$outdir/matrix.json and $outdir/matrix.md"
-[ "$pictures" = false ] || written="$outdir/matrix.json, $outdir/matrix.md and $outdir/matrix.png"
-echo "Wrote $written" >&2
-[ "$pictures" = true ] || not_drawn matrix.png
+"$harness" "${run_flags[@]}" "${modules[@]}" || exit 1

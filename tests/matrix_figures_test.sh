@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Usage: tests/matrix_figures_test.sh SORTBENCH-MATRIX [EMULATOR...]
+# Usage: tests/matrix_figures_test.sh SORTBENCH-MATRIX MODULE [EMULATOR...]
 # The compiler matrix's joined rounds, figures and verdicts (computed by its harness, run
-# through the emulator where one is given), table and comparison, on synthetic rounds with
-# known ratios (tests/data/make_rounds.jq builds them).
+# through the emulator where one is given), report folder and comparison, on synthetic
+# rounds with known ratios (tests/data/make_rounds.jq builds them); and the report folder
+# of a run of one round of the matrix's MODULE. The plot is drawn by tests/pictures_test.sh:
+# here gnuplot is never found.
 set -euo pipefail
-harness=("${@:2}" "$1")
+harness=("${@:3}" "$1")
+module=$2
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts"
 # shellcheck source=tests/lib/needs.sh
@@ -13,6 +16,15 @@ needs jq jq
 # shellcheck source=tests/lib/json_checks.sh
 . "$here/lib/json_checks.sh"
 near() { echo "((($1) - ($2)) | fabs) < 1e-9"; }
+export GNUPLOT="$tmp/no-gnuplot"
+
+# table MATRIX: the matrix.md of the report folder of a matrix with its figures, written
+# into $tmp/report in place of the last one.
+table() {
+  "${harness[@]}" --report="$tmp/report" <<<"$1" > "$tmp/report.out" 2> "$tmp/report.err" ||
+    { echo "FAILED: no report of the matrix: $(cat "$tmp/report.err")" >&2; failed=1; }
+  cat "$tmp/report/matrix.md"
+}
 
 # The figures of synthetic rounds (tests/data/make_rounds.jq), through the code that reads
 # the harness's real ones: the harness joins them (--collect), then gives their figures.
@@ -136,16 +148,16 @@ check "$verdicts" '(.holds // 0) <= 20 and (.fails // 0) <= 20'
 # The table shows each figure with its interval, verdict and what it divides by, or the
 # rounds that counted where they are too few; and names the claims that failed or stayed
 # undecided.
-table=$(jq -r -f "$scripts/matrix/table.jq" <<<"$slower")
+table=$(table "$slower")
 for expected in '- Failed: Insert spread.' \
-                '| Insert | 20 | 20 | 0 % |'; do
+                '| Insert | 20 | 20 | 20 | 0 % |'; do
   grep -qF -- "$expected" <<<"$table" ||
     { echo "FAILED: no line '$expected' in the table:" >&2; echo "$table" >&2; failed=1; }
 done
 grep -qE '^\| f \| 4[56]\.[0-9] \[.*\| 0\.7[0-9] \[0\.7[0-9], 0\.7[0-9]\] \*\*holds\*\* \(. plain -O2, largest of 12\) \|' <<<"$table" ||
   { echo "FAILED: no row of f with its ratio to a plain -O2 build in:" >&2; echo "$table" >&2; failed=1; }
-grep -qE '^\| a \| 50\.0 \(4 quiet rounds: too few for an interval\) \|' <<<"$(jq -r -f "$scripts/matrix/table.jq" <<<"$few")" ||
-  { echo "FAILED: a time from four rounds is shown with an interval:" >&2; jq -r -f "$scripts/matrix/table.jq" <<<"$few" >&2; failed=1; }
+grep -qE '^\| a \| 50\.0 \(4 quiet rounds: too few for an interval\) \|' <<<"$(table "$few")" ||
+  { echo "FAILED: a time from four rounds is shown with an interval:" >&2; table "$few" >&2; failed=1; }
 
 # What else loaded the machine, from every process's readings: unknown where none could
 # read them; a share, and the busy line from a tenth on, where they could.
@@ -155,7 +167,7 @@ busy=$(jq '.loads = [{busy_seconds: 30, total_seconds: 100, own_seconds: 10},
                      {busy_seconds: 20, total_seconds: 100, own_seconds: 0}]' <<<"$slower" | "${harness[@]}" --figures)
 check "$busy" "$(near .load.others_share 0.2) and .load.busy"
 grep -qF "Other work took 20 % of the machine's processor time while the rounds ran. The machine was busy" \
-  <<<"$(jq -r -f "$scripts/matrix/table.jq" <<<"$busy")" ||
+  <<<"$(table "$busy")" ||
   { echo "FAILED: the table of a busy run does not say so" >&2; failed=1; }
 check "$(jq '.loads = [{busy_seconds: 12, total_seconds: 100, own_seconds: 10}]' <<<"$slower" | "${harness[@]}" --figures)" \
   "$(near .load.others_share 0.02) and (.load.busy | not)"
@@ -164,7 +176,7 @@ check "$many" '.host[0].most_set_aside | not'
 mostly=$(figures "{\"rounds\": 60, \"noise\": 0.01, \"seed\": 3, \"ms\": $(six),
                   \"phases\": [{\"share\": 0.7, \"factor\": 1.8, \"forms\": [\"tuned\", \"plain_O2\", \"plain_release\"]}]}")
 check "$mostly" '.host[0].most_set_aside'
-grep -qF "Most times of Insert were set aside" <<<"$(jq -r -f "$scripts/matrix/table.jq" <<<"$mostly")" ||
+grep -qF "Most times of Insert were set aside" <<<"$(table "$mostly")" ||
   { echo "FAILED: the table does not name the sort whose times were mostly set aside" >&2; failed=1; }
 
 # The comparison of two matrices: a compiler 15 % slower in B stands apart, the others'
@@ -213,8 +225,101 @@ fi
 aa=$(jq -f "$here/data/make_rounds.jq" <<<"{\"rounds\": 40, \"noise\": 0.03, \"seed\": 17, \"ms\": $(six)}" |
      "${harness[@]}" --identical --collect | "${harness[@]}" --figures)
 check "$aa" '.aa.count == 45 and .aa.sure == 45 and .aa.exclude_one <= 7'
-grep -qE '^Identical builds \(an A/A run\): 45 pairwise intervals' <<<"$(jq -r -f "$scripts/matrix/table.jq" <<<"$aa")" ||
+grep -qE '^Identical builds \(an A/A run\): 45 pairwise intervals' <<<"$(table "$aa")" ||
   { echo "FAILED: the A/A table does not count its intervals" >&2; failed=1; }
+
+# The report folder: the matrix as given, its table (on standard output too), the plot's
+# data, a row per sort of every compiler's largest ratio to the plain builds with its
+# interval, and its script, which names them relative to the folder and no path of the
+# machine; without gnuplot no picture, and one line that says so.
+table "$slower" > /dev/null
+folder=$tmp/report
+[ "$(cd "$folder" && echo *)" = "matrix.dat matrix.gp matrix.json matrix.md" ] ||
+  { echo "FAILED: the report folder holds $(cd "$folder" && echo *)" >&2; failed=1; }
+cmp -s <(jq -S . <<<"$slower") <(jq -S . "$folder/matrix.json") ||
+  { echo "FAILED: matrix.json is not the matrix given" >&2; failed=1; }
+cmp -s "$tmp/report.out" "$folder/matrix.md" ||
+  { echo "FAILED: the table on standard output is not matrix.md" >&2; failed=1; }
+if [ "$(sed -n 1p "$tmp/report.err")" != "Wrote $folder/matrix.json, $folder/matrix.md, $folder/matrix.gp and $folder/matrix.dat" ] ||
+  [ "$(wc -l < "$tmp/report.err")" -ne 2 ] ||
+  ! sed -n 2p "$tmp/report.err" | grep -qE "^sortbench-matrix: gnuplot \($tmp/no-gnuplot\) was not found or does not run: .* but not matrix\.png \("; then
+  echo "FAILED: the report without gnuplot does not say what it wrote and what not:" >&2
+  cat "$tmp/report.err" >&2; failed=1
+fi
+# shellcheck disable=SC2016 # $m is jq's
+check "$(jq -R -s --argjson m "$slower" '[split("\n")[] | select(. != "") | split("\t")] as $rows
+  | [$m.figures[] | select(.figure == "to_best_plain" and .compiler == "f")][0] as $f
+  | {rows: $rows, f: $f}' "$folder/matrix.dat")" \
+  '(.rows | length) == 1 and (.rows[0] | length) == 19 and .rows[0][0] == "Insert"
+   and ((.rows[0][16:19] | map(tonumber)) as [$median, $lo, $hi]
+        | (($median - .f.median) | fabs) < 1e-9 and (($lo - .f.interval[0]) | fabs) < 1e-9
+          and (($hi - .f.interval[1]) | fabs) < 1e-9)'
+if ! grep -qF 'set output "matrix.png"' "$folder/matrix.gp" || ! grep -qF '"matrix.dat" using' "$folder/matrix.gp" ||
+  grep -qF "$tmp" "$folder/matrix.gp"; then
+  echo "FAILED: the plot's script does not name its files relative to the folder:" >&2
+  cat "$folder/matrix.gp" >&2; failed=1
+fi
+# A figure with too few rounds for an interval is drawn with its median at both ends.
+table "$few" > /dev/null
+grep -qE $'^Quick\t([^\t]+)\t\\1\t\\1\t' "$folder/matrix.dat" ||
+  { echo "FAILED: a figure without an interval is not drawn at its median:" >&2; cat "$folder/matrix.dat" >&2; failed=1; }
+
+# A report that cannot be written leaves its folder as it was, with nothing beside it, and
+# says why in one line, after a run's lines of its steps: input that is no matrix with
+# figures, a gnuplot that runs but cannot draw, a run whose process fails, and a folder that
+# holds another's file (refused before any process runs, or it would fail as the process).
+cp -R "$folder" "$tmp/kept"
+mkdir "$tmp/other" && echo mine > "$tmp/other/notes.txt"
+printf '%s\n' "$slower" > "$tmp/slower.json"
+echo 'not json' > "$tmp/text"
+# shellcheck disable=SC2016 # the script's $1 is its own
+printf '#!/bin/sh\n[ "$1" = --version ] && exit 0\necho "planted failure" >&2\nexit 1\n' > "$tmp/bad-gnuplot"
+chmod +x "$tmp/bad-gnuplot"
+run_flags=(--run --fixed-rounds=1 --sorts=Quick "a=$tmp/no-module.so")
+# refused FOLDER INPUT GNUPLOT EXPECTED HARNESS-ARGUMENTS...
+refused() {
+  local folder=$1 input=$2 gnuplot=$3 expected=$4 before after
+  shift 4
+  before=$(cd "$folder" && sha1sum -- *)
+  if GNUPLOT=$gnuplot "${harness[@]}" "$@" < "$input" > "$tmp/out" 2> "$tmp/err" || [ -s "$tmp/out" ] ||
+    grep -v '^== ' "$tmp/err" | grep -vqF -- "$expected" || ! tail -n 1 "$tmp/err" | grep -qF -- "$expected"; then
+    echo "FAILED: $* was not refused in one line naming '$expected': $(cat "$tmp/err")" >&2; failed=1
+  fi
+  after=$(cd "$folder" && sha1sum -- *)
+  leftovers=$(find "$tmp" -maxdepth 1 -name ".${folder##*/}-*")
+  if [ "$before" != "$after" ] || [ -n "$leftovers" ]; then
+    echo "FAILED: $* changed $folder, or left $leftovers" >&2; failed=1
+  fi
+}
+refused "$tmp/kept" "$tmp/text" "$GNUPLOT" "standard input holds no matrix: it is not JSON; $tmp/kept is unchanged" --report="$tmp/kept"
+refused "$tmp/kept" "$tmp/none.json" "$GNUPLOT" "not a matrix with figures: it has no 'variant'" --report="$tmp/kept"
+refused "$tmp/kept" "$tmp/slower.json" "$tmp/bad-gnuplot" "gnuplot could not draw matrix.gp" --report="$tmp/kept"
+refused "$tmp/kept" /dev/null "$GNUPLOT" "process 1 failed" --report="$tmp/kept" "${run_flags[@]}"
+refused "$tmp/other" /dev/null "$GNUPLOT" "$tmp/other holds 'notes.txt', which is not a file of this report" \
+  --report="$tmp/other" "${run_flags[@]}"
+refused "$tmp/other" "$tmp/slower.json" "$GNUPLOT" "$tmp/other holds 'notes.txt'" --report="$tmp/other"
+# --report goes with --run or alone, and names a folder.
+for flags in "--report=" "--report=$tmp/kept --figures" "--report=$tmp/kept a=$tmp/no-module.so"; do
+  # shellcheck disable=SC2086 # the flags are words
+  if "${harness[@]}" $flags < "$tmp/slower.json" > /dev/null 2> "$tmp/err"; [ $? -ne 2 ]; then
+    echo "FAILED: '$flags' is not refused as a usage error: $(cat "$tmp/err")" >&2; failed=1
+  fi
+done
+
+# A run of one round of the matrix's module writes the same folder: its table made with
+# the command given, and ended by the fixed count of rounds.
+if ! "${harness[@]}" --run --fixed-rounds=1 --sorts=Quick --report="$tmp/run" \
+  --command='ROUNDS=1 scripts/compiler-matrix.sh out' "a=$module" > "$tmp/run.out" 2> "$tmp/run.err"; then
+  echo "FAILED: the run did not write its report: $(tail -n 1 "$tmp/run.err")" >&2; failed=1
+fi
+# shellcheck disable=SC2016 # the backquotes are the table's
+for expected in 'Made with `ROUNDS=1 scripts/compiler-matrix.sh out`.' '(ended by: ROUNDS=1).' '| Quick | 1 | 1 | '; do
+  grep -qF -- "$expected" "$tmp/run/matrix.md" ||
+    { echo "FAILED: the run's table has no '$expected'" >&2; failed=1; }
+done
+check "$(cat "$tmp/run/matrix.json")" '.stopping.reason == "ROUNDS=1" and .compilers == ["a"] and (.figures | length) > 0'
+cmp -s "$tmp/run.out" "$tmp/run/matrix.md" ||
+  { echo "FAILED: the run's standard output is not its table" >&2; failed=1; }
 
 [ "$failed" -eq 0 ] || exit 1
 echo "matrix figures: all checks passed"

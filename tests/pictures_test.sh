@@ -54,9 +54,15 @@ run types env SWEEPS=1 SORTBENCH_TYPES="$types" "$scripts/types-report.sh" "$tmp
 is_png "$tmp/types/grid.png"
 grep -qF '](grid.png)' "$tmp/types/types.md" ||
   { echo "FAILED: the types report does not link its grid" >&2; failed=1; }
+# The grid's script draws it again from inside the report, as it stands.
+rm -f "$tmp/types/grid.png"
+(cd "$tmp/types" && "${GNUPLOT:-gnuplot}" grid.gp) 2> "$tmp/types-again.err" ||
+  { echo "FAILED: grid.gp does not run again from inside the report:" >&2; cat "$tmp/types-again.err" >&2; failed=1; }
+is_png "$tmp/types/grid.png"
 
-# The matrix's plot, of the figures of synthetic rounds (tests/data/make_rounds.jq) of two
-# compilers and two sorts.
+# The matrix's plot, in the report folder of the figures of synthetic rounds
+# (tests/data/make_rounds.jq) of two compilers and two sorts; and drawn again from its
+# script inside the folder, as it stands.
 jq -n '{rounds: 6, noise: 0.01,
         ms: {Insert: {a: {tuned: 40, plain_O2: 60, plain_release: 70},
                       b: {tuned: 42, plain_O2: 58, plain_release: 66}},
@@ -65,9 +71,14 @@ jq -n '{rounds: 6, noise: 0.01,
   jq -f "$here/data/make_rounds.jq" | "$harness" --collect |
   "$harness" --figures > "$tmp/matrix.json" ||
   { echo "FAILED: no synthetic matrix to draw" >&2; failed=1; }
-"$scripts/matrix/plot.sh" "$tmp/matrix.json" "$tmp/matrix.png" 2> "$tmp/matrix.err" ||
-  { echo "FAILED: the matrix's plot:" >&2; cat "$tmp/matrix.err" >&2; failed=1; }
-is_png "$tmp/matrix.png"
+# shellcheck disable=SC2317  # it runs through run
+matrix_report() { "$harness" --report="$tmp/matrix" < "$tmp/matrix.json"; }
+run matrix matrix_report
+is_png "$tmp/matrix/matrix.png"
+rm -f "$tmp/matrix/matrix.png"
+(cd "$tmp/matrix" && "${GNUPLOT:-gnuplot}" matrix.gp) 2> "$tmp/matrix-again.err" ||
+  { echo "FAILED: matrix.gp does not draw again from its folder:" >&2; cat "$tmp/matrix-again.err" >&2; failed=1; }
+is_png "$tmp/matrix/matrix.png"
 
 [ "$failed" -eq 0 ] && echo "pictures: every report's pictures drawn"
 exit "$failed"

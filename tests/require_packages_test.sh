@@ -69,10 +69,11 @@ case_ 1000 1 '^Missing Debian packages: missing-a; install them with: sudo apt-g
 case_ 0 0 '' "$install" "$check" --install jq missing-a missing-b
 case_ 0 2 "no group is called '@nothing'" '' "$check" @nothing
 # A report script names what is missing in its own one line, and installs only when asked.
-case_ 0 1 '^types-report: Missing Debian packages: jq; install them with: apt-get update && apt-get install -y jq$' '' \
-  env MISSING=jq "$scripts/types-report.sh" "$tmp/report"
-case_ last 0 1 '^types-report: sortbench-types failed in sweep 1 ' 'apt-get update -qq
-apt-get install -y -qq jq' env MISSING=jq INSTALL=1 SORTBENCH_TYPES=/bin/false "$scripts/types-report.sh" "$tmp/report"
+case_ 0 1 '^types-report: Missing Debian packages: nlohmann-json3-dev; install them with: apt-get update && apt-get install -y nlohmann-json3-dev$' '' \
+  env MISSING=nlohmann-json3-dev "$scripts/types-report.sh" "$tmp/report"
+case_ last 0 1 '^types-report: /nonexistent/sortbench-types is not an executable$' 'apt-get update -qq
+apt-get install -y -qq nlohmann-json3-dev' env MISSING=nlohmann-json3-dev INSTALL=1 \
+  SORTBENCH_TYPES=/nonexistent/sortbench-types "$scripts/types-report.sh" "$tmp/report"
 case_ 0 1 "^types-report: INSTALL must be 0 or 1 \(got 'yes'\)$" '' env INSTALL=yes "$scripts/types-report.sh" "$tmp/report"
 
 [ "$failed" -eq 0 ] && echo "package check: all checks passed"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Usage: tests/scaling_fit_test.sh SORTBENCH-SCALING
-# The scaling report's fit (sortbench-scaling --fit), table and comparison on synthetic
-# sweeps with known slopes (tests/data/make_sweeps.jq builds them), n = 256 to 65536.
+# The scaling report's fit (sortbench-scaling --fit) and comparison (--compare, through
+# scripts/scaling/compare.sh) on synthetic sweeps with known slopes
+# (tests/data/make_sweeps.jq builds them), n = 256 to 65536. The report's table of such
+# sweeps has a test of its own (tests/scaling_report_test.cpp).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts/scaling"
@@ -9,7 +11,7 @@ scripts="$here/../scripts/scaling"
 . "$here/lib/needs.sh"
 needs jq jq
 scaling=${1:?usage: tests/scaling_fit_test.sh SORTBENCH-SCALING}
-# The table and the comparison fit with the same program.
+# The comparison fits with the same program.
 export SORTBENCH_SCALING=$scaling
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -126,20 +128,6 @@ jq '.benchmarks |= map(if .run_name == "quick/pipe_organ/8192" then del(.compari
   "$tmp/sweeps.json" > "$tmp/uncounted.json"
 refused "$tmp/uncounted.json" \
   "sortbench-scaling: quick/pipe_organ: a series is held to its comparisons, but they were not counted at every size fitted"
-
-table=$("$scripts/table.sh" "$tmp/sweeps.json" 2> "$tmp/warnings")
-for row in '| bubble | random | 2.00 [2.00, 2.00] | 9 | 4096–65536 (5) | n² (2.00) |  |' \
-           '| select | random | 2.00 [1.90, 2.10] ⚠ | 9 | 4096–65536 (5) | n² (2.00) | interval ±0.10 (a noisy host) |' \
-           '| insert | all_equal | 0.83 [0.83, 0.83] ⚠ | 9 | 4096–65536 (5) | n (1.00) | 0.17 below n |' \
-           '| quick | random | 1.10 [1.10, 1.10] | 9 | 4096–65536 (5) | n log n (1.10) |  |'; do
-  grep -qF -- "$row" <<<"$table" || { echo "FAILED: no table row '$row' in:" >&2; echo "$table" >&2; failed=1; }
-done
-if [ "$(grep -c '^warning: ' "$tmp/warnings")" -ne 6 ] ||
-   ! grep -qF 'warning: select/all_equal: too few sweeps for an interval' "$tmp/warnings"; then
-  echo "FAILED: expected six warnings on stderr, got:" >&2
-  cat "$tmp/warnings" >&2
-  failed=1
-fi
 
 # compare.sh: the same two series in A and B. Quick sort's sweeps move by 0.02 and their
 # intervals overlap; Shell sort's move by 0.08 and stand apart.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Usage: tests/scaling_tools_test.sh SORTBENCH-SCALING
-# The scaling report's tools fail loudly: every refusal is one line on standard error and
-# a non-zero exit, and a failed report leaves the previous one as it was.
+# The scaling report (sortbench-scaling --report, through scripts/scaling-report.sh), its
+# comparison and its fit fail loudly: every refusal is one line on standard error and a
+# non-zero exit, and a failed report leaves the previous one as it was. A report that
+# succeeds holds its JSON, its table and its pictures' scripts, and keeps its budget.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts"
@@ -9,7 +11,7 @@ scripts="$here/../scripts"
 . "$here/lib/needs.sh"
 needs jq jq
 scaling=$1
-# The scripts fit with the program under test.
+# The scripts run the program under test.
 export SORTBENCH_SCALING=$scaling
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -17,45 +19,43 @@ failed=0
 
 # expect STATUS ERROR-REGEX COMMAND...: the command exits with STATUS and its standard
 # error is one line matching ERROR-REGEX (for status 0, nothing is checked).
-# expect_last: the same, but only the last line counts: a script may pass on the lines of
-# the tool that failed under it before its own.
-check() {
-  local lines=$1 status=$2 error=$3
-  shift 3
+expect() {
+  local status=$1 error=$2
+  shift 2
   "$@" > "$tmp/out" 2> "$tmp/err"
   local actual=$?
   if [ "$actual" -ne "$status" ]; then
     echo "FAILED: '$*' exited $actual, expected $status; stderr: $(cat "$tmp/err")" >&2
     failed=1
   elif [ "$status" -ne 0 ] &&
-    { { [ "$lines" = one ] && [ "$(wc -l < "$tmp/err")" -ne 1 ]; } ||
-      ! tail -n 1 "$tmp/err" | grep -qE -- "$error"; }; then
-    echo "FAILED: '$*' wrote to stderr, expected $lines line matching '$error':" >&2
+    { [ "$(wc -l < "$tmp/err")" -ne 1 ] || ! grep -qE -- "$error" "$tmp/err"; }; then
+    echo "FAILED: '$*' wrote to stderr, expected one line matching '$error':" >&2
     cat "$tmp/err" >&2
     failed=1
   fi
 }
-expect() { check one "$@"; }
-expect_last() { check last "$@"; }
 
-table="$scripts/scaling/table.sh"
 jq -f "$here/data/make_sweeps.jq" > "$tmp/good.json" <<'SWEEPS'
 [{"name": "quick/random", "order": "n log n", "scale": 5, "powers": [1.1, 1.1, 1.1, 1.1, 1.1]}]
 SWEEPS
-expect 2 '^usage: ' "$table"
+# The comparison refuses a result that no report can be made of, in one line naming it.
+compare="$scripts/scaling/compare.sh"
+expect 2 '^usage: ' "$compare" "$tmp/good.json"
 : > "$tmp/empty.json"
-expect 1 'empty\.json: the file is empty$' "$table" "$tmp/empty.json"
+expect 1 '^sortbench-scaling: .*empty\.json: the file is empty$' "$compare" "$tmp/empty.json" "$tmp/good.json"
 echo 'not json' > "$tmp/text.json"
-expect 1 'text\.json: not a JSON object$' "$table" "$tmp/text.json"
+expect 1 '^sortbench-scaling: .*text\.json: not a JSON object$' "$compare" "$tmp/good.json" "$tmp/text.json"
 echo '{}' > "$tmp/none.json"
-expect 1 'none\.json: holds no benchmarks$' "$table" "$tmp/none.json"
-expect 1 'missing\.json: no such file$' "$table" "$tmp/missing.json"
+expect 1 '^sortbench-scaling: .*none\.json: holds no benchmarks$' "$compare" "$tmp/none.json" "$tmp/good.json"
+expect 1 '^sortbench-scaling: .*missing\.json: no such file' "$compare" "$tmp/missing.json" "$tmp/good.json"
 jq '.benchmarks[0].error_occurred = true | .benchmarks[0].error_message = "planted"' \
   "$tmp/good.json" > "$tmp/failed.json"
 expect 1 "failed\\.json: these benchmarks failed: $(jq -r '.benchmarks[0].name' "$tmp/good.json")\$" \
-  "$table" "$tmp/failed.json"
-expect 0 '' "$table" "$tmp/good.json"
-expect 2 '^usage: ' "$scripts/scaling/plots.sh" "$tmp/none.json"
+  "$compare" "$tmp/good.json" "$tmp/failed.json"
+expect 0 '' "$compare" "$tmp/good.json" "$tmp/good.json"
+# compare.sh compares with the program: without one, it says so.
+expect 1 "$tmp/no-program is not an executable: set SORTBENCH_SCALING" \
+  env SORTBENCH_SCALING="$tmp/no-program" "$compare" "$tmp/good.json" "$tmp/good.json"
 
 # The fit refuses what it cannot fit in one line, and writes nothing: a result that is no
 # JSON or holds no benchmarks, a run it cannot read, a flag beside --fit, and an output
@@ -87,11 +87,6 @@ refuses "^sortbench-scaling: benchmark $first: its real_time is not a positive n
   fit_of "$tmp/timeless.json"
 refuses '^sortbench-scaling: --fit takes no other argument' fit_beside_a_flag
 refuses '^sortbench-scaling: cannot write to standard output: ' fit_to_a_full_disk
-# The scripts fit through the program: without one, they say so before they fail.
-expect_last 1 'good\.json: the fit failed$' env SORTBENCH_SCALING="$tmp/no-program" "$table" "$tmp/good.json"
-grep -qF "$tmp/no-program is not an executable: set SORTBENCH_SCALING" "$tmp/err" ||
-  { echo "FAILED: table.sh without a program did not name it: $(cat "$tmp/err")" >&2; failed=1; }
-
 report="$scripts/scaling-report.sh"
 expect 0 '' "$report" --help
 grep -q '^Usage: scripts/scaling-report.sh' "$tmp/out" || { echo "FAILED: --help gives no usage" >&2; failed=1; }
@@ -102,24 +97,57 @@ if [ "$status" -ne 1 ] || ! tail -n 1 "$tmp/err" | grep -q "cannot start with '-
   echo "FAILED: an OUTDIR starting with '-' gave status $status: $(tail -n 1 "$tmp/err")" >&2
   failed=1
 fi
+expect 1 'BUDGET must be a positive whole number' env BUDGET=soon "$report" "$tmp/report"
+expect 1 'MAX_SWEEPS must be a positive whole number' env MAX_SWEEPS=0 "$report" "$tmp/report"
+# The program's own refusals of the report's flags.
+expect 1 "^sortbench-scaling: --budget must be a positive whole number of seconds \(got '0'\)$" \
+  "$scaling" --report="$tmp/report" --budget=0
+expect 1 "^sortbench-scaling: --max-sweeps must be a positive whole number \(got 'many'\)$" \
+  "$scaling" --report="$tmp/report" --max-sweeps=many
+expect 1 '^sortbench-scaling: --max-sweeps=2 applies to a report alone' "$scaling" --max-sweeps=2
 
-# Every report here is made without pictures: gnuplot is hidden behind a name that runs
-# nothing, so that the tables' checks run alike wherever the test does; the pictures have a
-# test of their own (tests/pictures_test.sh).
+# Every report here is made without pictures, but for those of stand-ins for gnuplot:
+# gnuplot is hidden behind a name that runs nothing, so that the tables' checks run alike
+# wherever the test does; the pictures have a test of their own (tests/pictures_test.sh).
 export GNUPLOT="$tmp/no-gnuplot"
 
-# A run that fails leaves the existing report as it was.
+# no_leftovers WHAT: the folders that a report builds beside its OUTDIR are all gone.
+no_leftovers() {
+  local leftovers=("$tmp"/.*-report.* "$tmp"/.*-previous.*)
+  if [ -e "${leftovers[0]}" ] || [ -e "${leftovers[1]}" ]; then
+    echo "FAILED: $1 left a temporary folder: ${leftovers[*]}" >&2
+    failed=1
+  fi
+}
+# unchanged WHAT: the previous report is as it was.
+unchanged() {
+  if [ "$(cat "$tmp/report/scaling.json" "$tmp/report/exponents.md")" != "$(printf 'previous\nprevious')" ]; then
+    echo "FAILED: $1 changed the previous report" >&2
+    failed=1
+  fi
+  no_leftovers "$1"
+}
+
+# A run that fails leaves the existing report as it was, and says why in one line.
 mkdir "$tmp/report"
 echo previous > "$tmp/report/scaling.json"
 echo previous > "$tmp/report/exponents.md"
-expect_last 1 'sortbench-scaling failed.*report is unchanged$' \
+expect 1 '^sortbench-scaling: listing the benchmarks failed: .*Failed to match any benchmarks.*report is unchanged$' \
   "$report" "$tmp/report" --benchmark_filter='^no-such-benchmark$'
-leftovers=("$tmp"/.scaling-report*)
-if [ "$(cat "$tmp/report/scaling.json" "$tmp/report/exponents.md")" != "$(printf 'previous\nprevious')" ] ||
-   [ -e "${leftovers[0]}" ]; then
-  echo "FAILED: the failed run changed the previous report or left a temporary folder" >&2
-  failed=1
-fi
+unchanged "a filter that matches nothing"
+# And a picture that gnuplot cannot draw: this stand-in runs, and fails on every script.
+cat > "$tmp/failing-gnuplot" <<'SHIM'
+#!/bin/sh
+[ "$1" != --version ] || { echo "gnuplot stand-in"; exit 0; }
+echo "planted failure" >&2
+exit 1
+SHIM
+chmod +x "$tmp/failing-gnuplot"
+expect 1 '^sortbench-scaling: the table or the plots failed: gnuplot could not draw grid\.gp: .*planted failure; .*report is unchanged$' \
+  env GNUPLOT="$tmp/failing-gnuplot" MAX_SWEEPS=1 "$report" "$tmp/report" \
+  --benchmark_filter='^quick/random/(1024|2048)$' --benchmark_min_time=0.001
+unchanged "a picture that could not be drawn"
+
 # A folder that holds anything but a report's own files is refused before anything runs,
 # and keeps its files: replacing it would delete them.
 mkdir "$tmp/other" && echo mine > "$tmp/other/notes.txt"
@@ -127,39 +155,74 @@ expect 1 "holds 'notes.txt', which is not a file of this report" "$report" "$tmp
 cp "$tmp/report/scaling.json" "$tmp/other/scaling.json"
 expect 1 "holds 'notes.txt', which is not a file of this report" "$report" "$tmp/other"
 [ "$(cat "$tmp/other/notes.txt")" = mine ] || { echo "FAILED: notes.txt was touched" >&2; failed=1; }
-expect 1 "holds 'notes.txt', which is not a file of this report" \
-  "$scripts/compiler-matrix.sh" "$tmp/other"
-expect 1 'BUDGET must be a positive whole number' env BUDGET=soon "$report" "$tmp/report"
+echo file > "$tmp/plain"
+expect 1 "plain exists and is not a folder" "$report" "$tmp/plain"
+no_leftovers "a refused OUTDIR"
+
 # A run that succeeds replaces the report as a whole. Two sweeps are too few for any
 # series to be done, so the report names the series that the sweep limit cut short.
-# Without gnuplot it writes everything but the pictures, and says so in one line.
+# Without gnuplot it writes everything but the pictures, their scripts and data included,
+# and says so in one line; the warnings go to stderr as well.
 expect 0 '' env MAX_SWEEPS=2 "$report" "$tmp/report" \
   --benchmark_filter='^(quick|shell)/random/(1024|2048)$' --benchmark_min_time=0.001
-for file in scaling.json exponents.md; do
+for file in scaling.json exponents.md grid.gp grid.dat random.gp random.dat; do
   [ -s "$tmp/report/$file" ] || { echo "FAILED: the new report has no $file" >&2; failed=1; }
 done
+no_leftovers "a report"
 notices=$(grep -c 'gnuplot' "$tmp/err")
 if [ -e "$tmp/report/grid.png" ] || [ -e "$tmp/report/random.png" ] || [ "$notices" -ne 1 ] ||
-  ! grep -qE '^scaling-report: gnuplot .* was not found or does not run: the report holds its tables and its JSON, but not grid.png and the plots of each shape' "$tmp/err" ||
+  ! tail -n 1 "$tmp/err" | grep -qE '^sortbench-scaling: gnuplot .* was not found or does not run: the report holds its tables and its JSON, but not grid.png and the plots of each shape' ||
   ! grep -qF '(The pictures of this report were not drawn: gnuplot was not found when it was made.)' "$tmp/report/exponents.md" ||
   grep -q '\.png' "$tmp/report/exponents.md"; then
   echo "FAILED: without gnuplot, the report is not whole but for its pictures with one notice ($notices lines name gnuplot):" >&2
   cat "$tmp/err" >&2
   failed=1
 fi
-grep -q '^| quick | random | .* | 2 | ' "$tmp/report/exponents.md" ||
-  { echo "FAILED: the new table has no quick/random row of two sweeps" >&2; failed=1; }
+if [ "$(grep -c '^sweep [12]: 2 series in [0-9]* s; 2 not done yet$' "$tmp/err")" -ne 2 ] ||
+  ! grep -qx 'warning: quick/random: cut short after 2 sweeps' "$tmp/err" ||
+  ! grep -qx "Wrote $tmp/report/scaling.json and $tmp/report/exponents.md in [0-9]* s." "$tmp/err"; then
+  echo "FAILED: the report did not say each sweep, its warnings and what it wrote:" >&2
+  cat "$tmp/err" >&2
+  failed=1
+fi
+grep -q '^| quick | random | .* | 2 | .*cut short after 2 sweeps |$' "$tmp/report/exponents.md" ||
+  { echo "FAILED: the new table has no quick/random row of two sweeps, cut short" >&2; failed=1; }
 grep -qF 'Stopped by the sweep limit before their interval was within ±0.03: shell/random, quick/random.' \
   "$tmp/report/exponents.md" || { echo "FAILED: the report does not name the series cut short" >&2; failed=1; }
-if ! jq -e '.context.executable == "sortbench-scaling"' "$tmp/report/scaling.json" > /dev/null; then
-  echo "FAILED: the report names the program by the path it ran from" >&2
+if ! jq -e '.context.executable == "sortbench-scaling"' "$tmp/report/scaling.json" > /dev/null ||
+   grep -rqF "$tmp" "$tmp/report"/*.gp; then
+  echo "FAILED: the report names the program, or a script its data, by the path it ran from" >&2
   failed=1
 fi
 if ! jq -e '[.benchmarks[].sweep] | unique == [1, 2]' "$tmp/report/scaling.json" > /dev/null ||
    ! jq -e '[.benchmarks[] | select(.sweep == 2) | .comparisons] | all(. == null)' \
+     "$tmp/report/scaling.json" > /dev/null ||
+   ! jq -e '.context | .sweeps == 2 and .size_orders == ["ascending", "descending"]
+              and .max_sweeps == 2 and .budget_seconds == 290 and .stopped_by == "the sweep limit"
+              and .unfinished == ["shell/random", "quick/random"] and (has("sweep") | not)' \
      "$tmp/report/scaling.json" > /dev/null; then
-  echo "FAILED: the runs are not marked with their sweeps, or later sweeps count comparisons" >&2
+  echo "FAILED: the runs are not marked with their sweeps, later sweeps count comparisons, or the context lacks the sweeps' settings" >&2
   failed=1
+fi
+# The second sweep runs down, and times each series from where its fit starts: with two
+# sizes only, both of them.
+if ! jq -e '[.benchmarks[] | select(.sweep == 2) | .run_name] == ["shell/random/2048", "shell/random/1024", "quick/random/2048", "quick/random/1024"]' \
+     "$tmp/report/scaling.json" > /dev/null; then
+  echo "FAILED: the second sweep did not run the sizes down: $(jq -c '[.benchmarks[] | select(.sweep == 2) | .run_name]' "$tmp/report/scaling.json")" >&2
+  failed=1
+fi
+# The pictures' scripts draw again from inside the report, where gnuplot runs.
+if gnuplot --version > /dev/null 2>&1; then
+  for picture in grid random; do
+    (cd "$tmp/report" && gnuplot "$picture.gp") 2> "$tmp/gnuplot.err" ||
+      { echo "FAILED: $picture.gp does not draw from inside the report: $(cat "$tmp/gnuplot.err")" >&2; failed=1; }
+    if [ "$(head -c 8 "$tmp/report/$picture.png" 2> /dev/null | od -An -tx1 | tr -d ' \n')" != 89504e470d0a1a0a ]; then
+      echo "FAILED: $picture.gp drew no PNG" >&2
+      failed=1
+    fi
+  done
+else
+  echo "note: gnuplot does not run here: the check that the scripts draw again is left out"
 fi
 
 # The command that a report records is one line that a shell reads back word for word.
@@ -172,75 +235,25 @@ if [ "${#replayed[@]}" -ne "${#words[@]}" ] || [ "${replayed[*]}" != "${words[*]
   failed=1
 fi
 
-# A final move that fails names its cause, and loses nothing: the previous report stays,
-# and so does a folder with no report before. The mv on PATH fails when it moves the new
-# report into place (from the temporary folder), and does its work otherwise.
-mkdir "$tmp/shim"
-cat > "$tmp/shim/mv" <<'SHIM'
-#!/bin/sh
-for argument in "$@"; do
-  case "$argument" in
-    */.scaling-report.*) echo "mv: cannot move '$argument': planted failure" >&2; exit 1 ;;
-  esac
-done
-exec /bin/mv "$@"
-SHIM
-chmod +x "$tmp/shim/mv"
-before=$(cat "$tmp/report/exponents.md")
-quick='^quick/random/(1024|2048)$'
-expect_last 1 "cannot move the report into $tmp/report \(cannot move .*planted failure\); $tmp/report is unchanged\$" \
-  env PATH="$tmp/shim:$PATH" MAX_SWEEPS=1 "$report" "$tmp/report" --benchmark_filter="$quick" \
-  --benchmark_min_time=0.001
-leftovers=("$tmp"/.scaling-report*)
-if [ "$(cat "$tmp/report/exponents.md")" != "$before" ] || [ -e "${leftovers[0]}" ]; then
-  echo "FAILED: the failed move lost the previous report, or left a temporary folder" >&2
-  failed=1
-fi
-expect_last 1 "cannot move the report into $tmp/new \(.*planted failure\); $tmp/new is unchanged\$" \
-  env PATH="$tmp/shim:$PATH" MAX_SWEEPS=1 "$report" "$tmp/new" --benchmark_filter="$quick" \
-  --benchmark_min_time=0.001
-[ ! -e "$tmp/new" ] || { echo "FAILED: the failed move left $tmp/new behind" >&2; failed=1; }
-
-# The budget counts the report's tail. A stand-in for sortbench-scaling (which leaves its
-# fit to the real one) sweeps in 0.3 s a series whose slopes alternate between 1.0 and 1.2,
-# so it is never done; the plots take
-# 3 s (a stand-in for gnuplot that waits 1.5 s, for the grid and for the one shape). The
-# report must stop sweeping for the budget of 12 s, and say so. On a quiet machine it ends
-# after about 12 s; a full `ctest -j2` on a busy one once stretched it to 28.7 s. The bound
-# of 40 s leaves room for that, and still fails a report that does not keep its budget:
-# its 200 sweeps would take a minute of waiting alone.
-cat > "$tmp/shim/sortbench-scaling" <<'SHIM'
-#!/bin/sh
-[ "$1" != --fit ] || exec "$FIT_WITH" --fit
-sizes="4096 8192 16384"
-case "$*" in *--benchmark_list_tests*) for n in $sizes; do echo "quick/random/$n"; done; exit 0 ;; esac
-for argument in "$@"; do
-  case "$argument" in
-    --benchmark_out=*) out=${argument#--benchmark_out=} ;;
-    --benchmark_context=sweep=*) sweep=${argument#--benchmark_context=sweep=} ;;
-  esac
-done
-sleep 0.3
-jq -n --argjson sweep "$sweep" --arg sizes "$sizes" '
-  {context: {sweep: "\($sweep)", algorithms: "quick", shapes: "random", cpu_model: "stand-in"},
-   benchmarks: [$sizes | split(" ")[] | tonumber as $n
-     | {name: "quick/random/\($n)", run_name: "quick/random/\($n)", run_type: "iteration",
-        label: "n log n", time_unit: "ns", real_time: pow($n; 1 + 0.2 * ($sweep % 2))}]}' > "$out"
-SHIM
-cat > "$tmp/shim/gnuplot" <<'SHIM'
+# The budget counts the report's tail. A stand-in for gnuplot takes 1 s a picture, so the
+# tail of one shape (the grid and its plot) takes 2 s, and a sweep of one short series a few
+# tenths. After the first sweep and the tail timed on it, about 2.3 s of the budget of 4 s
+# have gone: one more sweep would fit, but not with the tail after it, so the report stops
+# for the budget after one sweep. A report that left the tail out of its plan would sweep
+# on to about 3.7 s.
+cat > "$tmp/slow-gnuplot" <<'SHIM'
 #!/bin/sh
 [ "$1" != --version ] || { echo "gnuplot stand-in"; exit 0; }
-sleep 1.5
-cat > /dev/null
+sleep 1
 SHIM
-chmod +x "$tmp/shim/sortbench-scaling" "$tmp/shim/gnuplot"
-rm "$tmp/shim/mv"
-start=$(date +%s%N)
-expect 0 '' env GNUPLOT="$tmp/shim/gnuplot" SORTBENCH_SCALING="$tmp/shim/sortbench-scaling" \
-  FIT_WITH="$scaling" BUDGET=12 MAX_SWEEPS=200 "$report" "$tmp/report"
-took=$((($(date +%s%N) - start) / 1000000))
-if [ "$took" -gt 40000 ] || ! grep -q 'Stopped by the budget' "$tmp/report/exponents.md"; then
-  echo "FAILED: the report took $took ms with a budget of 12 s, or was not stopped by it" >&2
+chmod +x "$tmp/slow-gnuplot"
+expect 0 '' env GNUPLOT="$tmp/slow-gnuplot" BUDGET=4 MAX_SWEEPS=200 "$report" "$tmp/report" \
+  --benchmark_filter='^quick/random/(1024|2048)$' --benchmark_min_time=0.001
+if ! jq -e '.context | .sweeps == 1 and .stopped_by == "the budget" and .budget_seconds == 4' \
+    "$tmp/report/scaling.json" > /dev/null ||
+  ! grep -q 'Stopped by the budget' "$tmp/report/exponents.md"; then
+  echo "FAILED: the report did not stop for the budget after one sweep: $(jq -c '.context | {sweeps, stopped_by}' "$tmp/report/scaling.json")" >&2
+  cat "$tmp/err" >&2
   failed=1
 fi
 

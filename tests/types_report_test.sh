@@ -2,9 +2,12 @@
 # Usage: types_report_test.sh SORTBENCH-TYPES
 # The types study's analysis (SORTBENCH-TYPES --analyze) on synthetic sweeps with known
 # answers (crossovers, ratios to the fastest sort, exponents), and its refusal of input that
-# is not such sweeps; the report script's refusals: bad settings, and a program that fails,
-# in a sweep or in the analysis, which leave an earlier report as it was; and a report made
-# without gnuplot, whole but for its picture.
+# is not such sweeps; the report (SORTBENCH-TYPES --report): its tables and its grid's script
+# and data, written from the synthetic sweeps (--from); its refusals, in one line, of bad
+# settings, of an OUTDIR that holds other files, of a sweep that fails and of sweeps that the
+# analysis refuses, each leaving an earlier report as it was; and short runs of real sweeps
+# through scripts/types-report.sh, planned and forced, made without gnuplot: whole but for
+# the picture, with one notice.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts"
@@ -37,6 +40,14 @@ runs=$(jq -n -c '
      | {run_name: "\($s)/int32/\($n)", run_type: "iteration", sweep: $w, time_unit: "ns",
         real_time: (time($s; $n) * (1 + $w / 100)), comparisons: 10, moves: 20}]}')
 analyze() { "$program" --analyze; }
+# table NAME: the types.md of a report on the runs on standard input, written from them
+# (--from) into $tmp/NAME without gnuplot.
+table() {
+  cat > "$tmp/$1.json"
+  GNUPLOT="$tmp/no-gnuplot" "$program" --report="$tmp/$1" --from="$tmp/$1.json" --command=made-here \
+    2> "$tmp/$1.err" || { echo "FAILED: no report on the runs $1:" >&2; cat "$tmp/$1.err" >&2; failed=1; }
+  cat "$tmp/$1/types.md" 2> /dev/null
+}
 analysis=$(analyze <<<"$runs")
 crossing() { echo "first(.crossovers[] | select(.type == \"int32\" and .sort == \"$1\"))"; }
 check "$analysis" "$(crossing quick) | .median == 48 and .interval == [48, 48] and .sure"
@@ -47,13 +58,34 @@ check "$analysis" 'first(.cells[] | select(.sort == "std_sort")) | .fastest and 
 check "$analysis" 'first(.cells[] | select(.sort == "insert")) | ((.exponent.median - 2) | fabs) < 0.02
   and ((.relative.median - (0.5 * 1024 * 1024) / (5 * 1024 * 10)) | fabs) < 1e-9
   and .comparisons == 10 and .moves == 20'
-table=$(jq -r -f "$scripts/types/table.jq" <<<"$analysis")
+table=$(table seven <<<"$runs")
 grep -qE '^\| int32 \| 48 \[48, 48\] \| above 512 \[above 512, above 512\] \| at or below 4 \[4, 4\] \|$' <<<"$table" ||
   { echo "FAILED: no crossover row in:" >&2; echo "$table" >&2; failed=1; }
+grep -qxF "Made with \`made-here\`." <<<"$table" ||
+  { echo "FAILED: the table does not name the command that made it" >&2; failed=1; }
+# The report's JSON is the runs and the analysis that --analyze gives of them.
+check "$(jq -s '{report: .[0], runs: .[1], analysis: .[2]}' "$tmp/seven/types.json" - <<<"$runs$analysis")" \
+  '.report == .runs + {analysis: .analysis}'
+# The grid's data: a cell per sort of the one type, in the analysis's orders, std::sort the
+# fastest; its script draws grid.dat into grid.png, both named from inside the folder.
+grid_data=$(grep -v '^#' "$tmp/seven/grid.dat")
+if [ "$(wc -l <<<"$grid_data")" -ne 4 ] || ! grep -qx '3 0 1' <<<"$grid_data" ||
+  ! grep -qE '^0 0 10\.24' <<<"$grid_data" || ! grep -qx '2 0 2' <<<"$grid_data"; then
+  echo "FAILED: the grid's data is not a cell per sort:" >&2; echo "$grid_data" >&2; failed=1
+fi
+if ! grep -qxF 'set output "grid.png"' "$tmp/seven/grid.gp" ||
+  ! grep -qF 'plot "grid.dat" using' "$tmp/seven/grid.gp" ||
+  ! grep -qF 'set xtics ("insert" 0, "shell" 1, "quick" 2, "std_sort" 3)' "$tmp/seven/grid.gp" ||
+  ! grep -qF 'set ytics ("int32" 0)' "$tmp/seven/grid.gp" || grep -qF "$tmp" "$tmp/seven/grid.gp"; then
+  echo "FAILED: the grid's script does not draw grid.dat into grid.png from its folder:" >&2
+  cat "$tmp/seven/grid.gp" >&2
+  failed=1
+fi
 # Three sweeps are too few for an interval: the crossover says so rather than give one.
-few=$(jq -c '.benchmarks |= map(select(.sweep <= 3))' <<<"$runs" | analyze)
+few_runs=$(jq -c '.benchmarks |= map(select(.sweep <= 3))' <<<"$runs")
+few=$(analyze <<<"$few_runs")
 check "$few" "$(crossing quick) | .median == 48 and .interval == null and (.sure | not)"
-grep -qF '48 (3 sweeps: too few for an interval)' <<<"$(jq -r -f "$scripts/types/table.jq" <<<"$few")" ||
+grep -qF '48 (3 sweeps: too few for an interval)' <<<"$(table few <<<"$few_runs")" ||
   { echo "FAILED: three sweeps show an interval" >&2; failed=1; }
 
 # Eleven sweeps, the host slowing quick sort's small sizes 1.8 times in sweeps 5 to 8: it
@@ -68,12 +100,13 @@ check "$phased" '.quiet.set_aside > 0 and .quiet.share_set_aside < 0.2'
 # Six sweeps, Shell sort just faster than insertion sort at 512 in three (and nowhere else)
 # and just slower in the others: the median lies between 512 and none, above the range, and
 # within its own interval.
-split=$(jq -c '.benchmarks |= map(select(.sweep <= 6)
+split_runs=$(jq -c '.benchmarks |= map(select(.sweep <= 6)
   | if .run_name == "shell/int32/512"
-    then .real_time *= (if .sweep % 2 == 1 then 0.99 else 1.01 end) / 1.3 else . end)' <<<"$runs" | analyze)
+    then .real_time *= (if .sweep % 2 == 1 then 0.99 else 1.01 end) / 1.3 else . end)' <<<"$runs")
+split=$(analyze <<<"$split_runs")
 check "$split" "$(crossing shell) | .places == [14, 15, 14, 15, 14, 15] and .median == \"above\"
   and .interval == [512, \"above\"]"
-grep -qF '| above 512 [512, above 512] |' <<<"$(jq -r -f "$scripts/types/table.jq" <<<"$split")" ||
+grep -qF '| above 512 [512, above 512] |' <<<"$(table split <<<"$split_runs")" ||
   { echo "FAILED: no crossover between 512 and above 512" >&2; failed=1; }
 
 # The analysis refuses what is not such sweeps with one line and writes nothing.
@@ -97,79 +130,104 @@ if "$program" --analyze <<<'{"context": {' > "$tmp/out" 2> "$tmp/err" || [ -s "$
   cat "$tmp/err" >&2
   failed=1
 fi
-# The script refuses bad settings and a failed sweep with one line, and keeps an earlier
-# report.
-report="$scripts/types-report.sh"
-mkdir "$tmp/report"
-echo "an earlier report" > "$tmp/report/types.md"
+
+# expect_refusal PATTERN COMMAND...: the command fails with one line on standard error that
+# matches PATTERN.
 expect_refusal() {
   local pattern=$1
   shift
   if "$@" > "$tmp/out" 2> "$tmp/err" || [ "$(wc -l < "$tmp/err")" -ne 1 ] ||
-    ! grep -qE "$pattern" "$tmp/err"; then
+    ! grep -qE -- "$pattern" "$tmp/err"; then
     echo "FAILED: '$*' did not fail with one line matching '$pattern':" >&2
     cat "$tmp/err" >&2
     failed=1
   fi
 }
-printf '#!/bin/sh\necho "sortbench-types: the output differs from std::sort" >&2\nexit 1\n' > "$tmp/failing"
-chmod +x "$tmp/failing"
-expect_refusal 'SWEEPS must be a positive whole number' env SWEEPS=0 "$report" "$tmp/report"
-expect_refusal 'BUDGET must be a positive whole number' env BUDGET=soon "$report" "$tmp/report"
-expect_refusal "sortbench-types failed in sweep 1 \(sortbench-types: the output differs from std::sort\); $tmp/report is unchanged" \
-  env SORTBENCH_TYPES="$tmp/failing" "$report" "$tmp/report"
-[ "$(cat "$tmp/report/types.md")" = "an earlier report" ] ||
-  { echo "FAILED: a failed run changed the earlier report" >&2; failed=1; }
-
-# A stand-in for sortbench-types that writes the synthetic sweeps of TYPES_RUNS, one a run,
-# and hands --analyze to the program (TYPES_PROGRAM).
-cat > "$tmp/types" <<'STANDIN'
-#!/bin/sh
-[ "$1" = --analyze ] && exec "$TYPES_PROGRAM" --analyze
-for argument in "$@"; do
-  case "$argument" in
-    --benchmark_out=*) out=${argument#--benchmark_out=} ;;
-    --benchmark_context=*) context=${argument#--benchmark_context=} ;;
-  esac
-done
-sweep=${context#sweep=}
-sweep=${sweep%%,*}
-jq --argjson sweep "$sweep" --arg started "${context##*started=}" \
-  '.context += {sweep: "\($sweep)", started: $started, executable: "/made/here/sortbench-types"}
-   | .benchmarks |= map(select(.sweep == $sweep) | del(.sweep))' "$TYPES_RUNS" > "$out"
-STANDIN
-chmod +x "$tmp/types"
-# Sweeps that the analysis refuses fail the report with the analysis's reason, and keep the
-# earlier one.
+report="$scripts/types-report.sh"
+filter='--benchmark_filter=^(insert|quick)/int32/(4|8|1024|2048)$'
+short=--benchmark_min_time=0.001
+earlier="$tmp/report"
+mkdir "$earlier"
+echo "an earlier report" > "$earlier/types.md"
+# Bad settings, a sweep that fails, and sweeps that the analysis refuses, each in one line;
+# none of them touches the earlier report.
 jq -c '.benchmarks[5].time_unit = "h"' <<<"$runs" > "$tmp/bad-runs.json"
-if env SWEEPS=1 SORTBENCH_TYPES="$tmp/types" TYPES_PROGRAM="$program" TYPES_RUNS="$tmp/bad-runs.json" \
-  GNUPLOT="$tmp/no-gnuplot" "$report" "$tmp/report" > "$tmp/out" 2> "$tmp/err" ||
-  ! grep -q "^sortbench-types: cannot analyze the sweeps: a run's time_unit" "$tmp/err" ||
-  ! grep -qxF "types-report: the analysis, the table or the grid failed; $tmp/report is unchanged" "$tmp/err" ||
-  [ "$(cat "$tmp/report/types.md")" != "an earlier report" ]; then
-  echo "FAILED: sweeps that the analysis refuses did not fail the report, or changed the earlier one:" >&2
-  cat "$tmp/err" >&2
+# In a pattern, TMP stands for $tmp, and UNCHANGED for the end of a line that says the earlier
+# report is unchanged.
+tmp_pattern=${tmp//./\\.}
+while IFS='|' read -r pattern command; do
+  pattern=${pattern//UNCHANGED/; TMP/report is unchanged\$}
+  pattern=${pattern//TMP/$tmp_pattern}
+  eval "expect_refusal \"\$pattern\" $command"
+done <<'REFUSALS'
+^types-report: SWEEPS must be a positive whole number|env SWEEPS=0 "$report" "$earlier"
+^types-report: BUDGET must be a positive whole number of seconds|env BUDGET=soon "$report" "$earlier"
+^sortbench-types: --max-sweeps must be a positive whole number \(got '1x'\)$|"$program" --report="$earlier" --max-sweeps=1x
+^sortbench-types: --sweeps is a flag of --report=OUTDIR, which is missing$|"$program" --sweeps=2
+^sortbench-types: --from reports on sweeps already run, and takes no flag of the sweeps|"$program" --report="$earlier" --from="$tmp/bad-runs.json" "$filter"
+^sortbench-types: sweep 1 failed \(exited with status 1: Failed to match any benchmarks against regex: nothing\)UNCHANGED|env SORTBENCH_TYPES="$program" "$report" "$earlier" --benchmark_filter=nothing
+^sortbench-types: sweep 1 failed \(.*unrecognized command-line flag: --benchmark_sorts=all\)UNCHANGED|"$program" --report="$earlier" --benchmark_sorts=all
+^sortbench-types: cannot analyze the sweeps: a run's time_unit.*UNCHANGED|"$program" --report="$earlier" --from="$tmp/bad-runs.json"
+^sortbench-types: TMP/missing\.json: no such file, or not readableUNCHANGED|"$program" --report="$earlier" --from="$tmp/missing.json"
+REFUSALS
+if [ "$(cat "$earlier/types.md")" != "an earlier report" ] || [ "$(ls -A "$earlier")" != types.md ]; then
+  echo "FAILED: a refused or failed run changed the earlier report" >&2
+  failed=1
+fi
+[ -z "$(find "$tmp" -maxdepth 1 -name '.*')" ] ||
+  { echo "FAILED: a failed run left its work folder beside OUTDIR:" >&2; ls -A "$tmp" >&2; failed=1; }
+
+# An OUTDIR that is not a folder, or holds anything but a report's own files, is refused
+# before any sweep, and stays as it was.
+mkdir "$tmp/notes"
+echo "mine" > "$tmp/notes/notes.txt"
+echo "mine" > "$tmp/plain-file"
+expect_refusal "^sortbench-types: $tmp/notes holds 'notes.txt', which is not a file of this report" \
+  "$program" --report="$tmp/notes" "$filter" "$short"
+expect_refusal "^sortbench-types: $tmp/plain-file exists and is not a folder" \
+  "$program" --report="$tmp/plain-file" "$filter" "$short"
+if [ "$(cat "$tmp/notes/notes.txt")" != mine ] || [ "$(cat "$tmp/plain-file")" != mine ]; then
+  echo "FAILED: a refused OUTDIR changed" >&2
   failed=1
 fi
 
-# A run that succeeds, here without gnuplot, writes the JSON and the tables, names the
-# picture it could not draw in one line, and exits 0.
-jq -c . <<<"$runs" > "$tmp/runs.json"
-if ! env SWEEPS=3 SORTBENCH_TYPES="$tmp/types" TYPES_PROGRAM="$program" TYPES_RUNS="$tmp/runs.json" \
-  GNUPLOT="$tmp/no-gnuplot" "$report" "$tmp/report" > "$tmp/out" 2> "$tmp/err"; then
-  echo "FAILED: the report without gnuplot did not succeed:" >&2
-  cat "$tmp/err" >&2
+# without_gnuplot NAME ENV...: the script on short real sweeps into the earlier report's
+# folder, without gnuplot, with the settings ENV; its standard error in $tmp/NAME.err.
+without_gnuplot() {
+  local name=$1
+  shift
+  if ! env "$@" SORTBENCH_TYPES="$program" GNUPLOT="$tmp/no-gnuplot" "$report" "$earlier" \
+    "$filter" "$short" > "$tmp/$name.out" 2> "$tmp/$name.err"; then
+    echo "FAILED: the $name report without gnuplot did not succeed:" >&2
+    cat "$tmp/$name.err" >&2
+    failed=1
+  fi
+}
+# Two forced sweeps replace the earlier report with one whole but for its picture, which one
+# notice names; every run is marked with its sweep, and the report names the program that made
+# it, not the path it ran from, and the script's command.
+without_gnuplot forced SWEEPS=2
+check "$(cat "$earlier/types.json")" '.context.executable == "sortbench-types" and .context.sweeps == 2
+  and ([.benchmarks[].sweep] | unique) == [1, 2] and .analysis.sweeps == 2
+  and ([.benchmarks[] | select(.sweep == 1) | .run_name] | length) == 8'
+if [ -e "$earlier/grid.png" ] || [ ! -s "$earlier/grid.gp" ] || [ ! -s "$earlier/grid.dat" ] ||
+  ! grep -qF "Made with \`SWEEPS=2 scripts/types-report.sh $earlier " "$earlier/types.md" ||
+  ! grep -qF '(The grid of this report was not drawn: gnuplot was not found when it was made.)' "$earlier/types.md" ||
+  ! grep -qE '^\| int32 \| [^|]+ \| – \| – \|$' "$earlier/types.md" ||
+  [ "$(grep -c gnuplot "$tmp/forced.err")" -ne 1 ] ||
+  ! grep -qE '^sortbench-types: gnuplot .* was not found or does not run: the report holds its tables and its JSON, but not grid.png' "$tmp/forced.err" ||
+  [ "$(grep -c '^sweep [12] of 2: [0-9]* s$' "$tmp/forced.err")" -ne 2 ]; then
+  echo "FAILED: without gnuplot, the report is not whole but for its grid, with one notice:" >&2
+  cat "$tmp/forced.err" >&2
   failed=1
 fi
-# The report names the program that made it, and not the path it ran from.
-check "$(cat "$tmp/report/types.json")" '.context.executable == "sortbench-types"'
-if [ ! -s "$tmp/report/types.json" ] || [ -e "$tmp/report/grid.png" ] ||
-  ! grep -qE '^\| int32 \| 48 \(3 sweeps: too few for an interval\)' "$tmp/report/types.md" ||
-  ! grep -qF '(The grid of this report was not drawn: gnuplot was not found when it was made.)' "$tmp/report/types.md" ||
-  [ "$(grep -c gnuplot "$tmp/err")" -ne 1 ] ||
-  ! grep -qE '^types-report: gnuplot .* was not found or does not run: the report holds its tables and its JSON, but not grid.png' "$tmp/err"; then
-  echo "FAILED: without gnuplot, the report is not whole but for its grid, with one notice:" >&2
-  cat "$tmp/err" >&2
+# Planned sweeps: with a budget far beyond what these short sweeps cost, MAX_SWEEPS of them,
+# every line naming that count.
+without_gnuplot planned BUDGET=60 MAX_SWEEPS=3
+if [ "$(jq '.context.sweeps' "$earlier/types.json")" != 3 ] ||
+  [ "$(grep -c '^sweep [1-3] of 3: [0-9]* s$' "$tmp/planned.err")" -ne 3 ]; then
+  echo "FAILED: the planned sweeps are not MAX_SWEEPS, or their lines do not name them:" >&2
+  cat "$tmp/planned.err" >&2
   failed=1
 fi
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The types study's analysis, from its sweeps as scripts/types-report.sh merges them: the
+// The types study's analysis, from its sweeps as types::mergeSweeps merges them: the
 // context of sortbench-types (types, sorts, small_sizes, common_n, crossing_sorts and
 // baseline_sort, each a string, the lists joined with commas) and every run of every sweep
 // in benchmarks, named sort/type/n and marked with its sweep (a number, 1 where absent) and

@@ -22,6 +22,12 @@
 // sortbench-types --analyze times nothing: it reads the merged sweeps on standard input and
 // writes their analysis (types/analysis.h) on standard output, or, where the input is not
 // such sweeps, one line on standard error, nothing on standard output, and exit status 1.
+//
+// sortbench-types --report=OUTDIR [--budget=S] [--max-sweeps=N] [--sweeps=N] [--command=TEXT]
+// [Google Benchmark flags...] runs the study in sweeps, each this program started again, and
+// writes the report folder (types/sweeps.h); --from=FILE writes it from the sweeps of an
+// earlier types.json instead, running none. Any failure: one line on standard error, exit
+// status 1, and OUTDIR as it was.
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +38,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -44,9 +51,11 @@
 #include "instrumentation/counted_element.h"
 #include "platform/input.h"
 #include "platform/output.h"
+#include "platform/process.h"
 #include "sorts/sort_table.h"
 #include "types/analysis.h"
 #include "types/element_types.h"
+#include "types/sweeps.h"
 
 namespace {
 
@@ -275,6 +284,16 @@ int main(int argc, char** argv) {
         if (std::string_view(argv[i]) == "--analyze") {
             return analyze(argc);
         }
+    }
+    std::optional<types::ReportOptions> report;
+    try {
+        report = types::reportOptions(argc, argv);
+        if (report) {
+            types::writeReport(*report, platform::ownExecutable(argv[0]));
+            return 0;
+        }
+    } catch (const std::exception& error) {
+        return fail(error.what());
     }
     static const std::vector<Sort> ALL_SORTS = sorts();
     static const std::vector<Type> ALL_TYPES = elementTypes();

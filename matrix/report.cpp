@@ -1,0 +1,534 @@
+#include "matrix/report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "harness/report_text.h"
+
+namespace matrix {
+
+namespace {
+
+constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
+
+// A member the report cannot go without, or throws naming it.
+const Json& required(const Json& m, const char* name) {
+    if (!m.is_object() || !m.contains(name) || m.at(name).is_null()) {
+        throw std::runtime_error(std::string("not a matrix with figures: it has no '") + name +
+                                 "'");
+    }
+    return m.at(name);
+}
+
+// A member, or null where the object has none (or is no object).
+const Json& member(const Json& json, const char* name) {
+    static const Json nothing = nullptr;
+    if (!json.is_object()) {
+        return nothing;
+    }
+    const auto found = json.find(name);
+    return found == json.end() ? nothing : *found;
+}
+
+// Whether a value counts as true: anything but null and false.
+bool truthy(const Json& value) { return !value.is_null() && !(value.is_boolean() && !value); }
+
+// A value as it reads within a sentence: a string as it is, anything else as JSON.
+std::string text(const Json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+double number(const Json& value) { return value.is_number() ? value.get<double>() : NONE; }
+
+std::string fixed2(double value) { return report::fixed(value, 2); }
+
+// A time in ms with three significant digits at least ("1465", "70.3", "2.73", "0.912").
+std::string ms(double value) {
+    if (std::isnan(value)) {
+        return "–";
+    }
+    return report::fixed(value, value >= 100 ? 0 : value >= 10 ? 1 : value >= 1 ? 2 : 3);
+}
+
+std::string percent(double share) { return report::fixed(share * 100, 0) + " %"; }
+
+std::string join(const std::vector<std::string>& parts, const std::string& between) {
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        joined += (i == 0 ? "" : between) + parts[i];
+    }
+    return joined;
+}
+
+std::string names(const Json& list) {
+    std::vector<std::string> parts;
+    for (const Json& name : list) {
+        parts.push_back(text(name));
+    }
+    return parts.empty() ? "none" : join(parts, "; ");
+}
+
+std::string formName(const Json& form) {
+    const std::string name = text(form);
+    if (name == "plain_O2") {
+        return "plain -O2";
+    }
+    if (name == "plain_release") {
+        return "plain, Release flags";
+    }
+    return name;
+}
+
+std::string buildName(const Json& build) {
+    return text(member(build, "compiler")) + " " + formName(member(build, "form"));
+}
+
+enum class Format { Ratio, Ms };
+
+// A figure or an estimate: its median (or value) with its interval; without one where too
+// few rounds count for it to reach its confidence; "–" where there is none.
+std::string shown(const Json& estimate, Format format) {
+    const Json& median = member(estimate, "median");
+    const double value = number(truthy(median) ? median : member(estimate, "value"));
+    if (estimate.is_null() || std::isnan(value)) {
+        return "–";
+    }
+    const auto write = [&](double x) { return format == Format::Ratio ? fixed2(x) : ms(x); };
+    if (!truthy(member(estimate, "sure"))) {
+        const Json& rounds = member(estimate, "rounds");
+        const Json& slices = member(estimate, "replicates");
+        std::string counted = text(rounds) + " quiet round" + (rounds == 1 ? "" : "s");
+        if (truthy(slices) && slices != rounds) {
+            counted += " in " + text(slices) + " slice" + (slices == 1 ? "" : "s");
+        }
+        return write(value) + " (" + counted + ": too few for an interval)";
+    }
+    const Json& interval = member(estimate, "interval");
+    if (interval.is_null()) {
+        return write(value) + " (no interval)";
+    }
+    if (format == Format::Ratio) {
+        return report::withInterval(value, number(interval.at(0)), number(interval.at(1)));
+    }
+    return write(value) + " [" + write(number(interval.at(0))) + ", " +
+           write(number(interval.at(1))) + "]";
+}
+
+std::string verdictMark(const Json& figure) {
+    const Json& verdict = member(figure, "verdict");
+    return verdict.is_null() ? "" : " **" + text(verdict) + "**";
+}
+
+std::string withVerdict(const Json& figure) {
+    return shown(figure, Format::Ratio) + verdictMark(figure);
+}
+
+std::string largestOfM(const Json& figure) {
+    const Json& of = member(figure, "of");
+    return truthy(of) && number(of) > 1 ? ", largest of " + text(of) : "";
+}
+
+// A form's time in the rounds that count, and in the rounds whose own time was slow where
+// the two intervals are apart.
+std::string cell(const Json& time) {
+    if (time.is_null() || member(time, "quiet").is_null()) {
+        return "–";
+    }
+    std::string shownTime = shown(time["quiet"], Format::Ms);
+    if (truthy(member(time, "slow_apart"))) {
+        shownTime += "; slow: " + shown(member(time, "slow"), Format::Ms);
+    }
+    return shownTime;
+}
+
+class Page {
+  public:
+    explicit Page(const Json& m) : m_(m) {}
+
+    std::string write() {
+        const std::string f = text(required(m_, "variant"));
+        std::string capitalised = f;
+        if (!capitalised.empty() && capitalised[0] >= 'a' && capitalised[0] <= 'z') {
+            capitalised[0] = static_cast<char>(capitalised[0] - 'a' + 'A');
+        }
+        const Json& compilers = required(m_, "compilers");
+        const Json& sorts = required(m_, "sorts");
+        const Json& plainForms = required(m_, "plain_forms");
+        const Json& figures = required(m_, "figures");
+        required(m_, "times");
+        const Json& rules = required(m_, "rules");
+        const Json& claims = required(m_, "claims");
+        const bool identical = truthy(member(m_, "identical"));
+        const double confidence = number(member(rules, "confidence"));
+        const Json& limits = member(rules, "limits");
+        const std::string confidencePercent = report::fixed(confidence * 100, 0);
+
+        const Json& target = member(m_, "target");
+        line("# " + capitalised + " sorts against the plain loops under " +
+             std::to_string(compilers.size()) + " " +
+             (identical ? "copies of one build" : "compilers") +
+             (!truthy(target) || target == "x86-64" ? "" : ", " + text(target)));
+        line();
+        const Json& stopping = member(m_, "stopping");
+        const std::string date = text(member(m_, "date"));
+        line("CPU: " + text(member(m_, "cpu_model")) + ", " + text(member(m_, "num_cpus")) +
+             " cores, " + date.substr(0, date.find('T')) + ". " +
+             std::to_string(member(m_, "rounds").size()) + " rounds in " +
+             text(member(m_, "processes")) + " processes of the harness (built by " +
+             text(member(m_, "harness")) + ")" +
+             (truthy(stopping)
+                  ? ", " + text(member(stopping, "seconds")) +
+                        " s of rounds (ended by: " + text(member(stopping, "reason")) + ")"
+                  : "") +
+             ". In each round every " + (identical ? "copy" : "compiler's build") +
+             " of one sort runs every form once, on the data set, in an order shuffled "
+             "afresh; each process's seed is in `matrix.json`.");
+        line();
+        if (truthy(member(m_, "command"))) {
+            line("Made with `" + text(m_["command"]) + "`.");
+            line();
+        }
+        std::vector<std::string> parts;
+        for (const Json& c : compilers) {
+            parts.push_back(text(c) + " (" +
+                            text(member(member(m_, "compiler_versions"), text(c).c_str())) + ")");
+        }
+        line("Compilers: " + join(parts, ", ") + ".");
+        line();
+        parts.clear();
+        for (const Json& c : compilers) {
+            const Json& kernels = member(member(m_, "bubble_kernels"), text(c).c_str());
+            std::vector<std::string> kernelNames;
+            for (const Json& kernel : truthy(kernels) ? kernels : Json::array({"unknown"})) {
+                kernelNames.push_back(text(kernel));
+            }
+            parts.push_back(text(c) + " " + join(kernelNames, " and "));
+        }
+        line("Bubble sort's pass: " + join(parts, ", ") + ".");
+        line();
+        line(
+            "Every round runs in a process of its own, and the rounds were planned from what "
+            "they cost, never from a figure. A form's time in a round counts when the form ran "
+            "at the host's quiet speed, as its times in the rounds before and after show, and "
+            "its own time where it lies beyond any noise (`stats::quietTimes` in "
+            "`stats/order_statistics.h`). A ratio of two forms is the median over the slices "
+            "(a sort's processes of one step, the replicates) of each slice's median of their "
+            "paired ratios in the rounds where both count. Each figure is the largest ratio of a "
+            "family of m, with an interval that covers the largest true ratio with " +
+            confidencePercent + " % or more, its members' intervals taken at 1 − " +
+            fixed2(1 - confidence) +
+            " / m (`matrix/figures.h`). Where too few slices hold a round that counts for that, "
+            "no interval is given.");
+        line();
+        line("| sort | rounds | processes | slices | times set aside as slow |");
+        line("|---|---:|---:|---:|---:|");
+        const Json& host = required(m_, "host");
+        std::vector<std::string> most;
+        for (const Json& sort : host) {
+            line(report::markdownRow({text(member(sort, "sort")), text(member(sort, "rounds")),
+                                      text(member(sort, "processes")),
+                                      text(member(sort, "slices")),
+                                      percent(number(member(sort, "set_aside")))}));
+            if (truthy(member(sort, "most_set_aside"))) {
+                most.push_back(text(member(sort, "sort")));
+            }
+        }
+        line();
+        if (!most.empty()) {
+            line("Most times of " + join(most, "; ") +
+                 " were set aside: the quiet state their figures describe is one this run met "
+                 "in a minority of its rounds, not the machine's usual state.");
+            line();
+        }
+        const Json& load = member(m_, "load");
+        if (!load.is_null()) {
+            if (member(load, "others_share").is_null()) {
+                line("What else ran on the machine is unknown: this system does not say.");
+            } else {
+                line("Other work took " + percent(number(load["others_share"])) +
+                     " of the machine's processor time while the rounds ran." +
+                     (truthy(member(load, "busy"))
+                          ? " The machine was busy with other work: the quiet state these "
+                            "figures describe is the one this run met, which may not be the "
+                            "machine's usual one."
+                          : ""));
+            }
+            line();
+        }
+        line("Claims: every " + f + " sort within " + fixed2(number(member(limits, "ratio"))) +
+             " × every plain build (every compiler's, at -O2 and at the Release flags), and "
+             "every pair of compilers' " +
+             f + " sorts within " + fixed2(number(member(limits, "spread"))) +
+             " × of each other. A claim **holds** when the interval of every ratio of its "
+             "family lies within the limit, **fails** when the interval of one of them, taken "
+             "for the family, lies wholly beyond it, and is **undecided** otherwise. Each "
+             "figure is the largest ratio of its family, with the interval for the largest, and "
+             "names what it divides by.");
+        line();
+        const auto count = [&](const char* verdict) {
+            std::size_t n = 0;
+            for (const Json& figure : figures) {
+                n += member(figure, "verdict") == verdict;
+            }
+            return std::to_string(n);
+        };
+        line("Verdicts: " + count("holds") + " hold, " + count("fails") + " fail, " +
+             count("undecided") + " undecided.");
+        line();
+        line("- Failed: " + names(member(claims, "failed")) + ".");
+        line("- Undecided: " + names(member(claims, "undecided")) + ".");
+        line();
+        if (identical) {
+            const Json& aa = required(m_, "aa");
+            const double sure = number(member(aa, "sure"));
+            line("Identical builds (an A/A run): " + text(member(aa, "count")) +
+                 " pairwise intervals of the copies' times of one form, " +
+                 text(member(aa, "sure")) + " with an interval, of which " +
+                 text(member(aa, "exclude_one")) + " (" +
+                 (sure > 0 ? percent(number(member(aa, "exclude_one")) / sure) : "–") +
+                 ") exclude 1.00, the truth; each covers it with " + confidencePercent +
+                 " % or more, so about " + report::fixed((1 - confidence) * 100, 0) +
+                 " % or fewer should.");
+            line();
+        }
+        line("| sort | " + f + " / plain builds, best and worst compiler | spread of " + f +
+             " across compilers |");
+        line("|---|---|---|");
+        for (const Json& s : sorts) {
+            std::vector<const Json*> ratios;
+            for (const Json& figure : figures) {
+                if (member(figure, "sort") == s && member(figure, "figure") == "to_best_plain") {
+                    ratios.push_back(&figure);
+                }
+            }
+            if (ratios.empty()) {
+                continue;
+            }
+            // The first of the least medians and the last of the largest, a missing median
+            // taken as 0.
+            const auto key = [](const Json* figure) {
+                const Json& median = member(*figure, "median");
+                return truthy(median) ? number(median) : 0.0;
+            };
+            const Json* best = ratios.front();
+            const Json* worst = ratios.front();
+            for (const Json* figure : ratios) {
+                best = key(figure) < key(best) ? figure : best;
+                worst = key(figure) >= key(worst) ? figure : worst;
+            }
+            const auto against = [](const Json& figure) {
+                return withVerdict(figure) + " (" + text(member(figure, "compiler")) +
+                       ", against " + buildName(member(figure, "against")) + largestOfM(figure) +
+                       ")";
+            };
+            const Json& spread = find(s, "spread", nullptr);
+            line(report::markdownRow(
+                {text(s), against(*best) + " to " + against(*worst),
+                 spread.is_null()
+                     ? "–"
+                     : withVerdict(spread) + " (" + text(member(spread, "slower")) + " over " +
+                           text(member(member(spread, "against"), "compiler")) +
+                           largestOfM(spread) + ")"}));
+        }
+        line();
+        line(
+            "Times below are in ms: the median over the rounds that count with its interval, "
+            "and over the rounds whose own time was slow where the two intervals are apart.");
+        line();
+        for (const Json& s : sorts) {
+            line("## " + text(s));
+            line();
+            std::vector<std::string> header = {"compiler", f};
+            std::string rule = "|---|---:|";
+            for (const Json& form : plainForms) {
+                header.push_back(formName(form));
+                rule += std::string(&form == &plainForms.front() ? "" : "|") + "---:";
+            }
+            header.push_back(f + " / plain builds, largest");
+            header.push_back(f + " / own plain, largest");
+            line(report::markdownRow(header));
+            line(rule + "|---:|---:|");
+            for (const Json& c : compilers) {
+                std::vector<std::string> row = {text(c), cell(time(s, c, "tuned"))};
+                for (const Json& form : plainForms) {
+                    row.push_back(cell(time(s, c, form)));
+                }
+                const Json& toBest = find(s, "to_best_plain", c);
+                row.push_back(toBest.is_null() ? "–"
+                                               : withVerdict(toBest) + " (" +
+                                                     buildName(member(toBest, "against")) +
+                                                     largestOfM(toBest) + ")");
+                const Json& toOwn = find(s, "to_own_plain", c);
+                row.push_back(toOwn.is_null()
+                                  ? "–"
+                                  : shown(toOwn, Format::Ratio) + " (" +
+                                        formName(member(member(toOwn, "against"), "form")) +
+                                        largestOfM(toOwn) + ")");
+                line(report::markdownRow(row));
+            }
+            line();
+        }
+        return page_;
+    }
+
+  private:
+    void line(const std::string& text = "") { page_.append(text).append(1, '\n'); }
+
+    // The first figure of the kind for the sort and compiler (null for the spread).
+    const Json& find(const Json& sort, const char* kind, const Json& compiler) const {
+        static const Json nothing = nullptr;
+        for (const Json& figure : m_["figures"]) {
+            if (member(figure, "sort") == sort && member(figure, "figure") == kind &&
+                member(figure, "compiler") == compiler) {
+                return figure;
+            }
+        }
+        return nothing;
+    }
+
+    const Json& time(const Json& sort, const Json& compiler, const Json& form) const {
+        static const Json nothing = nullptr;
+        for (const Json& t : m_["times"]) {
+            if (member(t, "sort") == sort && member(t, "compiler") == compiler &&
+                member(t, "form") == form) {
+                return t;
+            }
+        }
+        return nothing;
+    }
+
+    const Json& m_;
+    std::string page_;
+};
+
+// A string as gnuplot reads it back between double quotes, where a backslash escapes: a
+// new line is written as a backslash and n.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+// A number as the data holds it: every digit it has, or NaN.
+std::string datum(double value) {
+    if (std::isnan(value)) {
+        return "NaN";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+}  // namespace
+
+const std::vector<std::string>& reportFiles() {
+    static const std::vector<std::string> files = {"matrix.json", "matrix.md", "matrix.gp",
+                                                   "matrix.dat", "matrix.png"};
+    return files;
+}
+
+std::string markdown(const Json& matrix) { return Page(matrix).write(); }
+
+std::string plotData(const Json& matrix) {
+    const Json& figures = required(matrix, "figures");
+    std::string data;
+    for (const Json& s : required(matrix, "sorts")) {
+        data += text(s);
+        for (const Json& c : required(matrix, "compilers")) {
+            const Json* found = nullptr;
+            for (const Json& figure : figures) {
+                if (member(figure, "sort") == s && member(figure, "figure") == "to_best_plain" &&
+                    member(figure, "compiler") == c) {
+                    found = &figure;
+                    break;
+                }
+            }
+            const double median = found != nullptr ? number(member(*found, "median")) : NONE;
+            double lo = median;
+            double hi = median;
+            // A figure with too few rounds for an interval is drawn without one.
+            if (found != nullptr && truthy(member(*found, "sure")) &&
+                member(*found, "interval").is_array()) {
+                lo = number((*found)["interval"].at(0));
+                hi = number((*found)["interval"].at(1));
+            }
+            for (const double value : {median, lo, hi}) {
+                data.append(1, '\t').append(datum(value));
+            }
+        }
+        data += "\n";
+    }
+    return data;
+}
+
+std::string plotScript(const Json& matrix) {
+    const std::string variant = text(required(matrix, "variant"));
+    const std::string limit =
+        fixed2(number(member(member(required(matrix, "rules"), "limits"), "ratio")));
+    std::vector<std::string> compilers;
+    for (const Json& c : required(matrix, "compilers")) {
+        compilers.push_back(text(c));
+    }
+    return "# Each compiler's time of the sorts (" + variant +
+           ") over the plain build it gains least on,\n"
+           "# sort by sort: grouped bars at the median of the quiet rounds' ratios, whiskers for\n"
+           "# its interval, a line at 1 and one at the claim's limit. Runs from the report's\n"
+           "# folder: gnuplot matrix.gp\n"
+           "set terminal pngcairo size 900,500 font \",10\"\n"
+           "set output \"matrix.png\"\n"
+           "set title " +
+           quoted("Sort time (" + variant + ") / the plain build it gains least on, " +
+                  text(member(matrix, "cpu_model")) +
+                  "\nbars: the largest median ratio over the rounds that count; whiskers: "
+                  "its interval; dashes: 1 and the claim's limit, " +
+                  limit) +
+           " noenhanced\n"
+           "set ylabel " +
+           quoted(variant + " / plain (lower is faster)") +
+           "\n"
+           "set style data histogram\n"
+           "set style histogram errorbars gap 2 lw 1\n"
+           "set style fill solid 0.6 border -1\n"
+           "set yrange [0:*]\n"
+           "set grid ytics\n"
+           "set key outside right top noenhanced\n"
+           "set datafile separator \"\\t\"\n"
+           "names = " +
+           quoted(join(compilers, " ")) +
+           "\n"
+           "plot for [i=1:" +
+           std::to_string(compilers.size()) +
+           "] \"matrix.dat\" using (column(3*i-1)):(column(3*i)):(column(3*i+1)):xtic(1) "
+           "title word(names, i), \\\n"
+           "     1 with lines lc rgb \"black\" dashtype 2 notitle, \\\n"
+           "     " +
+           limit + " with lines lc rgb \"red\" dashtype 3 notitle\n";
+}
+
+std::string writeReport(const report::Folder& folder, const Json& matrix,
+                        const std::string& jsonText, bool drawing) {
+    const std::string page = markdown(matrix);
+    folder.write("matrix.json", jsonText);
+    folder.write("matrix.md", page);
+    folder.write("matrix.dat", plotData(matrix));
+    folder.write("matrix.gp", plotScript(matrix));
+    if (drawing) {
+        report::draw(report::gnuplotProgram(), folder, "matrix.gp");
+    }
+    return page;
+}
+
+}  // namespace matrix

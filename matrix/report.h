@@ -1,0 +1,45 @@
+#pragma once
+
+// The compiler matrix's report folder, from a matrix with its figures (matrix/figures.h):
+//   matrix.json  the matrix given, indented;
+//   matrix.md    how it was made, what the host did, the verdicts on the claims, a summary
+//                per sort, then each sort's times and figures under every compiler;
+//   matrix.gp    the gnuplot script of the plot, naming its data and its picture relative
+//                to the folder, so that it runs again from inside it as it stands;
+//   matrix.dat   the plot's data: per sort, every compiler's largest ratio to the plain
+//                builds with its interval;
+//   matrix.png   the plot, where gnuplot runs (report::canDraw).
+// Every figure is written as its median with its interval, "0.77 [0.75, 0.78]", or, where
+// too few rounds count for the interval to reach its confidence, as its median and how
+// many rounds counted.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "harness/report_folder.h"
+
+namespace matrix {
+
+using Json = nlohmann::ordered_json;
+
+// The names of the report's files, which a folder may hold and still be replaced whole.
+const std::vector<std::string>& reportFiles();
+
+// The text of matrix.md, each line ended by a newline. Throws std::runtime_error, naming
+// the member, where the document is not a matrix with figures.
+std::string markdown(const Json& matrix);
+
+// The text of matrix.dat and of matrix.gp. Each row of the data is a sort, then for every
+// compiler in the matrix's order its median, the interval's ends (the median twice where it
+// has no interval), "NaN" where there is no figure; tab-separated.
+std::string plotData(const Json& matrix);
+std::string plotScript(const Json& matrix);
+
+// Writes every file of the report into folder, matrix.json as jsonText, and draws the plot
+// where drawing is true; does not commit. Returns the text of matrix.md. Throws
+// std::runtime_error or report::Error.
+std::string writeReport(const report::Folder& folder, const Json& matrix,
+                        const std::string& jsonText, bool drawing);
+
+}  // namespace matrix

@@ -1,0 +1,433 @@
+#include "scaling/report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "harness/report_text.h"
+
+namespace scaling {
+
+namespace {
+
+constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
+constexpr const char* GRID = "grid";
+
+// A member that is set: present and neither null nor false, as a report reads "if .key".
+bool isSet(const Json& object, const char* key) {
+    if (!object.is_object()) {
+        return false;
+    }
+    const auto found = object.find(key);
+    return found != object.end() && !found->is_null() &&
+           !(found->is_boolean() && !found->get<bool>());
+}
+
+// A value as it reads in a sentence: a string as itself, anything else as JSON.
+std::string text(const Json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+std::string text(const Json& object, const char* key) {
+    return object.is_object() && object.contains(key) ? text(object[key]) : "null";
+}
+
+double number(const Json& object, const char* key) {
+    return object.is_object() && object.contains(key) && object[key].is_number()
+               ? object[key].get<double>()
+               : NONE;
+}
+
+// A number in a data file or a script, as JSON writes it: the shortest text that reads
+// back as the same double.
+std::string plain(double value) { return Json(value).dump(); }
+
+std::string fixed2(double value) { return report::fixed(value, 2); }
+
+// The warnings of one series' fit, as short phrases.
+std::vector<std::string> warningsOf(const Json& fit, const std::set<std::string>& cutShort) {
+    std::vector<std::string> warnings;
+    const Json& flags = fit["flags"];
+    if (isSet(flags, "wide")) {
+        const Json& wide = flags["wide"];
+        const std::string reason = text(wide, "reason");
+        warnings.push_back(isSet(wide, "half_width")
+                               ? "interval ±" + fixed2(number(wide, "half_width")) + " (" + reason +
+                                     ")"
+                               : reason);
+    }
+    if (isSet(flags, "off_order")) {
+        const double by = number(flags["off_order"], "by");
+        warnings.push_back(fixed2(std::fabs(by)) + (by < 0 ? " below " : " above ") +
+                           text(fit, "order"));
+    }
+    if (cutShort.count(text(fit, "algorithm") + "/" + text(fit, "shape")) > 0) {
+        warnings.push_back("cut short after " + text(fit, "sweeps") + " sweeps");
+    }
+    return warnings;
+}
+
+std::string expectedText(const Json& fit) {
+    const Json& expected = fit["expected"];
+    const double lo = expected.is_array() && expected.size() == 2 && expected[0].is_number()
+                          ? expected[0].get<double>()
+                          : NONE;
+    const double hi = expected.is_array() && expected.size() == 2 && expected[1].is_number()
+                          ? expected[1].get<double>()
+                          : NONE;
+    return lo == hi ? fixed2(lo) : fixed2(lo) + "–" + fixed2(hi);
+}
+
+std::string exponentText(const Json& fit) {
+    const Json& interval = fit["interval"];
+    const bool has = interval.is_array() && interval.size() == 2;
+    return report::withInterval(number(fit, "exponent"), has ? interval[0].get<double>() : NONE,
+                                has ? interval[1].get<double>() : NONE);
+}
+
+// What was measured, where and how, from the result's context and the fit's rules.
+std::string header(const Json& context, const Json& fits) {
+    const Json& rules = fits["rules"];
+    std::string measured =
+        "Measured on " +
+        (isSet(context, "cpu_model") ? text(context, "cpu_model") : "an unknown processor");
+    if (isSet(context, "num_cpus")) {
+        measured += " (" + text(context, "num_cpus") + " cores)";
+    }
+    if (isSet(context, "date")) {
+        const std::string date = text(context, "date");
+        measured += ", " + date.substr(0, date.find('T'));
+    }
+    if (isSet(context, "compiler_version")) {
+        measured += ", built with " + text(context, "compiler_version");
+    }
+    measured += ".";
+
+    std::string sweeps = "One sweep.";
+    if (isSet(context, "sweeps")) {
+        Json fewest = nullptr;
+        Json most = nullptr;
+        for (const Json& series : fits["series"]) {
+            const Json& k = series["sweeps"];
+            if (fewest.is_null() || k < fewest) {
+                fewest = k;
+            }
+            if (most.is_null() || k > most) {
+                most = k;
+            }
+        }
+        sweeps =
+            text(fewest) + " to " + text(most) + " sweeps a series, each timing every size once";
+        if (isSet(context, "time_per_size")) {
+            sweeps += " for " + text(context, "time_per_size") + " s";
+        }
+        sweeps += ". A series stopped sweeping once it had " + text(rules, "min_sweeps") +
+                  " sweeps and its interval lay within ±" + text(rules, "target") +
+                  " of its exponent; all stopped at " + text(context, "max_sweeps") +
+                  " sweeps or when the next sweep would have ended after " +
+                  text(context, "budget_seconds") + " s. The report took " +
+                  text(context, "elapsed_seconds") + " s.";
+    }
+
+    const std::string method =
+        "Each exponent is the median of its sweeps' least-squares slopes of log(time) on log(n),"
+        " fitted from n = " +
+        text(rules, "fit_from") +
+        " up; the interval is the order-statistics confidence interval of that median, of at"
+        " least " +
+        std::to_string(std::lround(number(rules, "confidence") * 100)) +
+        " % coverage from five sweeps on (`stats/order_statistics.h` says what it assumes)."
+        " Each order is given with the exponent it predicts over the sizes fitted. ⚠ marks an"
+        " interval wider than ±" +
+        text(rules, "wide") + ", and an exponent more than " + text(rules, "order_margin") +
+        " outside what its order predicts.";
+
+    std::string stopped = "Every series reached its target.";
+    if (isSet(context, "unfinished") && context["unfinished"].is_array() &&
+        !context["unfinished"].empty()) {
+        stopped = "Stopped by " + text(context, "stopped_by") +
+                  " before their interval was within ±" + text(rules, "target") + ": ";
+        for (std::size_t k = 0; k < context["unfinished"].size(); ++k) {
+            stopped += (k > 0 ? ", " : "") + text(context["unfinished"][k]);
+        }
+        stopped += ".";
+    }
+    return measured + "\n\n" + sweeps + "\n\n" + method + "\n\n" + stopped + "\n";
+}
+
+// The names of key in the fits' order, each once.
+std::vector<std::string> inOrder(const Json& fits, const char* key) {
+    std::vector<std::string> names;
+    for (const Json& series : fits["series"]) {
+        const std::string name = text(series, key);
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// A gnuplot tic list, "name" index, ..., of the names.
+std::string tics(const std::vector<std::string>& names) {
+    std::string list;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        list += (k > 0 ? ", \"" : "\"") + names[k] + "\" " + std::to_string(k);
+    }
+    return list;
+}
+
+std::size_t indexOf(const std::vector<std::string>& names, const std::string& name) {
+    return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+// The grid: one row per algorithm (the first at the top) and one column per shape. Each
+// line of its data: column, row, exponent, interval, 1 when off its order. Empty where no
+// series has an exponent.
+Picture grid(const Json& fits) {
+    const std::vector<std::string> algorithms = inOrder(fits, "algorithm");
+    const std::vector<std::string> shapes = inOrder(fits, "shape");
+    Picture picture{GRID, "", ""};
+    bool anyOff = false;
+    for (const Json& series : fits["series"]) {
+        const double exponent = number(series, "exponent");
+        if (std::isnan(exponent)) {
+            continue;
+        }
+        const Json& interval = series["interval"];
+        const bool has = interval.is_array() && interval.size() == 2;
+        const bool off = isSet(series["flags"], "off_order");
+        anyOff = anyOff || off;
+        picture.data += std::to_string(indexOf(shapes, text(series, "shape"))) + " " +
+                        std::to_string(indexOf(algorithms, text(series, "algorithm"))) + " " +
+                        plain(exponent) + " " + plain(has ? interval[0].get<double>() : exponent) +
+                        " " + plain(has ? interval[1].get<double>() : exponent) + " " +
+                        (off ? "1" : "0") + "\n";
+    }
+    if (picture.data.empty()) {
+        return picture;
+    }
+    const std::size_t columns = shapes.size();
+    const std::size_t rows = algorithms.size();
+    // The cells off their order get a frame and a ✗; the marks are left out where there are
+    // none, since Debian 12's gnuplot 5.4 crashes on labels that are all undefined.
+    const std::string marks =
+        anyOff ? ", \"\" using 1:($6 > 0 ? $2 : 1/0):(0.47):(0.47) with boxxyerror fill empty lw 3 "
+                 "lc rgb \"#b2182b\", \"\" using ($1 + 0.36):($6 > 0 ? $2 - 0.3 : 1/0):(\"✗\") "
+                 "with labels font \",11\" tc rgb \"#b2182b\""
+               : "";
+    // About 105 by 62 pixels a cell, and never so small that the title and the colour box
+    // leave no room for the grid.
+    const std::size_t width = std::max<std::size_t>(130 + 105 * columns, 1100);
+    const std::size_t height = std::max<std::size_t>(150 + 62 * rows, 360);
+    const std::string xtics = tics(shapes);
+    const std::string c = std::to_string(columns);
+    const std::string r = std::to_string(rows);
+    std::string& gp = picture.script;
+    gp += "set terminal pngcairo size " + std::to_string(width) + "," + std::to_string(height) +
+          " font \",10\"\n";
+    gp += "set output \"grid.png\"\n";
+    gp +=
+        "set title \"Exponent k of time ~ n^k, with its interval: green grows as n, yellow as "
+        "n^1.5, red as n²; ✗ marks an exponent off its order\" noenhanced\n";
+    gp += "set xrange [-0.5:" + c + " - 0.5]\n";
+    gp += "set yrange [" + r + " - 0.5:-0.5]\n";
+    gp += "set xtics (" + xtics + ") rotate by 30 right noenhanced scale 0\n";
+    gp += "set ytics (" + tics(algorithms) + ") noenhanced scale 0\n";
+    gp += "set x2tics (" + xtics + ") rotate by 30 left noenhanced scale 0\n";
+    gp += "unset key\n";
+    gp += "set cbrange [1:2]\n";
+    gp += "set cblabel \"exponent\"\n";
+    gp +=
+        "set palette defined (1 \"#1a9850\", 1.25 \"#a6d96a\", 1.5 \"#fee08b\", "
+        "1.75 \"#fdae61\", 2 \"#d73027\")\n";
+    gp += "set for [x=0:" + c +
+          "] arrow from x - 0.5, graph 0 to x - 0.5, graph 1 nohead lc rgb \"white\" lw 2 front\n";
+    gp += "set for [y=0:" + r +
+          "] arrow from graph 0, first y - 0.5 to graph 1, first y - 0.5 nohead lc rgb \"white\" "
+          "lw 2 front\n";
+    gp +=
+        "plot \"grid.dat\" using 1:2:(0.5):(0.5):3 with boxxyerror fillstyle solid noborder "
+        "fillcolor palette, \\\n";
+    gp +=
+        "     \"\" using 1:2:(sprintf(\"%.2f\\n[%.2f, %.2f]\", $3, $4, $5)) with labels font "
+        "\",9\"" +
+        marks + "\n";
+    return picture;
+}
+
+// The plot of one shape: one gnuplot data block per algorithm (n, then the median time per
+// element over the sweeps and its interval, in ns), blocks separated by two blank lines,
+// each headed by the algorithm's name. Empty where no series of the shape has a time.
+Picture shapePlot(const Json& fits, const std::string& shape) {
+    Picture picture{shape, "", ""};
+    std::size_t blocks = 0;
+    // The reference lines start at the lowest time per element at the smallest n.
+    double n0 = NONE;
+    double y0 = NONE;
+    for (const Json& series : fits["series"]) {
+        if (text(series, "shape") != shape) {
+            continue;
+        }
+        ++blocks;
+        picture.data += "\"" + text(series, "algorithm") + "\"\n";
+        const Json& sizes = series["series"];
+        for (const Json& size : sizes) {
+            const double n = number(size, "n");
+            const double ns = number(size, "ns");
+            const double lo = isSet(size, "lo") ? number(size, "lo") : ns;
+            const double hi = isSet(size, "hi") ? number(size, "hi") : ns;
+            picture.data += text(size, "n") + " " + plain(ns / n) + " " + plain(lo / n) + " " +
+                            plain(hi / n) + "\n";
+        }
+        picture.data += "\n\n";
+        if (sizes.is_array() && !sizes.empty()) {
+            const double n = number(sizes[0], "n");
+            const double y = number(sizes[0], "ns") / n;
+            if (std::isnan(n0) || n < n0 || (n == n0 && y < y0)) {
+                n0 = n;
+                y0 = y;
+            }
+        }
+    }
+    if (blocks == 0 || std::isnan(n0)) {
+        picture.data.clear();
+        return picture;
+    }
+    std::string& gp = picture.script;
+    gp += "set terminal pngcairo size 900,600 font \",10\"\n";
+    gp += "set output \"" + shape + ".png\"\n";
+    gp += "set title \"Sort time per element, " + shape + " input\" noenhanced\n";
+    gp += "set xlabel \"n (elements)\"\n";
+    gp += "set ylabel \"time per element (ns)\"\n";
+    gp += "set logscale xy 2\n";
+    gp += "set format x \"2^{%L}\"\n";
+    gp += "set format y \"%g\"\n";
+    gp += "set logscale y 10\n";
+    gp += "set key outside right top\n";
+    gp += "set grid\n";
+    gp += "n0 = " + plain(n0) + "\n";
+    gp += "y0 = " + plain(y0) + "\n";
+    gp += "plot for [i=0:" + std::to_string(blocks - 1) + "] \"" + shape +
+          ".dat\" index i using 1:2:3:4 with yerrorlines pointsize 0.8 title columnheader(1) "
+          "noenhanced, \\\n";
+    gp += "     y0 with lines dashtype 2 lc rgb \"gray40\" title \"n (reference)\", \\\n";
+    gp +=
+        "     y0 * log(x) / log(n0) with lines dashtype 3 lc rgb \"gray40\" title "
+        "\"n log n (reference)\", \\\n";
+    gp += "     y0 * x / n0 with lines dashtype 4 lc rgb \"gray40\" title \"n² (reference)\"\n";
+    return picture;
+}
+
+}  // namespace
+
+std::vector<Picture> pictures(const Json& fits) {
+    std::vector<Picture> all;
+    Picture whole = grid(fits);
+    if (!whole.script.empty()) {
+        all.push_back(std::move(whole));
+    }
+    for (const std::string& shape : inOrder(fits, "shape")) {
+        Picture plot = shapePlot(fits, shape);
+        if (!plot.script.empty()) {
+            all.push_back(std::move(plot));
+        }
+    }
+    return all;
+}
+
+Tail makeTail(const Json& result, const Json& fits, bool drawn) {
+    const Json context =
+        result.is_object() && result.contains("context") ? result["context"] : Json();
+    std::set<std::string> cutShort;
+    if (isSet(context, "unfinished") && context["unfinished"].is_array()) {
+        for (const Json& name : context["unfinished"]) {
+            cutShort.insert(text(name));
+        }
+    }
+    Tail tail;
+    tail.pictures = pictures(fits);
+    const bool hasGrid = !tail.pictures.empty() && tail.pictures.front().name == GRID;
+    std::string& md = tail.markdown;
+    if (!drawn) {
+        md +=
+            "(The pictures of this report were not drawn: gnuplot was not found when it was "
+            "made.)\n\n";
+    } else if (hasGrid) {
+        md += "![Every series' exponent, algorithms by shapes](grid.png)\n\n";
+    }
+    md += header(context, fits) + "\n";
+    md += report::markdownRow({"algorithm", "shape", "exponent [interval]", "sweeps",
+                               "fitted over n (sizes)", "order (its exponent there)", "warnings"}) +
+          "\n|---|---|---|---:|---|---|---|\n";
+    for (const Json& fit : fits["series"]) {
+        const std::vector<std::string> warnings = warningsOf(fit, cutShort);
+        std::string joined;
+        for (const std::string& warning : warnings) {
+            joined += (joined.empty() ? "" : "; ") + warning;
+            tail.warnings.push_back(text(fit, "algorithm") + "/" + text(fit, "shape") + ": " +
+                                    warning);
+        }
+        md += report::markdownRow({text(fit, "algorithm"), text(fit, "shape"),
+                                   exponentText(fit) + (warnings.empty() ? "" : " ⚠"),
+                                   text(fit, "sweeps"),
+                                   text(fit, "fit_from") + "–" + text(fit, "fit_to") + " (" +
+                                       text(fit, "fit_points") + ")",
+                                   text(fit, "order") + " (" + expectedText(fit) + ")", joined}) +
+              "\n";
+    }
+    if (drawn) {
+        std::string links;
+        for (const Picture& picture : tail.pictures) {
+            if (picture.name != GRID) {
+                links +=
+                    (links.empty() ? "[" : " [") + picture.name + "](" + picture.name + ".png)";
+            }
+        }
+        md += "\nTime per element against n, per shape:\n" + links + "\n";
+    }
+    return tail;
+}
+
+void writeTail(const report::Folder& folder, const Tail& tail, const std::string& gnuplot) {
+    folder.write("exponents.md", tail.markdown);
+    for (const Picture& picture : tail.pictures) {
+        folder.write(picture.name + ".dat", picture.data);
+        folder.write(picture.name + ".gp", picture.script);
+    }
+    if (gnuplot.empty()) {
+        return;
+    }
+    for (const Picture& picture : tail.pictures) {
+        report::draw(gnuplot, folder, picture.name + ".gp");
+    }
+}
+
+void checkResult(const Json& result) {
+    if (!result.is_object()) {
+        throw FitError("not a JSON object");
+    }
+    const auto benchmarks = result.find("benchmarks");
+    if (benchmarks == result.end() || !benchmarks->is_array() || benchmarks->empty()) {
+        throw FitError("holds no benchmarks");
+    }
+    std::set<std::string> failed;
+    for (const Json& run : *benchmarks) {
+        if (run.is_object() && run.contains("error_occurred") &&
+            run["error_occurred"].is_boolean() && run["error_occurred"].get<bool>()) {
+            failed.insert(text(run, "name"));
+        }
+    }
+    if (!failed.empty()) {
+        std::string names;
+        for (const std::string& name : failed) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        throw FitError("these benchmarks failed: " + names);
+    }
+}
+
+}  // namespace scaling
