@@ -34,14 +34,13 @@
 #include <utility>
 #include <vector>
 
-#include "benchmark/data_set.h"
+#include "harness/round.h"
 #include "harness/report_folder.h"
 #include "matrix/builds.h"
 #include "matrix/compare.h"
 #include "matrix/figures.h"
 #include "matrix/report.h"
 #include "matrix/steps.h"
-#include "platform/barrier.h"
 #include "platform/compiler.h"
 #include "platform/cpu.h"
 #include "platform/host_load.h"
@@ -263,26 +262,25 @@ struct Call {
     std::size_t form;
 };
 
-// Times every (build, form) of one sort once, in the order given, checks every result, and
-// leaves each call's time in ms[build][form].
-void timeRound(const std::vector<std::unique_ptr<matrix::Build>>& builds, std::size_t sort,
-               const std::vector<Call>& order, const std::vector<std::int32_t>& data,
-               const std::vector<std::int32_t>& expected, std::vector<std::int32_t>& work,
-               std::vector<std::vector<double>>& ms) {
+// Times every (build, form) of one sort once, in the order given, in one round of the round
+// harness, and leaves each call's time in ms[build][form].
+void timeRound(harness::DataSetRounds& dataSet,
+               const std::vector<std::unique_ptr<matrix::Build>>& builds, std::size_t sort,
+               const std::vector<Call>& order, std::vector<std::vector<double>>& ms) {
+    std::vector<harness::RoundCall> calls;
     for (const Call& call : order) {
         const SortbenchModuleForm& form = builds[call.build]->table->sorts[sort].forms[call.form];
-        std::copy(data.begin(), data.end(), work.begin());
-        platform::escape(work.data());
-        const auto start = Clock::now();
-        form.sort(work.data(), DATA_SIZE);
-        platform::escape(work.data());
-        const auto end = Clock::now();
-        if (work != expected) {
-            throw Failure{builds[call.build]->name + "'s " + form.name + " " +
-                              SORT_TABLE[sort].label + " sort did not sort the data set",
-                          1};
-        }
-        ms[call.build][call.form] = std::chrono::duration<double, std::milli>(end - start).count();
+        calls.push_back({form.sort, builds[call.build]->name + "'s " + form.name + " " +
+                                        SORT_TABLE[sort].label + " sort"});
+    }
+    std::vector<double> times;
+    try {
+        times = dataSet.time(calls);
+    } catch (const harness::RoundFailure& failure) {
+        throw Failure{failure.what(), 1};
+    }
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        ms[order[k].build][order[k].form] = times[k];
     }
 }
 
@@ -603,11 +601,7 @@ int run(int argc, char** argv) {
         build->table->prepareSorts();
     }
 
-    std::vector<std::int32_t> data(DATA_SIZE);
-    fillDataSet(data.data(), DATA_SIZE);
-    std::vector<std::int32_t> expected = data;
-    std::sort(expected.begin(), expected.end());
-    std::vector<std::int32_t> work(DATA_SIZE);
+    harness::DataSetRounds dataSet;
 
     std::vector<Call> calls;
     for (std::size_t b = 0; b < builds.size(); ++b) {
@@ -654,7 +648,7 @@ int run(int argc, char** argv) {
             std::shuffle(order.begin(), order.end(), random);
             const double started =
                 std::chrono::duration<double>(Clock::now() - processStart).count();
-            timeRound(builds, sort, order, data, expected, work, ms);
+            timeRound(dataSet, builds, sort, order, ms);
             const double seconds =
                 std::chrono::duration<double>(Clock::now() - processStart).count() - started;
             Json entry;
