@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness/report_text.h"
+#include "matrix/steps.h"
 
 namespace matrix {
 
@@ -435,8 +436,8 @@ std::string datum(double value) {
 }  // namespace
 
 const std::vector<std::string>& reportFiles() {
-    static const std::vector<std::string> files = {"matrix.json", "matrix.md", "matrix.gp",
-                                                   "matrix.dat", "matrix.png"};
+    static const std::vector<std::string> files = {"matrix.json", "rounds.json", "matrix.md",
+                                                   "matrix.gp",   "matrix.dat",  "matrix.png"};
     return files;
 }
 
@@ -522,6 +523,7 @@ std::string writeReport(const report::Folder& folder, const Json& matrix,
                         const std::string& jsonText, bool drawing) {
     const std::string page = markdown(matrix);
     folder.write("matrix.json", jsonText);
+    folder.write("rounds.json", benchmarkRounds(matrix).dump(2) + "\n");
     folder.write("matrix.md", page);
     folder.write("matrix.dat", plotData(matrix));
     folder.write("matrix.gp", plotScript(matrix));

@@ -2,6 +2,8 @@
 
 // The compiler matrix's report folder, from a matrix with its figures (matrix/figures.h):
 //   matrix.json  the matrix given, indented;
+//   rounds.json  its rounds in Google Benchmark's JSON format (matrix::benchmarkRounds), each
+//                round of a sort a repetition, for the tools that read that format;
 //   matrix.md    how it was made, what the host did, the verdicts on the claims, a summary
 //                per sort, then each sort's times and figures under every compiler;
 //   matrix.gp    the gnuplot script of the plot, naming its data and its picture relative

@@ -234,7 +234,7 @@ grep -qE '^Identical builds \(an A/A run\): 45 pairwise intervals' <<<"$(table "
 # machine; without gnuplot no picture, and one line that says so.
 table "$slower" > /dev/null
 folder=$tmp/report
-[ "$(cd "$folder" && echo *)" = "matrix.dat matrix.gp matrix.json matrix.md" ] ||
+[ "$(cd "$folder" && echo *)" = "matrix.dat matrix.gp matrix.json matrix.md rounds.json" ] ||
   { echo "FAILED: the report folder holds $(cd "$folder" && echo *)" >&2; failed=1; }
 cmp -s <(jq -S . <<<"$slower") <(jq -S . "$folder/matrix.json") ||
   { echo "FAILED: matrix.json is not the matrix given" >&2; failed=1; }
