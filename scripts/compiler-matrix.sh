@@ -14,6 +14,7 @@
 # report, OUTDIR (default: matrix-report/; matrix/report.h), printing matrix.md:
 #   matrix.json   every round's times, the share of them set aside as slow, the figures
 #                 with their intervals, and the verdicts on the claims
+#   rounds.json   the same rounds in Google Benchmark's JSON format, for its compare.py
 #   matrix.md     the claims' verdicts, then per sort: each form's time under every
 #                 compiler, quiet and slow, its ratio to every plain build and to its own
 #                 plain forms, and the spread across compilers
