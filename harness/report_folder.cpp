@@ -114,7 +114,9 @@ Folder::~Folder() {
     }
 }
 
-std::string Folder::path(const std::string& name) const { return (fs::path(work_) / name).string(); }
+std::string Folder::path(const std::string& name) const {
+    return (fs::path(work_) / name).string();
+}
 
 void Folder::write(const std::string& name, const std::string& text) const {
     std::ofstream file(path(name), std::ios::binary | std::ios::trunc);

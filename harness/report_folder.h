@@ -23,7 +23,7 @@ struct Error : std::runtime_error {
 // nothing that the report would not rewrite: a user's notes beside an old report would be
 // lost with it.
 class Folder {
-public:
+  public:
     // Refuses, with an Error naming it, a destination that exists and is not a folder, or
     // that holds anything but regular files whose names match one of ownFiles (globs of
     // '*' and '?', such as "*.png"); makes its parent folder where it is missing.
@@ -41,7 +41,7 @@ public:
     // destination and the previous report are.
     void commit();
 
-private:
+  private:
     std::string destination_;
     std::string work_;
     bool committed_ = false;

@@ -26,7 +26,7 @@ struct RoundFailure : std::runtime_error {
 // The data set, its sorted copy and the array each call sorts, made once per process, so
 // that no round pays for them and every round starts from the same bytes.
 class DataSetRounds {
-public:
+  public:
     DataSetRounds();
 
     // Times each call once, in the order given, each on a fresh copy of the data set, with
@@ -35,7 +35,7 @@ public:
     // RoundFailure at the first call whose result is not the sorted data set.
     std::vector<double> time(const std::vector<RoundCall>& calls);
 
-private:
+  private:
     std::vector<std::int32_t> data_;
     std::vector<std::int32_t> expected_;
     std::vector<std::int32_t> work_;

@@ -44,8 +44,8 @@ Json interval(const stats::Estimate& estimate) {
 }
 
 Json estimateJson(const stats::Estimate& estimate) {
-    return {{"value", number(estimate.value)},  {"interval", interval(estimate)},
-            {"coverage", estimate.coverage},    {"rounds", estimate.rounds},
+    return {{"value", number(estimate.value)},   {"interval", interval(estimate)},
+            {"coverage", estimate.coverage},     {"rounds", estimate.rounds},
             {"replicates", estimate.replicates}, {"sure", estimate.sure}};
 }
 

@@ -7,8 +7,8 @@
 // A form's time in a round counts when the form ran at the host's quiet speed
 // (stats::quietTimes). A ratio of two forms is the median over the replicates of their
 // paired ratios (stats::pairedRatio); the replicate is the slice, a sort's processes of one
-// step of the plan (matrix/steps.h), which the rounds name as their step. A figure is the largest ratio of
-// a family of m (stats::largestOf), its members' intervals taken at the family's
+// step of the plan (matrix/steps.h), which the rounds name as their step. A figure is the largest
+// ratio of a family of m (stats::largestOf), its members' intervals taken at the family's
 // confidence; a claim on it is judged by stats::atMost. The figures, per sort:
 //   to_best_plain  under each compiler, its tuned time over every plain build of every
 //                  compiler (-O2 and the build type's flags); claim: within RATIO_LIMIT;

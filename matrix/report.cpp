@@ -231,8 +231,7 @@ class Page {
         std::vector<std::string> most;
         for (const Json& sort : host) {
             line(report::markdownRow({text(member(sort, "sort")), text(member(sort, "rounds")),
-                                      text(member(sort, "processes")),
-                                      text(member(sort, "slices")),
+                                      text(member(sort, "processes")), text(member(sort, "slices")),
                                       percent(number(member(sort, "set_aside")))}));
             if (truthy(member(sort, "most_set_aside"))) {
                 most.push_back(text(member(sort, "sort")));

@@ -82,7 +82,13 @@ TEST(MatrixSteps, PlanTheRoundsFromWhatTheyCost) {
         // 20 of 0.1 s, 20 s left; the cheapest sort comes first in the step.
         {"one sort behind", ran(7, 1.0, 20, 0.1), 0, 280.0, 22, 24, {{"Quick", 2}, {"Bubble", 1}}},
         // A slice is a twelfth of the sort's target, rounded down: 16 of 193 and of 195.
-        {"a twelfth a slice", ran(7, 1.0, 7, 0.1), 0, 30.0, 193, 195, {{"Quick", 16}, {"Bubble", 16}}},
+        {"a twelfth a slice",
+         ran(7, 1.0, 7, 0.1),
+         0,
+         30.0,
+         193,
+         195,
+         {{"Quick", 16}, {"Bubble", 16}}},
     };
     for (const Case& c : cases) {
         const Json plan = matrix::plan(c.rounds, SORTS, c.fixed, c.elapsed, 300.0);
@@ -109,25 +115,25 @@ Json rounds(bool namedSteps) {
     Json list = Json::array();
     for (int p = 1; p <= 24; ++p) {
         const double wobble = 1.0 + 0.001 * (p % 5);
-        Json round = {{"sort", "Quick"},
-                      {"round", std::to_string(p) + ".1"},
-                      {"process", p},
-                      {"started", 0.0},
-                      {"at", 10.0 * p},
-                      {"seconds", 0.01},
-                      {"ms",
-                       {{"a",
-                         {{"tuned", 1.0 * wobble},
-                          {"plain_O2", 2.0 * wobble},
-                          {"plain_release", 2.0}}}}}};
+        Json round = {
+            {"sort", "Quick"},
+            {"round", std::to_string(p) + ".1"},
+            {"process", p},
+            {"started", 0.0},
+            {"at", 10.0 * p},
+            {"seconds", 0.01},
+            {"ms",
+             {{"a",
+               {{"tuned", 1.0 * wobble}, {"plain_O2", 2.0 * wobble}, {"plain_release", 2.0}}}}}};
         if (namedSteps) {
             round["step"] = (p + 3) / 4;
         }
         list.push_back(round);
     }
-    return {{"variant", "tuned"}, {"identical", false}, {"compilers", {"a"}},
-            {"plain_forms", {"plain_O2", "plain_release"}}, {"sorts", {"Quick"}},
-            {"loads", Json::array()}, {"rounds", list}};
+    return {{"variant", "tuned"}, {"identical", false},
+            {"compilers", {"a"}}, {"plain_forms", {"plain_O2", "plain_release"}},
+            {"sorts", {"Quick"}}, {"loads", Json::array()},
+            {"rounds", list}};
 }
 
 // The replicate is the slice, the sort's processes of one step: twenty-four processes in six

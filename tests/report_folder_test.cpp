@@ -22,7 +22,7 @@ std::string contents(const fs::path& file) {
 }
 
 class ReportFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
                ("sortbench-report-folder-" +
@@ -101,11 +101,11 @@ TEST(ReportGlob, MatchesStarsAndSingleCharacters) {
         const char* name;
         bool matches;
     };
-    for (const Case& c : {Case{"*.png", "grid.png", true}, Case{"*.png", "grid.png.tmp", false},
-                          Case{"*", "", true}, Case{"a?c", "abc", true}, Case{"a?c", "ac", false},
-                          Case{"*a*b", "xaybab", true}, Case{"*a*b", "xaybx", false},
-                          Case{"types.json", "types.json", true},
-                          Case{"types.json", "types.jsonx", false}}) {
+    for (const Case& c :
+         {Case{"*.png", "grid.png", true}, Case{"*.png", "grid.png.tmp", false},
+          Case{"*", "", true}, Case{"a?c", "abc", true}, Case{"a?c", "ac", false},
+          Case{"*a*b", "xaybab", true}, Case{"*a*b", "xaybx", false},
+          Case{"types.json", "types.json", true}, Case{"types.json", "types.jsonx", false}}) {
         EXPECT_EQ(report::globMatches(c.glob, c.name), c.matches) << c.glob << " " << c.name;
     }
 }

@@ -20,9 +20,7 @@ void recordAndSort(std::int32_t* a, std::int32_t n) {
     std::sort(a, a + n);
 }
 
-void sortAllButTheLast(std::int32_t* a, std::int32_t n) {
-    std::sort(a, a + n - 1);
-}
+void sortAllButTheLast(std::int32_t* a, std::int32_t n) { std::sort(a, a + n - 1); }
 
 TEST(DataSetRound, HandsEveryCallTheUnsortedSetAndTimesEach) {
     std::vector<std::int32_t> dataSet(DATA_SIZE);
@@ -46,7 +44,8 @@ TEST(DataSetRound, NamesTheCallThatDidNotSortAndStopsThere) {
     seen.clear();
     harness::DataSetRounds rounds;
     try {
-        rounds.time({{recordAndSort, "first"}, {sortAllButTheLast, "g++-12's tuned Quick sort"},
+        rounds.time({{recordAndSort, "first"},
+                     {sortAllButTheLast, "g++-12's tuned Quick sort"},
                      {recordAndSort, "third"}});
         FAIL() << "an unsorted result passed";
     } catch (const harness::RoundFailure& failure) {
