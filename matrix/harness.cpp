@@ -34,8 +34,8 @@
 #include <utility>
 #include <vector>
 
-#include "harness/round.h"
 #include "harness/report_folder.h"
+#include "harness/round.h"
 #include "matrix/builds.h"
 #include "matrix/compare.h"
 #include "matrix/figures.h"
@@ -47,6 +47,7 @@
 #include "platform/input.h"
 #include "platform/output.h"
 #include "platform/process.h"
+#include "platform/utc_time.h"
 #include "sorts/sort_table.h"
 
 namespace {
@@ -240,19 +241,6 @@ Options parseOptions(int argc, char** argv) {
         throw Failure{"no module to time", 2};
     }
     return options;
-}
-
-std::string utcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-#if defined(_WIN32)
-    gmtime_s(&parts, &now);
-#else
-    gmtime_r(&now, &parts);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -618,7 +606,7 @@ int run(int argc, char** argv) {
     context["compiler_version"] = SORTBENCH_COMPILER;
     context["cpu_model"] = platform::cpuModel();
     context["num_cpus"] = std::thread::hardware_concurrency();
-    context["date"] = utcNow();
+    context["date"] = platform::utcTimestamp();
     context["seed"] = std::to_string(seed);
     context["process"] = options.process;
     context["sorts"] = Json::array();

@@ -12,6 +12,7 @@
 #include "harness/report_folder.h"
 #include "platform/input.h"
 #include "platform/process.h"
+#include "platform/utc_time.h"
 #include "stats/planning.h"
 #include "types/report.h"
 
@@ -57,19 +58,6 @@ std::string shellWord(const std::string& word) {
     return quoted + "'";
 }
 
-std::string utcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-#if defined(_WIN32)
-    gmtime_s(&parts, &now);
-#else
-    gmtime_r(&now, &parts);
-#endif
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
-}
-
 // The processor's name as /proc/cpuinfo gives it, or "unknown processor".
 std::string cpuName() {
     std::string info;
@@ -107,8 +95,8 @@ void writeTail(const report::Folder& folder, const Json& runs, const std::string
     Json whole = runs;
     whole["analysis"] = analysis;
     folder.write("types.json", whole.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
-    folder.write("types.md",
-                 reportMarkdown(analysis, {command, cpuName(), utcNow(), !gnuplot.empty()}));
+    folder.write("types.md", reportMarkdown(analysis, {command, cpuName(), platform::utcTimestamp(),
+                                                       !gnuplot.empty()}));
     folder.write("grid.dat", gridData(analysis));
     folder.write("grid.gp", gridScript(analysis));
     if (!gnuplot.empty()) {
