@@ -125,11 +125,13 @@ std::string header(const Json& context, const Json& fits) {
         if (isSet(context, "time_per_size")) {
             sweeps += " for " + text(context, "time_per_size") + " s";
         }
-        sweeps += ". A series stopped sweeping once it had " + text(rules, "min_sweeps") +
-                  " sweeps and its interval lay within ±" + text(rules, "target") +
-                  " of its exponent; all stopped at " + text(context, "max_sweeps") +
-                  " sweeps or when the next sweep would have ended after " +
-                  text(context, "budget_seconds") + " s. The report took " +
+        sweeps += ". Every series swept until " + text(context, "max_sweeps") +
+                  " sweeps, or until the next sweep would have ended after " +
+                  text(context, "budget_seconds") +
+                  " s, whatever its interval: the count of sweeps follows from their cost "
+                  "alone. A series reaches its target with " +
+                  text(rules, "min_sweeps") + " sweeps and an interval within ±" +
+                  text(rules, "target") + " of its exponent. The report took " +
                   text(context, "elapsed_seconds") + " s.";
     }
 
@@ -155,6 +157,13 @@ std::string header(const Json& context, const Json& fits) {
             stopped += (k > 0 ? ", " : "") + text(context["unfinished"][k]);
         }
         stopped += ".";
+        if (isSet(context, "more_seconds") && context["more_seconds"].is_number()) {
+            const long more = context["more_seconds"].get<long>();
+            stopped += " At this machine's cost of a sweep, they are expected to need about " +
+                       std::to_string(more) + " s more: a budget of about " +
+                       std::to_string(more + context.value("budget_seconds", 0L)) +
+                       " s (BUDGET) would let them finish.";
+        }
     }
     return measured + "\n\n" + sweeps + "\n\n" + method + "\n\n" + stopped + "\n";
 }

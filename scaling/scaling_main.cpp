@@ -2,9 +2,10 @@
 // std::sort. Benchmarks are named <algorithm>/<shape>/<n>; every Google Benchmark flag
 // applies (--benchmark_filter, --benchmark_min_time, --benchmark_out, ...), and two more:
 // --comparisons=false leaves out the comparisons counter, which costs counted sorts of
-// the inputs each size timed, and --size_order=descending times each series' sizes from
-// the largest down. Alone, --fit runs no benchmark: it reads such a result, of one sweep or
-// of many merged, on standard input and writes its fit on standard output (scaling/fit.h);
+// the inputs each size timed (and the counting_seconds counter, what they cost), and
+// --size_order=descending times each series' sizes from the largest down. Alone, --fit runs no
+// benchmark: it reads such a result, of one sweep or of many merged, on standard input and writes
+// its fit on standard output (scaling/fit.h);
 // --compare A B fits two such results and sets them side by side (scaling/compare.h).
 // --report=OUTDIR [--budget=S] [--max-sweeps=N] runs the study in sweeps, each a run of this
 // program with the other flags, and writes the report folder (scaling/sweeps.h).
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -157,9 +159,14 @@ void timeSorts(benchmark::State& state, const Algorithm& algorithm, Shape shape,
         }
     }
     if (countComparisons && state.iterations() > 0) {
+        const auto started = std::chrono::steady_clock::now();
         state.counters["comparisons"] = timedMeanComparisons(
             pool.count, static_cast<std::int64_t>(state.iterations()),
             [&](std::int32_t k) { return comparisonsFor(algorithm, shape, pool, k); });
+        // What the counting cost, untimed: the sweep that counts takes that much longer than
+        // the others, which the report plans from its time without it.
+        state.counters[std::string(scaling::COUNTING_SECONDS)] =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
 }
 

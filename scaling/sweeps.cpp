@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -148,6 +149,9 @@ Json mergeSweeps(const std::vector<Json>& sweeps, const MergeSettings& settings)
     context["elapsed_seconds"] = settings.elapsedSeconds;
     context["unfinished"] = settings.unfinished;
     context["stopped_by"] = settings.stoppedBy.empty() ? Json(nullptr) : Json(settings.stoppedBy);
+    if (settings.moreSeconds > 0) {
+        context["more_seconds"] = settings.moreSeconds;
+    }
     Json merged;
     merged["context"] = std::move(context);
     merged["benchmarks"] = std::move(benchmarks);
@@ -174,7 +178,8 @@ class Report {
     std::vector<std::string> listBenchmarks() const;
     Json runSweep(int sweep, const std::vector<std::string>& benchmarks,
                   const std::vector<Pending>& pending) const;
-    Json merged(const std::vector<std::string>& unfinished, const std::string& stoppedBy) const;
+    Json merged(const std::vector<std::string>& unfinished, const std::string& stoppedBy,
+                long more) const;
     // Writes the report's files into the folder being built: scaling.json and the tail.
     Tail writeFiles(const Json& result, const Json& fits) const;
     void removeFiles(const Tail& tail) const;
@@ -186,6 +191,35 @@ class Report {
     std::string gnuplot_;
     std::vector<Json> sweeps_;
 };
+
+// The seconds of sweeps more that the series still sweeping are expected to need, at
+// sweepSeconds a sweep: as many sweeps as the one that needs the most
+// (stats::sweepsToReach) lacks, and at least one.
+long moreSeconds(const Json& fits, int sweeps, double sweepSeconds) {
+    std::size_t most = 0;
+    for (const Json& series : fits["series"]) {
+        if (series["done"].get<bool>()) {
+            continue;
+        }
+        const Json& width = series["half_width"];
+        most = std::max(most, stats::sweepsToReach(series["sweeps"].get<std::size_t>(),
+                                                   width.is_number() ? width.get<double>() : NAN,
+                                                   TARGET, MIN_SWEEPS));
+    }
+    const auto done = static_cast<std::size_t>(sweeps);
+    const std::size_t more = most > done ? most - done : 1;
+    return std::lround(std::ceil(static_cast<double>(more) * sweepSeconds));
+}
+
+// The seconds that a sweep's runs spent counting comparisons (COUNTING_SECONDS).
+double countingSeconds(const Json& sweep) {
+    double seconds = 0.0;
+    for (const Json& run : sweep.value("benchmarks", Json::array())) {
+        const Json counted = run.value(std::string(COUNTING_SECONDS), Json());
+        seconds += counted.is_number() ? counted.get<double>() : 0.0;
+    }
+    return seconds;
+}
 
 std::vector<std::string> Report::listBenchmarks() const {
     std::vector<std::string> arguments = {self_};
@@ -239,11 +273,11 @@ Json Report::runSweep(int sweep, const std::vector<std::string>& benchmarks,
     return result;
 }
 
-Json Report::merged(const std::vector<std::string>& unfinished,
-                    const std::string& stoppedBy) const {
+Json Report::merged(const std::vector<std::string>& unfinished, const std::string& stoppedBy,
+                    long more) const {
     try {
         return mergeSweeps(sweeps_, {options_.budget, options_.maxSweeps,
-                                     static_cast<long>(since()), unfinished, stoppedBy});
+                                     static_cast<long>(since()), unfinished, stoppedBy, more});
     } catch (const std::exception& error) {
         throw Failure(std::string("could not combine the sweeps: ") + error.what() + unchanged());
     }
@@ -287,7 +321,11 @@ void Report::run() {
     double firstTail = 0;
     double firstMerge = 0;
     double decided = since();
-    while (!pending.empty()) {
+    // Every series sweeps until the sweep limit or the budget stops them all: a rule that
+    // stopped a series once its interval looked narrow would stop when it happened to look
+    // so, and its intervals would cover less than they state.
+    std::vector<Pending> wide;  // the series whose interval is not yet within the target
+    for (;;) {
         if (sweep >= options_.maxSweeps) {
             stoppedBy = "the sweep limit";
             break;
@@ -301,7 +339,7 @@ void Report::run() {
         sweeps_.push_back(runSweep(sweep, benchmarks, pending));
         const std::size_t swept = pending.size();
         const double mergeStarted = since();
-        const Json result = merged({}, "");
+        const Json result = merged({}, "", 0);
         const double mergeSeconds = since() - mergeStarted;
         try {
             fits = fit(result);
@@ -309,12 +347,16 @@ void Report::run() {
             throw Failure("the fit failed after sweep " + std::to_string(sweep) + ": " +
                           error.what() + unchanged());
         }
+        // The next sweep times every series from the size its fit starts at.
         pending.clear();
+        wide.clear();
         for (const Json& series : fits["series"]) {
+            const Pending next = {
+                series["algorithm"].get<std::string>() + "/" + series["shape"].get<std::string>(),
+                series["fit_from"].get<std::int64_t>()};
+            pending.push_back(next);
             if (!series["done"].get<bool>()) {
-                pending.push_back({series["algorithm"].get<std::string>() + "/" +
-                                       series["shape"].get<std::string>(),
-                                   series["fit_from"].get<std::int64_t>()});
+                wide.push_back(next);
             }
         }
         if (sweep == 1) {
@@ -334,18 +376,28 @@ void Report::run() {
         }
         tailSeconds = firstTail + 2 * std::max(0.0, mergeSeconds - firstMerge);
         const double now = since();
-        // The next sweep runs a subset of this one's series: it takes this long at most.
-        sweepSeconds = now - decided - (sweep == 1 ? firstTail : 0.0);
+        // The next sweep runs this one's series over the sizes their fits use at most, and
+        // counts no comparisons: it takes this long at most.
+        const double counting = sweep == 1 ? countingSeconds(sweeps_.front()) : 0.0;
+        const double took = now - decided - (sweep == 1 ? firstTail : 0.0);
+        sweepSeconds = std::max(0.0, took - counting);
         decided = now;
-        std::fprintf(stderr, "sweep %d: %zu series in %ld s; %zu not done yet\n", sweep, swept,
-                     static_cast<long>(sweepSeconds), pending.size());
+        std::fprintf(stderr, "sweep %d: %zu series in %ld s", sweep, swept,
+                     static_cast<long>(took));
+        if (counting >= 1.0) {
+            std::fprintf(stderr, " (%ld s of it counting comparisons, once)",
+                         static_cast<long>(counting));
+        }
+        std::fprintf(stderr, "; %zu not done yet\n", wide.size());
     }
 
     std::vector<std::string> unfinished;
-    for (const Pending& series : pending) {
+    for (const Pending& series : wide) {
         unfinished.push_back(series.series);
     }
-    const Json result = merged(unfinished, stoppedBy);
+    const long more =
+        stoppedBy == "the budget" && !wide.empty() ? moreSeconds(fits, sweep, sweepSeconds) : 0;
+    const Json result = merged(unfinished, stoppedBy, more);
     Tail tail;
     try {
         tail = writeFiles(result, fits);
@@ -360,6 +412,7 @@ void Report::run() {
     for (const std::string& warning : tail.warnings) {
         std::fprintf(stderr, "warning: %s\n", warning.c_str());
     }
+
     const std::string& out = options_.outdir;
     const std::string written = gnuplot_.empty()
                                     ? out + "/scaling.json and " + out + "/exponents.md"

@@ -47,7 +47,8 @@ std::vector<std::size_t> levelRounds(const std::vector<std::size_t>& done,
 
 std::size_t sweepsInBudget(double budget, double elapsed, double sweep, double tail,
                            std::size_t most) {
-    const double more = std::floor((budget - elapsed - DRIFT_MARGIN * tail) / (DRIFT_MARGIN * sweep));
+    const double more =
+        std::floor((budget - elapsed - DRIFT_MARGIN * tail) / (DRIFT_MARGIN * sweep));
     if (!(more > 0.0)) {
         return 1;
     }
@@ -56,6 +57,15 @@ std::size_t sweepsInBudget(double budget, double elapsed, double sweep, double t
 
 bool nextSweepFits(double budget, double elapsed, double sweep, double tail) {
     return elapsed + DRIFT_MARGIN * (sweep + tail) <= budget;
+}
+
+std::size_t sweepsToReach(std::size_t sweeps, double halfWidth, double target, std::size_t fewest) {
+    if (!(halfWidth > target) || !(target > 0.0)) {
+        return std::max(sweeps, fewest);
+    }
+    const double ratio = halfWidth / target;
+    const double needed = std::ceil(static_cast<double>(sweeps) * ratio * ratio);
+    return std::max(fewest, static_cast<std::size_t>(std::fmin(needed, 1e6)));
 }
 
 }  // namespace stats

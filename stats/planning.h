@@ -41,4 +41,12 @@ std::size_t sweepsInBudget(double budget, double elapsed, double sweep, double t
 // budget seconds of which elapsed have gone.
 bool nextSweepFits(double budget, double elapsed, double sweep, double tail);
 
+// The sweeps in all that a series of sweeps sweeps so far, whose median's interval reaches
+// halfWidth from it, is expected to need for the half-width to come within target: an
+// interval of a median narrows as one over the root of its sweeps, so sweeps × (halfWidth /
+// target)², and at least fewest (the fewest with which it may be done). Where halfWidth is
+// NaN (too few sweeps for an interval), fewest. A projection for the user, never a rule
+// that stops the sweeps.
+std::size_t sweepsToReach(std::size_t sweeps, double halfWidth, double target, std::size_t fewest);
+
 }  // namespace stats

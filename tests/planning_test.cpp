@@ -37,10 +37,10 @@ TEST(Planning, FitsASweepsAndTheTailInTheBudget) {
         std::size_t most, expected;
     };
     const Case cases[] = {
-        {290.0, 20.0, 20.0, 5.0, 25, 13},  // 1 + floor((290 - 20 - 5.5) / 22)
-        {290.0, 20.0, 20.0, 5.0, 4, 4},    // the limit
-        {290.0, 200.0, 200.0, 5.0, 25, 1}, // the first sweep ate the budget: still one
-        {290.0, 20.0, 0.0, 5.0, 25, 25},   // a sweep that costs nothing runs up to the limit
+        {290.0, 20.0, 20.0, 5.0, 25, 13},   // 1 + floor((290 - 20 - 5.5) / 22)
+        {290.0, 20.0, 20.0, 5.0, 4, 4},     // the limit
+        {290.0, 200.0, 200.0, 5.0, 25, 1},  // the first sweep ate the budget: still one
+        {290.0, 20.0, 0.0, 5.0, 25, 25},    // a sweep that costs nothing runs up to the limit
     };
     for (const Case& c : cases) {
         EXPECT_EQ(stats::sweepsInBudget(c.budget, c.elapsed, c.sweep, c.tail, c.most), c.expected)
@@ -48,4 +48,14 @@ TEST(Planning, FitsASweepsAndTheTailInTheBudget) {
     }
     EXPECT_TRUE(stats::nextSweepFits(100.0, 50.0, 40.0, 5.0));   // 50 + 49.5
     EXPECT_FALSE(stats::nextSweepFits(100.0, 50.0, 41.0, 5.0));  // 50 + 50.6
+}
+
+// How many sweeps a series cut short is expected to need: the half-width falls as one over
+// the root of the sweeps, and no fewer than the fewest that may finish it.
+TEST(Planning, ProjectsTheSweepsThatReachATarget) {
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(stats::sweepsToReach(8, 0.06, 0.03, 7), 32u);  // twice the width: four times
+    EXPECT_EQ(stats::sweepsToReach(8, 0.02, 0.03, 7), 8u);   // within it already
+    EXPECT_EQ(stats::sweepsToReach(3, none, 0.03, 7), 7u);   // no interval yet
+    EXPECT_EQ(stats::sweepsToReach(2, 0.031, 0.03, 7), 7u);  // never below the fewest
 }

@@ -92,10 +92,11 @@ TEST(ScalingReport, TableRowsAndWarnings) {
                                         "select/all_equal: cut short after 3 sweeps",
                                         "select/random: interval ±0.10 (a noisy host)"}));
     EXPECT_NE(tail.markdown.find("Measured on test.\n\n3 to 9 sweeps a series, each timing every "
-                                 "size once for 0.015 s. A series stopped sweeping once it had 7 "
-                                 "sweeps and its interval lay within ±0.03 of its exponent; all "
-                                 "stopped at 9 sweeps or when the next sweep would have ended "
-                                 "after 290 s. The report took 12 s.\n"),
+                                 "size once for 0.015 s. Every series swept until 9 sweeps, or "
+                                 "until the next sweep would have ended after 290 s, whatever its "
+                                 "interval: the count of sweeps follows from their cost alone. A "
+                                 "series reaches its target with 7 sweeps and an interval within "
+                                 "±0.03 of its exponent. The report took 12 s.\n"),
               std::string::npos)
         << tail.markdown;
     EXPECT_NE(tail.markdown.find("Stopped by the sweep limit before their interval was within "

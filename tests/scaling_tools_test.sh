@@ -195,13 +195,15 @@ if ! jq -e '.context.executable == "sortbench-scaling"' "$tmp/report/scaling.jso
   failed=1
 fi
 if ! jq -e '[.benchmarks[].sweep] | unique == [1, 2]' "$tmp/report/scaling.json" > /dev/null ||
-   ! jq -e '[.benchmarks[] | select(.sweep == 2) | .comparisons] | all(. == null)' \
+   ! jq -e '[.benchmarks[] | select(.sweep == 2) | .comparisons, .counting_seconds] | all(. == null)' \
+     "$tmp/report/scaling.json" > /dev/null ||
+   ! jq -e '[.benchmarks[] | select(.sweep == 1) | .counting_seconds] | all(. >= 0)' \
      "$tmp/report/scaling.json" > /dev/null ||
    ! jq -e '.context | .sweeps == 2 and .size_orders == ["ascending", "descending"]
               and .max_sweeps == 2 and .budget_seconds == 290 and .stopped_by == "the sweep limit"
               and .unfinished == ["shell/random", "quick/random"] and (has("sweep") | not)' \
      "$tmp/report/scaling.json" > /dev/null; then
-  echo "FAILED: the runs are not marked with their sweeps, later sweeps count comparisons, or the context lacks the sweeps' settings" >&2
+  echo "FAILED: the runs are not marked with their sweeps, the first sweep does not say what counting cost, later sweeps count comparisons, or the context lacks the sweeps' settings" >&2
   failed=1
 fi
 # The second sweep runs down, and times each series from where its fit starts: with two
@@ -235,6 +237,18 @@ if [ "${#replayed[@]}" -ne "${#words[@]}" ] || [ "${replayed[*]}" != "${words[*]
   failed=1
 fi
 
+# Every series sweeps until the sweep limit, also one whose interval reaches its target
+# from seven sweeps on (bubble sort on random input, whose time is steady): a series that
+# stopped once its interval looked narrow would cover less than it states.
+expect 0 '' env MAX_SWEEPS=9 "$report" "$tmp/report" \
+  --benchmark_filter='^bubble/random/(1024|2048)$' --benchmark_min_time=0.01
+if ! jq -e '[.benchmarks[] | select(.run_name | endswith("/2048")) | .sweep] == [range(1; 10)]' \
+    "$tmp/report/scaling.json" > /dev/null; then
+  echo "FAILED: a series stopped sweeping before the sweep limit:" >&2
+  jq -c '[.benchmarks[] | {run_name, sweep}]' "$tmp/report/scaling.json" >&2
+  failed=1
+fi
+
 # The budget counts the report's tail. A stand-in for gnuplot takes 1 s a picture, so the
 # tail of one shape (the grid and its plot) takes 2 s, and a sweep of one short series a few
 # tenths. After the first sweep and the tail timed on it, about 2.3 s of the budget of 4 s
@@ -249,9 +263,13 @@ SHIM
 chmod +x "$tmp/slow-gnuplot"
 expect 0 '' env GNUPLOT="$tmp/slow-gnuplot" BUDGET=4 MAX_SWEEPS=200 "$report" "$tmp/report" \
   --benchmark_filter='^quick/random/(1024|2048)$' --benchmark_min_time=0.001
-if ! jq -e '.context | .sweeps == 1 and .stopped_by == "the budget" and .budget_seconds == 4' \
-    "$tmp/report/scaling.json" > /dev/null ||
-  ! grep -q 'Stopped by the budget' "$tmp/report/exponents.md"; then
+# It then says how much longer the series cut short need: a series with one sweep needs
+# the fewest with which one is done, each at the cost of the sweep it ran.
+if ! jq -e '.context | .sweeps == 1 and .stopped_by == "the budget" and .budget_seconds == 4
+            and .more_seconds > 0' "$tmp/report/scaling.json" > /dev/null ||
+  ! grep -q 'Stopped by the budget' "$tmp/report/exponents.md" ||
+  ! grep -qE 'expected to need about [0-9]+ s more: a budget of about [0-9]+ s' \
+    "$tmp/report/exponents.md"; then
   echo "FAILED: the report did not stop for the budget after one sweep: $(jq -c '.context | {sweeps, stopped_by}' "$tmp/report/scaling.json")" >&2
   cat "$tmp/err" >&2
   failed=1
