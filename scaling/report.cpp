@@ -120,8 +120,8 @@ std::string header(const Json& context, const Json& fits) {
                 most = k;
             }
         }
-        sweeps =
-            text(fewest) + " to " + text(most) + " sweeps a series, each timing every size once";
+        sweeps = (fewest == most ? text(most) : text(fewest) + " to " + text(most)) +
+                 " sweeps a series, each timing every size once";
         if (isSet(context, "time_per_size")) {
             sweeps += " for " + text(context, "time_per_size") + " s";
         }
