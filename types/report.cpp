@@ -135,13 +135,23 @@ std::string crossoverText(const Json& crossover, const std::string& largest, con
     return text;
 }
 
-// The head of a table with a first column "type" and a column per name.
-void tableHead(std::vector<std::string>& lines, const std::vector<std::string>& names,
-               const std::string& alignment) {
+// A table with a row per type and a column per name, after a first column "type": its
+// head, and each cell as cell(type, name) writes it.
+template <typename Cell>
+void typeTable(std::vector<std::string>& lines, const std::vector<std::string>& types,
+               const std::vector<std::string>& names, const std::string& alignment,
+               const Cell& cell) {
     std::vector<std::string> head = {"type"};
     head.insert(head.end(), names.begin(), names.end());
     lines.push_back(report::markdownRow(head));
     lines.push_back("|---|" + join(std::vector<std::string>(names.size(), alignment), "|") + "|");
+    for (const std::string& type : types) {
+        std::vector<std::string> row = {type};
+        for (const std::string& name : names) {
+            row.push_back(cell(type, name));
+        }
+        lines.push_back(report::markdownRow(row));
+    }
 }
 
 // A text in a gnuplot string of double quotes.
@@ -224,17 +234,12 @@ std::string reportMarkdown(const Json& a, const ReportHeader& header) {
         std::to_string(std::lround(numberOf(member(rules, "confidence")) * 100)) +
         " % coverage or more (`stats/`); none where too few sweeps can reach it.");
     lines.emplace_back();
-    tableHead(lines, sorts, "---:");
-    for (const std::string& type : types) {
-        std::vector<std::string> row = {type};
-        for (const std::string& sort : sorts) {
-            const Json& cell = find(member(a, "cells"), type, sort);
-            row.push_back(cell.is_null() ? "–"
-                                         : withInterval(member(cell, "per_element"), ns) + " · " +
-                                               withInterval(member(cell, "relative")) + "×");
-        }
-        lines.push_back(report::markdownRow(row));
-    }
+    typeTable(lines, types, sorts, "---:", [&](const std::string& type, const std::string& sort) {
+        const Json& cell = find(member(a, "cells"), type, sort);
+        return cell.is_null() ? std::string("–")
+                              : withInterval(member(cell, "per_element"), ns) + " · " +
+                                    withInterval(member(cell, "relative")) + "×";
+    });
     lines.emplace_back();
     lines.push_back("Ranking at n = " + common + ", fastest first:");
     lines.emplace_back();
@@ -265,15 +270,10 @@ std::string reportMarkdown(const Json& a, const ReportHeader& header) {
     lines.push_back("k of time ~ n^k, fitted in each sweep over the sizes from " + common +
                     " up; the median over sweeps with its interval.");
     lines.emplace_back();
-    tableHead(lines, sorts, "---:");
-    for (const std::string& type : types) {
-        std::vector<std::string> row = {type};
-        for (const std::string& sort : sorts) {
-            const Json& cell = find(member(a, "cells"), type, sort);
-            row.push_back(cell.is_null() ? "–" : withInterval(member(cell, "exponent")));
-        }
-        lines.push_back(report::markdownRow(row));
-    }
+    typeTable(lines, types, sorts, "---:", [&](const std::string& type, const std::string& sort) {
+        const Json& cell = find(member(a, "cells"), type, sort);
+        return cell.is_null() ? std::string("–") : withInterval(member(cell, "exponent"));
+    });
     lines.emplace_back();
 
     lines.push_back("## Where a sort overtakes insertion sort");
@@ -287,15 +287,9 @@ std::string reportMarkdown(const Json& a, const ReportHeader& header) {
         largest + "\": not faster at " + largest + " in most sweeps; \"at or below " +
         plain(smallest) + "\": faster throughout.");
     lines.emplace_back();
-    tableHead(lines, crossing, "---");
-    for (const std::string& type : types) {
-        std::vector<std::string> row = {type};
-        for (const std::string& sort : crossing) {
-            row.push_back(
-                crossoverText(find(member(a, "crossovers"), type, sort), largest, smallest));
-        }
-        lines.push_back(report::markdownRow(row));
-    }
+    typeTable(lines, types, crossing, "---", [&](const std::string& type, const std::string& sort) {
+        return crossoverText(find(member(a, "crossovers"), type, sort), largest, smallest);
+    });
     lines.emplace_back();
 
     lines.push_back("## Comparisons and moves at n = " + common);
