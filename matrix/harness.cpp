@@ -421,10 +421,22 @@ int runMatrix(const Options& options, const char* argv0) {
         const double seconds = elapsed();
         const Json next =
             matrix::plan(collected, sorts, options.fixedRounds, seconds, options.budget);
+        if (step == 1 && options.fixedRounds == 0 &&
+            next["deciding_seconds"].get<double>() > options.budget) {
+            // Said once, as soon as the first rounds tell what they cost: the run goes on
+            // within its budget, and the claims it cannot decide stay undecided.
+            std::fprintf(stderr,
+                         "%s: deciding every claim takes at least %zu rounds of each sort, about "
+                         "%s s of rounds here, beyond the budget of %s s: raise it (BUDGET) to "
+                         "decide them all\n",
+                         PROGRAM, matrix::DECIDING_ROUNDS, next["deciding_seconds"].dump().c_str(),
+                         Json(std::lround(options.budget)).dump().c_str());
+        }
         if (next["stop"].get<bool>()) {
             stopping = {{"reason", next["reason"]},
                         {"targets", next["targets"]},
-                        {"seconds", std::lround(seconds)}};
+                        {"seconds", std::lround(seconds)},
+                        {"deciding_seconds", next["deciding_seconds"]}};
             break;
         }
         std::string said;

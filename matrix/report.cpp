@@ -187,7 +187,12 @@ class Page {
                   : "") +
              ". In each round every " + (identical ? "copy" : "compiler's build") +
              " of one sort runs every form once, on the data set, in an order shuffled "
-             "afresh; each process's seed is in `matrix.json`.");
+             "afresh; each process's seed is in `matrix.json`." +
+             (truthy(stopping) && truthy(member(stopping, "deciding_seconds"))
+                  ? " Deciding every claim takes at least " + std::to_string(DECIDING_ROUNDS) +
+                        " rounds of each sort, about " +
+                        text(member(stopping, "deciding_seconds")) + " s of rounds on this CPU."
+                  : ""));
         line();
         if (truthy(member(m_, "command"))) {
             line("Made with `" + text(m_["command"]) + "`.");

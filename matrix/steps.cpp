@@ -205,7 +205,8 @@ Json plan(const Json& rounds, const std::vector<std::string>& sorts, std::size_t
         for (const std::string& sort : sorts) {
             runs.push_back({{"sort", sort}, {"rounds", Json::array({1})}});
         }
-        return {{"stop", false}, {"targets", nullptr}, {"runs", runs}};
+        return {
+            {"stop", false}, {"targets", nullptr}, {"deciding_seconds", nullptr}, {"runs", runs}};
     }
     const auto matrixSorts = field(rounds, "sorts").get<std::vector<std::string>>();
     std::map<std::string, std::vector<double>> times;
@@ -233,6 +234,12 @@ Json plan(const Json& rounds, const std::vector<std::string>& sorts, std::size_t
         targetJson[matrixSorts[s]] = targets[s];
     }
     const std::string budgetReason = "the budget of " + count(budget).dump() + " s";
+    double deciding = elapsed;
+    for (std::size_t s = 0; s < matrixSorts.size(); ++s) {
+        deciding += static_cast<double>(done[s] < DECIDING_ROUNDS ? DECIDING_ROUNDS - done[s] : 0) *
+                    cost[s];
+    }
+    const Json decidingSeconds = std::lround(std::ceil(deciding));
 
     struct Left {
         std::string sort;
@@ -251,7 +258,8 @@ Json plan(const Json& rounds, const std::vector<std::string>& sorts, std::size_t
     if (left.empty()) {
         return {{"stop", true},
                 {"reason", fixed > 0 ? "ROUNDS=" + std::to_string(fixed) : budgetReason},
-                {"targets", targetJson}};
+                {"targets", targetJson},
+                {"deciding_seconds", decidingSeconds}};
     }
     std::stable_sort(left.begin(), left.end(),
                      [](const Left& a, const Left& b) { return a.seconds < b.seconds; });
@@ -266,9 +274,15 @@ Json plan(const Json& rounds, const std::vector<std::string>& sorts, std::size_t
         }
     }
     if (runs.empty()) {
-        return {{"stop", true}, {"reason", budgetReason}, {"targets", targetJson}};
+        return {{"stop", true},
+                {"reason", budgetReason},
+                {"targets", targetJson},
+                {"deciding_seconds", decidingSeconds}};
     }
-    return {{"stop", false}, {"targets", targetJson}, {"runs", runs}};
+    return {{"stop", false},
+            {"targets", targetJson},
+            {"deciding_seconds", decidingSeconds},
+            {"runs", runs}};
 }
 
 }  // namespace matrix

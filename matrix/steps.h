@@ -29,8 +29,10 @@
 // other sorts' slices between them. A step runs only the processes that, as long as the
 // longest so far of their sort, end within the budget, the cheapest sorts first. The rounds
 // stop when the budget allows no more, or at the fixed count of rounds.
-//   {stop: true, reason, targets} or {stop: false, targets, runs: [{sort, rounds: [1...]}]}
-// targets: the rounds each sort is to have in all (null before the first step).
+//   {stop: true, reason, targets, deciding_seconds} or
+//   {stop: false, targets, deciding_seconds, runs: [{sort, rounds: [1...]}]}
+// targets: the rounds each sort is to have in all, and deciding_seconds (both null before
+// the first step).
 
 #include <cstddef>
 #include <stdexcept>
@@ -45,6 +47,11 @@ namespace matrix {
 // highest of them at the confidence of a family of fifteen (stats::familyConfidence), the
 // spread of six compilers, the largest family of the matrix.
 inline constexpr std::size_t SLICES = 12;
+// The fewest rounds of each sort with which every claim can be decided: one in each of the
+// SLICES slices. A plan after the first step names, as deciding_seconds, the seconds of
+// rounds in all that bring every sort there at what its rounds cost, so that a run whose
+// budget falls short says before it goes on how long deciding would take.
+inline constexpr std::size_t DECIDING_ROUNDS = SLICES;
 inline constexpr double PROCESS_SECONDS = 0.1;  // starting a process and loading its modules
 inline constexpr double PLAN_SHARE = 0.9;       // of the budget left, against a host that slows
 

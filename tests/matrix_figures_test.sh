@@ -306,20 +306,38 @@ for flags in "--report=" "--report=$tmp/kept --figures" "--report=$tmp/kept a=$t
   fi
 done
 
-# A run of one round of the matrix's module writes the same folder: its table made with
-# the command given, and ended by the fixed count of rounds.
-if ! "${harness[@]}" --run --fixed-rounds=1 --sorts=Quick --report="$tmp/run" \
-  --command='ROUNDS=1 scripts/compiler-matrix.sh out' "a=$module" > "$tmp/run.out" 2> "$tmp/run.err"; then
-  echo "FAILED: the run did not write its report: $(tail -n 1 "$tmp/run.err")" >&2; failed=1
+# The runs below start the harness again as processes of its own, which an emulator
+# cannot do (the program it restarts is the target's); through one, they are left out,
+# and said so.
+if [ $# -gt 2 ]; then
+  echo "note: the matrix's runs of its module are left out: the harness runs through an emulator here, and cannot start itself again"
+else
+  # A run of one round of the matrix's module writes the same folder: its table made with
+  # the command given, and ended by the fixed count of rounds.
+  if ! "${harness[@]}" --run --fixed-rounds=1 --sorts=Quick --report="$tmp/run" \
+    --command='ROUNDS=1 scripts/compiler-matrix.sh out' "a=$module" > "$tmp/run.out" 2> "$tmp/run.err"; then
+    echo "FAILED: the run did not write its report: $(tail -n 1 "$tmp/run.err")" >&2; failed=1
+  fi
+  # shellcheck disable=SC2016 # the backquotes are the table's
+  for expected in 'Made with `ROUNDS=1 scripts/compiler-matrix.sh out`.' '(ended by: ROUNDS=1).' '| Quick | 1 | 1 | '; do
+    grep -qF -- "$expected" "$tmp/run/matrix.md" ||
+      { echo "FAILED: the run's table has no '$expected'" >&2; failed=1; }
+  done
+  check "$(cat "$tmp/run/matrix.json")" '.stopping.reason == "ROUNDS=1" and .compilers == ["a"] and (.figures | length) > 0'
+  cmp -s "$tmp/run.out" "$tmp/run/matrix.md" ||
+    { echo "FAILED: the run's standard output is not its table" >&2; failed=1; }
+
+  # A budget that cannot decide the claims is said once, as soon as the first round of each
+  # sort tells what rounds cost, and the run goes on within it: a budget of 1 s for Quick
+  # sort, whose twelve rounds cost more than that with their processes.
+  if ! "${harness[@]}" --run --budget=1 --sorts=Quick "a=$module" > "$tmp/short.json" 2> "$tmp/short.err" ||
+     [ "$(grep -c 'deciding every claim takes at least 12 rounds of each sort, about [0-9]* s of rounds here, beyond the budget of 1 s' "$tmp/short.err")" -ne 1 ]; then
+    echo "FAILED: a run whose budget cannot decide its claims does not say so once:" >&2
+    cat "$tmp/short.err" >&2
+    failed=1
+  fi
+  check "$(cat "$tmp/short.json")" '.stopping.deciding_seconds >= 1'
 fi
-# shellcheck disable=SC2016 # the backquotes are the table's
-for expected in 'Made with `ROUNDS=1 scripts/compiler-matrix.sh out`.' '(ended by: ROUNDS=1).' '| Quick | 1 | 1 | '; do
-  grep -qF -- "$expected" "$tmp/run/matrix.md" ||
-    { echo "FAILED: the run's table has no '$expected'" >&2; failed=1; }
-done
-check "$(cat "$tmp/run/matrix.json")" '.stopping.reason == "ROUNDS=1" and .compilers == ["a"] and (.figures | length) > 0'
-cmp -s "$tmp/run.out" "$tmp/run/matrix.md" ||
-  { echo "FAILED: the run's standard output is not its table" >&2; failed=1; }
 
 [ "$failed" -eq 0 ] || exit 1
 echo "matrix figures: all checks passed"

@@ -39,8 +39,21 @@ std::vector<std::pair<std::string, std::size_t>> processes(const Json& plan) {
 
 TEST(MatrixSteps, StartWithOneProcessOfEverySort) {
     EXPECT_EQ(matrix::plan(nullptr, SORTS, 0, 0.0, 300.0),
-              Json::parse(R"({"stop": false, "targets": null, "runs": [
+              Json::parse(R"({"stop": false, "targets": null, "deciding_seconds": null, "runs": [
                   {"sort": "Bubble", "rounds": [1]}, {"sort": "Quick", "rounds": [1]}]})"));
+}
+
+// What deciding every claim takes: twelve rounds of each sort at what each costs, counted
+// from the start, said whatever the budget, so that a run on a slow CPU can say it first.
+TEST(MatrixSteps, SayHowLongDecidingTakes) {
+    // 3 s gone, 11 more rounds of each at 4.5 s (4.4 s and the process): 3 + 99.
+    EXPECT_EQ(matrix::plan(ran(1, 4.4, 1, 4.4), SORTS, 0, 3.0, 300.0).at("deciding_seconds"), 102);
+    // Rounds of 47.9 s: a budget of 300 s is far from the 578 s that deciding takes.
+    const Json dear = matrix::plan(ran(1, 47.9, 1, 0.05), SORTS, 0, 48.0, 300.0);
+    EXPECT_EQ(dear.at("deciding_seconds"), 48 + 11 * 48 + 2);  // 11 × 0.15 s, rounded up
+    // Sorts past twelve rounds need none more.
+    EXPECT_EQ(matrix::plan(ran(12, 1.0, 20, 0.1), SORTS, 0, 30.0, 300.0).at("deciding_seconds"),
+              30);
 }
 
 TEST(MatrixSteps, PlanTheRoundsFromWhatTheyCost) {
