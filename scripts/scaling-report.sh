@@ -19,16 +19,18 @@
 # The pictures are drawn by gnuplot (GNUPLOT, when set, names it); without it the report
 # says so in one line and holds everything else.
 #
-# A sweep is one run of sortbench-scaling, a process of its own, over the series that are
-# not done yet: each series' sizes one after another, each for the program's short time, so
-# that a slow phase of the machine touches them alike. The sizes run up in odd sweeps and
-# down in even ones, so that a drift within a sweep bends the slopes both ways and cancels
-# in their median. After each sweep the fit says which series are done (enough sweeps, and
-# an interval within its target); the others sweep again, until every series is done,
-# MAX_SWEEPS sweeps have run, or the next sweep and the report's tail (the table and the
-# plots) would end after BUDGET seconds from the end of the build. The next sweep runs a
-# subset of the last one's series, so it is expected to take as long as the last one at
-# most; the tail is timed once after the first sweep, and both estimates get a tenth more.
+# A sweep is one run of sortbench-scaling, a process of its own, over every series: each
+# series' sizes one after another, each for the program's short time, so that a slow phase
+# of the machine touches them alike. The sizes run up in odd sweeps and down in even ones,
+# so that a drift within a sweep bends the slopes both ways and cancels in their median.
+# Every series sweeps again until MAX_SWEEPS sweeps have run or the next sweep and the
+# report's tail (the table and the plots) would end after BUDGET seconds from the end of
+# the build, whatever its interval, so that the intervals keep their coverage
+# (scaling/sweeps.h). The next sweep is expected to take as long as the last one at most,
+# less the first one's counting of comparisons; the tail is timed once after the first
+# sweep, and both estimates get a tenth more. After each sweep the fit says which series
+# reached their target (enough sweeps, and an interval within it); a report that the
+# budget cut short says about how much longer those that did not would need.
 # The report names the series that were cut short. BUDGET and MAX_SWEEPS, when set in the
 # environment, replace the program's defaults (290 seconds and 25 sweeps,
 # scaling/sweeps.h); a line on standard error reports every sweep.
