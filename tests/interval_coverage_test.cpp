@@ -261,6 +261,16 @@ constexpr Host benchShaped(Host host) {
     return host;
 }
 
+// The host as the compiler matrix runs a sort's rounds: the 18 forms of six builds, one
+// round a process, the processes in slices, one slice a step, with the other sorts' slices
+// between them; the slice is the replicate.
+constexpr Host matrixShaped(Host host, int slices) {
+    host.forms = 18;
+    host.processes = host.rounds;
+    host.blocks = slices;
+    return host;
+}
+
 const Host HOSTS[] = {
     {"2 forms, 30 rounds", 2, 30, 30},
     {"2 forms, 200 rounds", 2, 200, 200},
@@ -306,6 +316,27 @@ const Host HOSTS[] = {
                  .rounds = 1800,
                  .singleSlowShare = 0.05}),
     benchShaped({.name = "9 blocks of 20, quiet", .rounds = 180}),
+    matrixShaped({.name = "matrix: tuned carries over 0.9, 22 slices of 1",
+                  .rounds = 22,
+                  .carry = Carry::Tuned,
+                  .carryCorrelation = 0.9},
+                 22),
+    matrixShaped({.name = "matrix: every form carries over 0.9, 44 slices of 3",
+                  .rounds = 132,
+                  .carry = Carry::Every,
+                  .carryCorrelation = 0.9},
+                 44),
+    matrixShaped({.name = "matrix: tuned 1.8x in 20 % of 22 slices of 1",
+                  .rounds = 22,
+                  .phase = Phase::Tuned,
+                  .phaseShare = 0.2},
+                 22),
+    matrixShaped({.name = "matrix: offset per process, tuned carries over 0.5, 44 slices of 3",
+                  .rounds = 132,
+                  .processOffset = true,
+                  .carry = Carry::Tuned,
+                  .carryCorrelation = 0.5},
+                 44),
 };
 
 const Host FAMILY_HOSTS[] = {
@@ -326,6 +357,11 @@ const Host FAMILY_HOSTS[] = {
     benchShaped({.name = "tuned 1.8x in single rounds, 5 % of 1800",
                  .rounds = 1800,
                  .singleSlowShare = 0.05}),
+    matrixShaped({.name = "matrix: every form carries over 0.9, 22 slices of 1",
+                  .rounds = 22,
+                  .carry = Carry::Every,
+                  .carryCorrelation = 0.9},
+                 22),
 };
 
 std::string testName(const testing::TestParamInfo<Host>& param) {
