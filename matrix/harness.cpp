@@ -506,15 +506,18 @@ int runMatrix(const Options& options, const char* argv0) {
     return 0;
 }
 
-int writeFigures() {
-    const std::string text = readAll(stdin, "the rounds from standard input");
-    Json figures;
+// Writes what transform makes of the document on standard input (what it holds), or throws
+// naming what could not be done (failing) and why.
+template <typename Transform>
+int writeTransformed(const char* what, const char* failing, const Transform& transform) {
+    const std::string text = readAll(stdin, std::string(what) + " from standard input");
+    Json result;
     try {
-        figures = matrix::withFigures(Json::parse(text));
+        result = transform(Json::parse(text));
     } catch (const std::exception& error) {
-        throw Failure{std::string("cannot compute the figures: ") + error.what(), 1};
+        throw Failure{std::string(failing) + ": " + error.what(), 1};
     }
-    writeJson(figures, 2);
+    writeJson(result, 2);
     return 0;
 }
 
@@ -540,21 +543,13 @@ int run(int argc, char** argv) {
         return writeReportOfInput(options);
     }
     if (options.figures) {
-        return writeFigures();
+        return writeTransformed("the rounds", "cannot compute the figures", matrix::withFigures);
     }
     if (options.collect) {
         return writeCollected(options);
     }
     if (options.benchmarkRounds) {
-        const std::string text = readAll(stdin, "the matrix from standard input");
-        Json rounds;
-        try {
-            rounds = matrix::benchmarkRounds(Json::parse(text));
-        } catch (const std::exception& error) {
-            throw Failure{std::string("cannot write the rounds: ") + error.what(), 1};
-        }
-        writeJson(rounds, 2);
-        return 0;
+        return writeTransformed("the matrix", "cannot write the rounds", matrix::benchmarkRounds);
     }
     if (options.run) {
         return runMatrix(options, argv[0]);
