@@ -10,6 +10,7 @@
 
 #include "algorithms/kernel.h"
 #include "platform/compiler.h"
+#include "platform/hot_branches.h"
 
 namespace generic {
 
@@ -79,19 +80,30 @@ namespace x64 {
 
 // clang-format off
 // Step k of a group shifts q[-k] to q[-k + 1] unless q[-k] <= v, which stops the shifts by
-// label k0.
+// label k0. Labels 8k and 9k bound the fused compare and branch for the record of its
+// place; the other branches' records use labels from 100 up.
 #define SORTBENCH_SHIFT_STEP(k)                                                  \
-    "mov -" #k "*%c[elementBytes](%[q]), %[t]\n\t"                              \
-    "cmp %[v], %[t]\n\t"                                                         \
-    "jle " #k "0f\n\t"                                                           \
+    "mov -" #k "*%c[elementBytes](%[q]), %[t]\n"                                \
+    "8" #k ": cmp %[v], %[t]\n\t"                                                \
+    "jle " #k "0f\n"                                                            \
+    "9" #k ":\n\t"                                                              \
+    SORTBENCH_HOT_BRANCH("8" #k, "9" #k)                                        \
     "mov %[t], %c[elementBytes]-" #k "*%c[elementBytes](%[q])\n\t"
 // clang-format on
 static_assert(generic::SHIFT_GROUP == 8, "shiftGreater below writes out eight steps a group");
+static_assert(platform::LOOP_ALIGN_BYTES % platform::BRANCH_BLOCK_BYTES == 0,
+              "the layout below counts from a loop start on a block boundary");
 
 // generic::shiftGreater for int32_t, j >= -1, in assembly so that every compiler emits the
 // same loop: per element one load, one compare fused with its branch, and one store,
 // SHIFT_GROUP to a group with one test of the pointer. Reads a[0..j] and writes a[1..j + 1]
 // only.
+//
+// Layout: the loop starts a fetch line, and two no-ops, one instruction each a group, start
+// steps 2 and 4 on the next 32-byte blocks, where no fused compare and branch can straddle
+// or end on a boundary, the 32-byte rule of platform/hot_branches.h. The last elements' loop
+// starts a block of its own, which also keeps the exits, and with them the length of each
+// step's branch, where the layout counts on them. Every branch is recorded.
 //
 // Registers: q (rax) holds the address of a[j] on entry and, on exit, that of the element
 // that stopped the shifts, or of a[-1] when all of them moved; t (edx) is scratch; a (rdi),
@@ -117,24 +129,38 @@ inline std::int32_t shiftGreater(std::int32_t* a, std::int32_t j, const std::int
         "jb 2f\n\t"
         ".p2align %c[align]\n"
         "1:\n\t"
-        SORTBENCH_SHIFT_STEP(0) SORTBENCH_SHIFT_STEP(1) SORTBENCH_SHIFT_STEP(2)
-        SORTBENCH_SHIFT_STEP(3) SORTBENCH_SHIFT_STEP(4) SORTBENCH_SHIFT_STEP(5)
-        SORTBENCH_SHIFT_STEP(6) SORTBENCH_SHIFT_STEP(7)
-        "sub %[groupBytes], %[q]\n\t"
-        "cmp %[floor], %[q]\n\t"
+        SORTBENCH_SHIFT_STEP(0) SORTBENCH_SHIFT_STEP(1)
+        ".p2align %c[block]\n\t"
+        SORTBENCH_SHIFT_STEP(2) SORTBENCH_SHIFT_STEP(3)
+        ".p2align %c[block]\n\t"
+        SORTBENCH_SHIFT_STEP(4) SORTBENCH_SHIFT_STEP(5) SORTBENCH_SHIFT_STEP(6)
+        SORTBENCH_SHIFT_STEP(7)
+        "sub %[groupBytes], %[q]\n"
+        "100: cmp %[floor], %[q]\n\t"
         "jae 1b\n"
-        "2:\n\t"  // the last elements, one at a time
-        "cmp %[a], %[q]\n\t"
+        "110:\n\t"
+        SORTBENCH_HOT_BRANCH("100", "110")
+        ".p2align %c[block]\n"
+        "2:\n"  // the last elements, one at a time
+        "101: cmp %[a], %[q]\n\t"
         "jb 00f\n"
+        "111:\n\t"
+        SORTBENCH_HOT_BRANCH("101", "111")
         "3:\n\t"
-        "mov (%[q]), %[t]\n\t"
-        "cmp %[v], %[t]\n\t"
-        "jle 00f\n\t"
+        "mov (%[q]), %[t]\n"
+        "102: cmp %[v], %[t]\n\t"
+        "jle 00f\n"
+        "112:\n\t"
+        SORTBENCH_HOT_BRANCH("102", "112")
         "mov %[t], %c[elementBytes](%[q])\n\t"
-        "sub %[elementBytes], %[q]\n\t"
-        "cmp %[a], %[q]\n\t"
-        "jae 3b\n\t"
-        "jmp 00f\n"
+        "sub %[elementBytes], %[q]\n"
+        "103: cmp %[a], %[q]\n\t"
+        "jae 3b\n"
+        "113:\n\t"
+        SORTBENCH_HOT_BRANCH("103", "113")
+        "104: jmp 00f\n"
+        "114:\n\t"
+        SORTBENCH_HOT_BRANCH("104", "114")
         "70: sub %[elementBytes], %[q]\n"  // a stop at q[-k] leaves q at q - k
         "60: sub %[elementBytes], %[q]\n"
         "50: sub %[elementBytes], %[q]\n"
@@ -147,7 +173,7 @@ inline std::int32_t shiftGreater(std::int32_t* a, std::int32_t j, const std::int
         : [a] "r"(base), [floor] "r"(floor), [v] "r"(held),
           [elementBytes] "i"(sizeof(std::int32_t)),
           [groupBytes] "i"(generic::SHIFT_GROUP * sizeof(std::int32_t)),
-          [align] "i"(platform::ASM_LOOP_ALIGN_LOG2)
+          [align] "i"(platform::ASM_LOOP_ALIGN_LOG2), [block] "i"(platform::BRANCH_BLOCK_LOG2)
         : "cc", "memory");
     // q - a is a whole number of elements, -1 at the least.
     const auto bytes = static_cast<std::intptr_t>(q - reinterpret_cast<std::uintptr_t>(a));

@@ -15,6 +15,7 @@
 
 #include "algorithms/kernel.h"
 #include "platform/compiler.h"
+#include "platform/hot_branches.h"
 
 namespace generic {
 
@@ -82,16 +83,29 @@ void selectSort(T* a, std::int32_t n) {
 namespace x64 {
 
 // clang-format off
-// Step k of a group: p[k] < v, that is v > p[k], is a hit, which leaves by label k0.
+// Step k of a group: p[k] < v, that is v > p[k], is a hit, which leaves by label k0. Labels
+// 8k and 9k bound the fused compare and branch for the record of its place; the other
+// branches' records use labels from 100 up.
 #define SORTBENCH_SCAN_STEP(k)                          \
-    "cmp " #k "*%c[elementBytes](%[p]), %[v]\n\t"     \
-    "jg " #k "0f\n\t"
+    "8" #k ": cmp " #k "*%c[elementBytes](%[p]), %[v]\n\t" \
+    "jg " #k "0f\n"                                    \
+    "9" #k ":\n\t"                                     \
+    SORTBENCH_HOT_BRANCH("8" #k, "9" #k)
 // clang-format on
 static_assert(generic::SCAN_GROUP == 8, "firstLess below writes out eight steps a group");
+static_assert(platform::LOOP_ALIGN_BYTES % platform::BRANCH_BLOCK_BYTES == 0,
+              "the layout below counts from a loop start on a block boundary");
 
 // generic::firstLess for int32_t, in assembly so that every compiler emits the same loop:
 // a compare with a memory operand fused with its branch per element, SCAN_GROUP to a
 // group with one test of the pointer. Reads a[j..n - 1] only; writes nothing.
+//
+// Layout: the loop starts a fetch line. Its first five steps take 29 bytes, so step 5
+// would straddle the 32-byte boundary that the 32-byte rule of platform/hot_branches.h
+// forbids; a 3-byte no-op, one instruction a group, moves steps 5 to 7 and the group's end
+// into the next block. The last elements' loop starts a block of its own, so that none of
+// its branches shares one with the hot loop, and the exits stay where the steps' branch
+// lengths count on them. Every branch is recorded.
 //
 // Registers: p (rax) holds a + j on entry and, on exit, the address of the first element
 // less than v, or a + n; groupsEnd (rcx, a + j + the whole groups), end (rdx, a + n) and v
@@ -112,21 +126,33 @@ inline std::int32_t firstLess(const std::int32_t* a, std::int32_t j, std::int32_
         ".p2align %c[align]\n"
         "1:\n\t"
         SORTBENCH_SCAN_STEP(0) SORTBENCH_SCAN_STEP(1) SORTBENCH_SCAN_STEP(2)
-        SORTBENCH_SCAN_STEP(3) SORTBENCH_SCAN_STEP(4) SORTBENCH_SCAN_STEP(5)
-        SORTBENCH_SCAN_STEP(6) SORTBENCH_SCAN_STEP(7)
-        "add %[groupBytes], %[p]\n\t"
-        "cmp %[groupsEnd], %[p]\n\t"
+        SORTBENCH_SCAN_STEP(3) SORTBENCH_SCAN_STEP(4)
+        ".p2align %c[block]\n\t"
+        SORTBENCH_SCAN_STEP(5) SORTBENCH_SCAN_STEP(6) SORTBENCH_SCAN_STEP(7)
+        "add %[groupBytes], %[p]\n"
+        "100: cmp %[groupsEnd], %[p]\n\t"
         "jne 1b\n"
-        "2:\n\t"  // the last elements, one at a time
-        "cmp %[end], %[p]\n\t"
+        "110:\n\t"
+        SORTBENCH_HOT_BRANCH("100", "110")
+        ".p2align %c[block]\n"
+        "2:\n"  // the last elements, one at a time
+        "101: cmp %[end], %[p]\n\t"
         "je 00f\n"
-        "3:\n\t"
-        "cmp (%[p]), %[v]\n\t"
-        "jg 00f\n\t"
-        "add %[elementBytes], %[p]\n\t"
-        "cmp %[end], %[p]\n\t"
-        "jne 3b\n\t"
-        "jmp 00f\n"
+        "111:\n\t"
+        SORTBENCH_HOT_BRANCH("101", "111")
+        "3:\n"
+        "102: cmp (%[p]), %[v]\n\t"
+        "jg 00f\n"
+        "112:\n\t"
+        SORTBENCH_HOT_BRANCH("102", "112")
+        "add %[elementBytes], %[p]\n"
+        "103: cmp %[end], %[p]\n\t"
+        "jne 3b\n"
+        "113:\n\t"
+        SORTBENCH_HOT_BRANCH("103", "113")
+        "104: jmp 00f\n"
+        "114:\n\t"
+        SORTBENCH_HOT_BRANCH("104", "114")
         "70: add %[elementBytes], %[p]\n"  // a hit at p[k] leaves p at p + k
         "60: add %[elementBytes], %[p]\n"
         "50: add %[elementBytes], %[p]\n"
@@ -139,7 +165,7 @@ inline std::int32_t firstLess(const std::int32_t* a, std::int32_t j, std::int32_
         : [groupsEnd] "r"(groupsEnd), [end] "r"(end), [v] "r"(key),
           [elementBytes] "i"(sizeof(std::int32_t)),
           [groupBytes] "i"(generic::SCAN_GROUP * sizeof(std::int32_t)),
-          [align] "i"(platform::ASM_LOOP_ALIGN_LOG2)
+          [align] "i"(platform::ASM_LOOP_ALIGN_LOG2), [block] "i"(platform::BRANCH_BLOCK_LOG2)
         : "cc", "memory");
     return static_cast<std::int32_t>(p - a);
 }

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
 #include "platform/compiler.h"
 #include "platform/cpu.h"
+#include "platform/hot_branches.h"
 #include "sorts/sort_table.h"
 
 #if SORTBENCH_X86_64_ASM
@@ -310,6 +312,38 @@ TEST(AsmKernels, DecideAsTheTemplatesAtEveryCallOfAWholeSort) {
                 });
         });
     }
+}
+
+TEST(AsmKernels, RecordedBranchesLieClearOf32ByteBoundaries) {
+    // The rule itself, at the edges of a block.
+    constexpr struct {
+        std::uintptr_t first, end;
+        bool clear;
+    } rule[] = {{0, 5, true}, {27, 32, false}, {29, 35, false}, {32, 38, true}, {26, 31, true}};
+    for (const auto& c : rule) {
+        EXPECT_EQ(platform::clearOf32ByteBoundaries({c.first, c.end}), c.clear)
+            << "[" << c.first << ", " << c.end << ")";
+    }
+#if !defined(__ELF__)
+    GTEST_SKIP() << "branches are recorded in ELF builds only";
+#else
+    // Every copy of every kernel in this program, the ones inlined into this file among them.
+    const auto branches = platform::hotBranches();
+    ASSERT_FALSE(branches.empty()) << "the kernels recorded no branch";
+    for (const auto& b : branches) {
+        // Each record ends just past a jump: jcc rel8 (0x70-0x7f), jcc rel32 (0x0f 0x80-0x8f)
+        // or jmp rel8 (0xeb), so that a label left in the wrong place shows here.
+        unsigned char code[6];
+        ASSERT_GE(b.end - b.first, 2u);
+        std::memcpy(code, reinterpret_cast<const void*>(b.end - 6), sizeof code);
+        const bool short_jump = (code[4] & 0xf0) == 0x70 || code[4] == 0xeb;
+        const bool near_jump = code[0] == 0x0f && (code[1] & 0xf0) == 0x80;
+        EXPECT_TRUE(short_jump || near_jump) << std::hex << "no jump ends at " << b.end;
+        EXPECT_TRUE(platform::clearOf32ByteBoundaries(b))
+            << std::hex << "the branch at [" << b.first << ", " << b.end
+            << ") touches a 32-byte boundary (objdump -d shows it)";
+    }
+#endif
 }
 
 }  // namespace
