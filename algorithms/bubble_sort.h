@@ -19,6 +19,7 @@
 
 #include "algorithms/kernel.h"
 #include "platform/compiler.h"
+#include "platform/hot_branches.h"
 
 namespace generic {
 
@@ -152,6 +153,10 @@ static_assert(generic::BUBBLE_PASSES == 4, "bubblePassesVector below carries fou
 // Passes 0 to 3 over a[0..last - p], together, as generic::bubblePasses<4>; requires
 // last >= BUBBLE_PASSES. Reads and writes a[0..last] only.
 //
+// The loop's one branch ends it; the last steps' loop starts a 32-byte block of its own, so
+// that no branch of either straddles or ends on a block boundary (platform/hot_branches.h).
+// Every branch after the loop's start is recorded.
+//
 // Registers: p (rax) holds a on entry and a + last - 3 on exit; groupsEnd (rcx, a + the
 // whole groups of steps) and end (rdx, a + last - 3) are only read; xmm0 to xmm3 carry the
 // four passes' largest keys, xmm4 and xmm5 hand keys from pass to pass. p is
@@ -183,17 +188,24 @@ inline void bubblePassesVector(std::int32_t* a, std::int32_t last) {
         "1:\n\t"
         SORTBENCH_BUBBLE_STEP(0) SORTBENCH_BUBBLE_STEP(1)
         SORTBENCH_BUBBLE_STEP(2) SORTBENCH_BUBBLE_STEP(3)
-        "add %[groupBytes], %[p]\n\t"
-        "cmp %[groupsEnd], %[p]\n\t"
+        "add %[groupBytes], %[p]\n"
+        "100: cmp %[groupsEnd], %[p]\n\t"
         "jne 1b\n"
-        "2:\n\t"  // the last steps, one at a time
-        "cmp %[end], %[p]\n\t"
+        "110:\n\t"
+        SORTBENCH_HOT_BRANCH("100", "110")
+        ".p2align %c[block]\n"
+        "2:\n"  // the last steps, one at a time
+        "101: cmp %[end], %[p]\n\t"
         "je 4f\n"
+        "111:\n\t"
+        SORTBENCH_HOT_BRANCH("101", "111")
         "3:\n\t"
         SORTBENCH_BUBBLE_STEP(0)
-        "add %[elementBytes], %[p]\n\t"
-        "cmp %[end], %[p]\n\t"
+        "add %[elementBytes], %[p]\n"
+        "102: cmp %[end], %[p]\n\t"
         "jne 3b\n"
+        "112:\n\t"
+        SORTBENCH_HOT_BRANCH("102", "112")
         "4:\n\t"  // each pass ends where its last step left its largest key
         "movd %%xmm3, (%[p])\n\t"
         "movd %%xmm2, %c[elementBytes](%[p])\n\t"
@@ -204,7 +216,7 @@ inline void bubblePassesVector(std::int32_t* a, std::int32_t last) {
           [elementBytes] "i"(sizeof(std::int32_t)),
           [leadBytes] "i"(generic::BUBBLE_PASSES * sizeof(std::int32_t)),
           [groupBytes] "i"(BUBBLE_GROUP * sizeof(std::int32_t)),
-          [align] "i"(platform::ASM_LOOP_ALIGN_LOG2)
+          [align] "i"(platform::ASM_LOOP_ALIGN_LOG2), [block] "i"(platform::BRANCH_BLOCK_LOG2)
         : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "cc", "memory");
     // clang-format on
 }

@@ -11,6 +11,7 @@
 
 #include "algorithms/kernel.h"
 #include "platform/compiler.h"
+#include "platform/hot_branches.h"
 
 namespace generic {
 
@@ -99,6 +100,8 @@ static_assert(platform::isIndexScale(sizeof(std::int32_t)),
 // scan needs its bound only until the first exchange: from then on the key exchanged into
 // a[j] is not less than the pivot and stops it at j at the latest. The comparisons are
 // those of the generic scans, in the same order. Reads and writes a[first..last] only.
+// Every branch is recorded; from the loop's start on a fetch line, none straddles or ends on
+// a 32-byte boundary (platform/hot_branches.h).
 //
 // Registers: i (rdx) holds first on entry and j (rsi) holds last + 1; on exit both hold
 // where their scans stopped, j being the returned meeting point. left (edi) and right
@@ -120,16 +123,24 @@ inline std::int32_t partition(std::int32_t* a, std::int32_t first, std::int32_t 
         ".p2align %c[align]\n"
         "1:\n\t"  // the first upward scan, bounded by last
         "inc %[i]\n\t"
-        "cmp %[bound], %[i]\n\t"
-        "jg 2f\n\t"
-        "cmp %[pivot], (%[a],%[i],%c[elementBytes])\n\t"
+        "100: cmp %[bound], %[i]\n\t"
+        "jg 2f\n"
+        "110:\n\t"
+        SORTBENCH_HOT_BRANCH("100", "110")
+        "101: cmp %[pivot], (%[a],%[i],%c[elementBytes])\n\t"
         "jl 1b\n"
+        "111:\n\t"
+        SORTBENCH_HOT_BRANCH("101", "111")
         "2:\n\t"  // the downward scan: a[first] == pivot stops it
         "dec %[j]\n\t"
-        "cmp %[pivot], (%[a],%[j],%c[elementBytes])\n\t"
-        "jg 2b\n\t"
-        "cmp %[j], %[i]\n\t"
+        "102: cmp %[pivot], (%[a],%[j],%c[elementBytes])\n\t"
+        "jg 2b\n"
+        "112:\n\t"
+        SORTBENCH_HOT_BRANCH("102", "112")
+        "103: cmp %[j], %[i]\n\t"
         "jge 9f\n"
+        "113:\n\t"
+        SORTBENCH_HOT_BRANCH("103", "113")
         "3:\n\t"  // i < j: exchange a[i] and a[j]
         "mov (%[a],%[i],%c[elementBytes]), %[left]\n\t"
         "mov (%[a],%[j],%c[elementBytes]), %[right]\n\t"
@@ -137,14 +148,20 @@ inline std::int32_t partition(std::int32_t* a, std::int32_t first, std::int32_t 
         "mov %[left], (%[a],%[j],%c[elementBytes])\n"
         "4:\n\t"  // the upward scan, stopped by a[j] at the latest
         "inc %[i]\n\t"
-        "cmp %[pivot], (%[a],%[i],%c[elementBytes])\n\t"
+        "104: cmp %[pivot], (%[a],%[i],%c[elementBytes])\n\t"
         "jl 4b\n"
+        "114:\n\t"
+        SORTBENCH_HOT_BRANCH("104", "114")
         "5:\n\t"  // the downward scan
         "dec %[j]\n\t"
-        "cmp %[pivot], (%[a],%[j],%c[elementBytes])\n\t"
-        "jg 5b\n\t"
-        "cmp %[j], %[i]\n\t"
+        "105: cmp %[pivot], (%[a],%[j],%c[elementBytes])\n\t"
+        "jg 5b\n"
+        "115:\n\t"
+        SORTBENCH_HOT_BRANCH("105", "115")
+        "106: cmp %[j], %[i]\n\t"
         "jl 3b\n"
+        "116:\n\t"
+        SORTBENCH_HOT_BRANCH("106", "116")
         "9:\n"
         : [i] "+&r"(i), [j] "+&r"(j), [left] "=&r"(left), [right] "=&r"(right)
         : [a] "r"(base), [bound] "r"(bound), [pivot] "r"(key),

@@ -11,6 +11,7 @@
 
 #include "algorithms/kernel.h"
 #include "platform/compiler.h"
+#include "platform/hot_branches.h"
 
 namespace generic {
 
@@ -81,6 +82,12 @@ static_assert(platform::isIndexScale(sizeof(std::int32_t)),
 // j - gap turns negative. The first comparison of an insertion needs no index test:
 // j = i - gap >= offset. Reads and writes the chain's elements only.
 //
+// Layout: the hole and j of the next insertion are set at the end of the one before (and
+// before the loop for the first), so that the shift loop lies in the first 32-byte block of
+// the loop and the insertion's end in the second: no fused compare or subtraction and
+// branch straddles or ends on a block boundary (platform/hot_branches.h). Every branch in
+// the loops is recorded.
+//
 // Registers: i (rdi) holds offset + gap on entry and the first chain index at or past n on
 // exit; j (rax), hole (r8), v (r9d) and t (r10d) are scratch; a (rdx), step (rsi, the gap)
 // and count (rcx, n) are only read. i is early-clobber: it moves on while step and count
@@ -98,25 +105,34 @@ inline void gapInsertSort(std::int32_t offset, std::int32_t gap, std::int32_t* a
     asm volatile(
         "cmp %[count], %[i]\n\t"
         "jge 9f\n\t"
-        ".p2align %c[align]\n"
-        "1:\n\t"  // insert a[i] into the chain below it
-        "mov (%[a],%[i],%c[elementBytes]), %[v]\n\t"
         "mov %[i], %[hole]\n\t"
         "mov %[i], %[j]\n\t"
-        "sub %[step], %[j]\n"
+        "sub %[step], %[j]\n\t"
+        ".p2align %c[align]\n"
+        "1:\n\t"  // insert a[i] into the chain below it; the hole is at i, and j = i - gap
+        "mov (%[a],%[i],%c[elementBytes]), %[v]\n"
         "2:\n\t"  // the hole is at j + gap
         "mov (%[a],%[j],%c[elementBytes]), %[t]\n\t"
-        "cmp %[v], %[t]\n\t"
-        "jle 3f\n\t"  // a[j] <= v: the place is the hole
+        "100: cmp %[v], %[t]\n\t"
+        "jle 3f\n"  // a[j] <= v: the place is the hole
+        "110:\n\t"
+        SORTBENCH_HOT_BRANCH("100", "110")
         "mov %[t], (%[a],%[hole],%c[elementBytes])\n\t"
         "mov %[j], %[hole]\n\t"
-        "sub %[step], %[j]\n\t"
+        "101: sub %[step], %[j]\n\t"
         "jns 2b\n"
+        "111:\n\t"
+        SORTBENCH_HOT_BRANCH("101", "111")
         "3:\n\t"
         "mov %[v], (%[a],%[hole],%c[elementBytes])\n\t"
         "add %[step], %[i]\n\t"
-        "cmp %[count], %[i]\n\t"
+        "mov %[i], %[hole]\n\t"
+        "mov %[i], %[j]\n\t"
+        "sub %[step], %[j]\n"
+        "102: cmp %[count], %[i]\n\t"
         "jl 1b\n"
+        "112:\n\t"
+        SORTBENCH_HOT_BRANCH("102", "112")
         "9:\n"
         : [i] "+&r"(i), [j] "=&r"(j), [hole] "=&r"(hole), [v] "=&r"(v), [t] "=&r"(t)
         : [a] "r"(base), [step] "r"(step), [count] "r"(count),

@@ -62,7 +62,8 @@ std::unique_ptr<Build> loadBuild(const std::string& name, const std::string& pat
             }
         }
     }
-    for (const void* code : {codeAddress(table->prepareSorts), codeAddress(table->bubbleKernel)}) {
+    for (const void* code : {codeAddress(table->prepareSorts), codeAddress(table->bubbleKernel),
+                             codeAddress(table->hotBranches)}) {
         if (code == nullptr || !module->holds(code)) {
             error = path + ": its preparation of the sorts lies outside the module's own file";
             return nullptr;

@@ -626,11 +626,15 @@ int run(int argc, char** argv) {
     }
     context["builds"] = Json::array();
     for (const auto& build : builds) {
+        std::int32_t recorded = 0;
+        std::int32_t clear = 0;
+        build->table->hotBranches(&recorded, &clear);
         context["builds"].push_back({{"name", build->name},
                                      {"file", build->module->file()},
                                      {"compiler_version", build->table->compiler},
                                      {"variant", build->table->variant},
-                                     {"bubble_kernel", build->table->bubbleKernel()}});
+                                     {"bubble_kernel", build->table->bubbleKernel()},
+                                     {"hot_branches", {{"recorded", recorded}, {"clear", clear}}}});
     }
 
     Json rounds = Json::array();

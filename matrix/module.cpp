@@ -5,11 +5,14 @@
 
 #include "matrix/module.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "algorithms/sorts.h"
 #include "platform/compiler.h"
+#include "platform/hot_branches.h"
 #include "sorts/sort_table.h"
 
 namespace {
@@ -33,11 +36,19 @@ constexpr auto SORTS = [] {
     return sorts;
 }();
 
+void hotBranches(std::int32_t* recorded, std::int32_t* clear) {
+    const std::vector<platform::HotBranch> branches = platform::hotBranches();
+    *recorded = static_cast<std::int32_t>(branches.size());
+    *clear = static_cast<std::int32_t>(
+        std::count_if(branches.begin(), branches.end(), platform::clearOf32ByteBoundaries));
+}
+
 constexpr SortbenchModule MODULE = {SORTBENCH_MODULE_VERSION,
                                     SORTBENCH_COMPILER,
                                     SORTBENCH_X86_64_ASM ? "tuned" : "portable",
                                     prepareSorts,
                                     bubbleKernel,
+                                    hotBranches,
                                     SORTS.data(),
                                     static_cast<std::int32_t>(SORTS.size())};
 

@@ -11,7 +11,7 @@
 #define SORTBENCH_MODULE_ENTRY "sortbench_module"
 
 // Raised whenever the structures below change; the harness refuses a module of another.
-inline constexpr std::uint32_t SORTBENCH_MODULE_VERSION = 1;
+inline constexpr std::uint32_t SORTBENCH_MODULE_VERSION = 2;
 
 extern "C" {
 
@@ -32,6 +32,10 @@ struct SortbenchModule {
     const char* variant;    // what the tuned form runs: "tuned", or "portable" (the C++ forms)
     void (*prepareSorts)();
     const char* (*bubbleKernel)();
+    // How many branches the module's assembly kernels record, and how many of them lie clear
+    // of 32-byte boundaries, where the module was loaded (platform/hot_branches.h); 0 and 0
+    // where nothing is recorded.
+    void (*hotBranches)(std::int32_t* recorded, std::int32_t* clear);
     const SortbenchModuleSort* sorts;
     std::int32_t sortCount;
 };

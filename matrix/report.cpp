@@ -216,6 +216,26 @@ class Page {
         }
         line("Bubble sort's pass: " + join(parts, ", ") + ".");
         line();
+        const Json& branches = member(m_, "hot_branches");
+        if (branches.is_object() && !branches.empty()) {
+            parts.clear();
+            for (const Json& c : compilers) {
+                const Json& counts = member(branches, text(c).c_str());
+                const double recorded = number(member(counts, "recorded"));
+                const double clear = number(member(counts, "clear"));
+                parts.push_back(text(c) + " " +
+                                (std::isnan(recorded) || std::isnan(clear) ? std::string("unknown")
+                                 : recorded == 0 ? std::string("none recorded")
+                                                 : report::fixed(clear, 0) + " of " +
+                                                       report::fixed(recorded, 0)));
+            }
+            line(
+                "Branches of the assembly kernels that lie clear of 32-byte boundaries, which "
+                "Intel's Skylake-family cores need to run a loop from their decoded-uop cache, "
+                "as each build recorded them where it was loaded (`platform/hot_branches.h`): " +
+                join(parts, ", ") + ".");
+            line();
+        }
         line(
             "Every round runs in a process of its own, and the rounds were planned from what "
             "they cost, never from a figure. A form's time in a round counts when the form ran "

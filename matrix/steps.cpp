@@ -49,6 +49,7 @@ Json collect(const Json& processes, const CollectOptions& options) {
     std::set<std::string> names;
     std::map<std::string, std::string> versions;
     std::map<std::string, std::set<std::string>> kernels;
+    Json hotBranches = Json::object();
     Json seeds = Json::array();
     Json loads = Json::array();
     std::string cpu;
@@ -67,6 +68,9 @@ Json collect(const Json& processes, const CollectOptions& options) {
             names.insert(name);
             versions[name] = field(build, "compiler_version", RESULTS).get<std::string>();
             kernels[name].insert(field(build, "bubble_kernel", RESULTS).get<std::string>());
+            if (build.contains("hot_branches") && !hotBranches.contains(name)) {
+                hotBranches[name] = build["hot_branches"];
+            }
         }
         const Json& process = field(context, "process", RESULTS);
         seeds.push_back({{"process", process}, {"seed", context.value("seed", Json(nullptr))}});
@@ -149,6 +153,7 @@ Json collect(const Json& processes, const CollectOptions& options) {
             {"compilers", compilers},
             {"compiler_versions", Json(versions)},
             {"bubble_kernels", bubbleKernels},
+            {"hot_branches", hotBranches},
             {"sorts", sorts},
             {"plain_forms", plainForms},
             {"rounds", roundList}};

@@ -8,7 +8,8 @@
 //   {command, variant, target, stopping, identical, cpu_model, num_cpus, harness, date,
 //    processes, seeds: [{process, seed}], loads: [per process, as its context says],
 //    compilers, compiler_versions: {compiler: version}, bubble_kernels: {compiler: [...]},
-//    sorts, plain_forms,
+//    hot_branches: {compiler: {recorded, clear}} (as the first process that names them has
+//    them), sorts, plain_forms,
 //    rounds: [{sort, round: "P.R", process, step, started, at, seconds, ms}]}
 // the compilers in the order given (others after them, by name), the sorts and forms in
 // the order the harness names them, and the rounds by process and then by their number in

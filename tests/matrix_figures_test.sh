@@ -319,11 +319,13 @@ else
     echo "FAILED: the run did not write its report: $(tail -n 1 "$tmp/run.err")" >&2; failed=1
   fi
   # shellcheck disable=SC2016 # the backquotes are the table's
-  for expected in 'Made with `ROUNDS=1 scripts/compiler-matrix.sh out`.' '(ended by: ROUNDS=1).' '| Quick | 1 | 1 | '; do
+  for expected in 'Made with `ROUNDS=1 scripts/compiler-matrix.sh out`.' '(ended by: ROUNDS=1).' '| Quick | 1 | 1 | ' \
+    'as each build recorded them where it was loaded (`platform/hot_branches.h`): a '; do
     grep -qF -- "$expected" "$tmp/run/matrix.md" ||
       { echo "FAILED: the run's table has no '$expected'" >&2; failed=1; }
   done
-  check "$(cat "$tmp/run/matrix.json")" '.stopping.reason == "ROUNDS=1" and .compilers == ["a"] and (.figures | length) > 0'
+  check "$(cat "$tmp/run/matrix.json")" '.stopping.reason == "ROUNDS=1" and .compilers == ["a"] and (.figures | length) > 0
+    and .hot_branches.a.clear == .hot_branches.a.recorded'
   cmp -s "$tmp/run.out" "$tmp/run/matrix.md" ||
     { echo "FAILED: the run's standard output is not its table" >&2; failed=1; }
 

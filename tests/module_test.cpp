@@ -8,6 +8,7 @@
 
 #include "benchmark/data_set.h"
 #include "matrix/builds.h"
+#include "platform/compiler.h"
 #include "sorts/sort_table.h"
 
 namespace {
@@ -74,6 +75,14 @@ TEST(MatrixModules, TheModuleSortsTheDataSetInEveryFormAndHidesItsFunctions) {
             EXPECT_EQ(work, expected) << sort.label << " " << sort.forms[f].name;
         }
     }
+    // Its kernels' branches, where it was loaded, lie clear of 32-byte boundaries.
+    std::int32_t recorded = -1;
+    std::int32_t clear = -1;
+    build->table->hotBranches(&recorded, &clear);
+    EXPECT_EQ(clear, recorded);
+#if SORTBENCH_X86_64_ASM && defined(__ELF__)
+    EXPECT_GT(recorded, 0) << "the module's kernels recorded no branch";
+#endif
     // bubbleSort(int*, int), prepareSorts() and both plain quick sorts' recursive
     // workers, quickSortRange(int*, int, int), by their mangled names.
     for (const char* name :
