@@ -14,7 +14,8 @@
 // other sorts' blocks between them. Every block of every sort gets the same share of the
 // run's planned seconds (--seconds); a sort's blocks run as many rounds as fit in a share
 // at the cost of its first round, and at least one (stats::blockRounds), so that a run
-// takes about the same time on every CPU.
+// takes about the same time on every CPU; where a round costs more than a share, that first
+// round says how much longer the sort's blocks take (stats::blocksOverrun).
 //
 // The replicate is the block: the host's state can carry over from one process to the
 // next, so the processes of a block are not independent draws, while blocks of a sort lie
@@ -83,6 +84,7 @@ std::string self;
 // Each block's share of the run's seconds, and per sort the rounds of each of its blocks,
 // planned at its first round (0 before).
 double blockShare = 0.0;
+std::size_t blocksPerSort = 1;
 std::array<std::size_t, SORT_TABLE.size()> blockRoundsOf{};
 // The machine's processor counters when the run began, to tell what else loaded it.
 platform::LoadCounters loadAtStart;
@@ -112,6 +114,20 @@ using Clock = std::chrono::steady_clock;
 // The start of the run, from which startsOf counts.
 const Clock::time_point runStart = Clock::now();
 
+// Says in one line, at a sort's first round, when a round of it costs more than a block's
+// share, how much longer than planned its blocks take: a run on a CPU where rounds are
+// dear states its time as soon as that is known, and still runs every block.
+void sayOverrun(std::size_t sort, double roundSeconds) {
+    const double overrun = stats::blocksOverrun(blockShare, roundSeconds, blocksPerSort);
+    if (overrun > 0.0) {
+        std::fprintf(stderr,
+                     "%s: a round of %s takes %.3g s here, more than a block's share of %.3g s: "
+                     "its %zu blocks take about %.*g s more than planned (--seconds)\n",
+                     PROGRAM, SORT_TABLE[sort].label, roundSeconds, blockShare, blocksPerSort,
+                     overrun < 100.0 ? 3 : 6, overrun);
+    }
+}
+
 // Each iteration is a block of processes of one round each; its time is the block's,
 // from the first process's start to the last one's end.
 void timeBlock(benchmark::State& state, std::size_t sort) {
@@ -140,6 +156,7 @@ void timeBlock(benchmark::State& state, std::size_t sort) {
             seconds = std::chrono::duration<double>(Clock::now() - start).count();
             if (blockRoundsOf[sort] == 0) {
                 blockRoundsOf[sort] = stats::blockRounds(blockShare, seconds);
+                sayOverrun(sort, seconds);
             }
         }
         state.SetIterationTime(seconds);
@@ -374,7 +391,8 @@ int main(int argc, char** argv) {
             blocks = std::strtoull(passed[i] + REPETITIONS_FLAG.size(), nullptr, 10);
         }
     }
-    blockShare = stats::blockShare(seconds, std::max<std::size_t>(blocks, 1), SORT_TABLE.size());
+    blocksPerSort = std::max<std::size_t>(blocks, 1);
+    blockShare = stats::blockShare(seconds, blocksPerSort, SORT_TABLE.size());
 
     // The sorts, in the table's order, and the forms, for the tools that read the results.
     std::vector<std::string_view> labels;

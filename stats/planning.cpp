@@ -19,6 +19,13 @@ std::size_t blockRounds(double share, double roundSeconds) {
     return static_cast<std::size_t>(std::fmin(fit, MOST_ROUNDS));
 }
 
+double blocksOverrun(double share, double roundSeconds, std::size_t blocks) {
+    if (!(roundSeconds > share)) {
+        return 0.0;
+    }
+    return static_cast<double>(blocks) * (roundSeconds - share);
+}
+
 std::vector<std::size_t> levelRounds(const std::vector<std::size_t>& done,
                                      const std::vector<double>& cost, double share) {
     if (done.empty()) {

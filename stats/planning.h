@@ -19,6 +19,11 @@ double blockShare(double seconds, std::size_t blocks, std::size_t sorts);
 // their shares.
 std::size_t blockRounds(double share, double roundSeconds);
 
+// How much longer than their shares blocks blocks of a sort take, a round costing
+// roundSeconds: 0 where the rounds fit their shares, else what the one round of each block
+// costs beyond its share.
+double blocksOverrun(double share, double roundSeconds, std::size_t blocks);
+
 // Per sort, the rounds to have in all, from the rounds done and what a round costs
 // (seconds, each above 0), within share seconds more: every sort brought up to the same
 // count as far as the share allows (a figure needs rounds, not seconds, to reach its

@@ -28,6 +28,11 @@ TEST(Planning, FitsTheRoundsOfABlockInItsShare) {
         EXPECT_EQ(stats::blockRounds(c.share, c.round), c.expected)
             << c.share << " s a block, " << c.round << " s a round";
     }
+    // What nine blocks take beyond their shares: nothing while a round fits its share.
+    EXPECT_DOUBLE_EQ(stats::blocksOverrun(3.0, 1.1, 9), 0.0);
+    EXPECT_DOUBLE_EQ(stats::blocksOverrun(3.0, 3.0, 9), 0.0);
+    EXPECT_DOUBLE_EQ(stats::blocksOverrun(3.0, 8.0, 9), 45.0);
+    EXPECT_DOUBLE_EQ(stats::blocksOverrun(0.0, 0.5, 9), 4.5);
 }
 
 // A study's sweeps fit its budget with the tail, a tenth added to each estimate.
