@@ -47,8 +47,8 @@ namespace platform {
 // Every hot loop of the sorts starts on a boundary of this many bytes, the fetch line of
 // every x86-64 core, so that where the linker places the code around a loop cannot change
 // how the loop is fetched and hence its speed. The build sets it (SORTBENCH_LOOP_ALIGN in
-// CMakeLists.txt), and also hands it to the compilers that can align the loops of the C++
-// forms.
+// CMakeLists.txt), and on x86-64 also hands it to the compilers that can align the loops of
+// the C++ forms (algorithms/CMakeLists.txt says why only there).
 inline constexpr int LOOP_ALIGN_BYTES = SORTBENCH_LOOP_ALIGN;
 
 constexpr int log2Of(int power) { return power <= 1 ? 0 : 1 + log2Of(power / 2); }
