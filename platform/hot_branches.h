@@ -14,16 +14,18 @@
 // First, on the first byte of the compare fused with the jump (or of the jump alone), to
 // label End, just past the jump; both labels are defined before it. Each field holds its
 // label's address less the field's own, which the linker resolves in a read-only section of
-// a position-independent build. Emitted into ELF objects only, whose linkers give the
-// section's bounds; elsewhere nothing is recorded.
+// a position-independent build. The record joins the section group of the code it names
+// (flag "?"), so that a linker that drops a duplicate copy of an inline function drops its
+// records with it. Emitted into ELF objects only, whose linkers give the section's bounds;
+// elsewhere nothing is recorded.
 #if defined(__ELF__)
-#define SORTBENCH_HOT_BRANCH(first, end)            \
-    ".pushsection sortbench_hot_branches,\"a\"\n\t" \
-    ".balign 4\n\t"                                 \
-    ".long " first                                  \
-    "b - .\n\t"                                     \
-    ".long " end                                    \
-    "b - .\n\t"                                     \
+#define SORTBENCH_HOT_BRANCH(first, end)             \
+    ".pushsection sortbench_hot_branches,\"a?\"\n\t" \
+    ".balign 4\n\t"                                  \
+    ".long " first                                   \
+    "b - .\n\t"                                      \
+    ".long " end                                     \
+    "b - .\n\t"                                      \
     ".popsection\n\t"
 #else
 #define SORTBENCH_HOT_BRANCH(first, end) ""
