@@ -170,24 +170,7 @@ std::string markdownRow(const std::vector<std::string>& cells) {
 
 std::string gnuplotProgram() {
     const char* chosen = std::getenv("GNUPLOT");
-    const std::string name = chosen != nullptr && *chosen != '\0' ? chosen : "gnuplot";
-    if (name.find('/') != std::string::npos) {
-        return name;
-    }
-    const char* path = std::getenv("PATH");
-    const std::string folders = path != nullptr ? path : "";
-    std::size_t start = 0;
-    while (!folders.empty() && start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const fs::path candidate =
-            fs::path(end > start ? folders.substr(start, end - start) : ".") / name;
-        std::error_code error;
-        if (fs::is_regular_file(candidate, error)) {
-            return candidate.string();
-        }
-        start = end + 1;
-    }
-    return "";
+    return platform::findProgram(chosen != nullptr && *chosen != '\0' ? chosen : "gnuplot");
 }
 
 bool canDraw() {

@@ -58,6 +58,8 @@ GuardedInts::GuardedInts(std::size_t count, Edge edge) {
 #else
     guarded_ = mprotect(guardPage, page, PROT_NONE) == 0;
 #endif
+    guard_ = guardPage;
+    guardBytes_ = page;
     // Before: the values start right after the guard page. After: they end right at it.
     data_ = reinterpret_cast<std::int32_t*>(edge == Edge::before ? guardPage + page
                                                                  : guardPage - bytes);

@@ -24,6 +24,9 @@ class GuardedInts {
 
     std::int32_t* data() const { return data_; }
     bool guarded() const { return guarded_; }
+    // The inaccessible page, [guardFirst, guardEnd); both null where guarded() is false.
+    const void* guardFirst() const { return guarded_ ? guard_ : nullptr; }
+    const void* guardEnd() const { return guarded_ ? guard_ + guardBytes_ : nullptr; }
 
   private:
     void* block_ = nullptr;
@@ -31,6 +34,8 @@ class GuardedInts {
     std::vector<std::int32_t> storage_;  // used when no page can be protected
     std::int32_t* data_ = nullptr;
     bool guarded_ = false;
+    const unsigned char* guard_ = nullptr;
+    std::size_t guardBytes_ = 0;
 };
 
 }  // namespace platform

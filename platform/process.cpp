@@ -1,5 +1,10 @@
 #include "platform/process.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 #if defined(__unix__) && __has_include(<spawn.h>) && __has_include(<poll.h>)
 #define SORTBENCH_HAS_SPAWN 1
 #include <limits.h>
@@ -19,6 +24,26 @@ extern char** environ;
 #endif
 
 namespace platform {
+
+std::string findProgram(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos) {
+        return name;
+    }
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "";
+    std::size_t start = 0;
+    while (!folders.empty() && start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(end > start ? folders.substr(start, end - start) : ".") / name;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            return candidate.string();
+        }
+        start = end + 1;
+    }
+    return "";
+}
 
 #if SORTBENCH_HAS_SPAWN
 

@@ -1,0 +1,268 @@
+#include "own/build.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/process.h"
+
+namespace own {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isIdentifier(const std::string& text) {
+    if (text.empty() || (text[0] >= '0' && text[0] <= '9')) {
+        return false;
+    }
+    for (const char c : text) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string word; in >> word;) {
+        out.push_back(word);
+    }
+    return out;
+}
+
+void writeFile(const fs::path& path, const std::string& text) { writeWhole(path.string(), text); }
+
+// Runs a step of the build, or throws naming it with the tool's first complaint.
+void runStep(const std::vector<std::string>& arguments, const std::string& what) {
+    std::string output;
+    std::string reason;
+    if (!platform::runProgram(arguments, output, reason)) {
+        throw Error("cannot " + what + ": " + reason);
+    }
+}
+
+// The code that puts the user's entry behind SORTBENCH_OWN_ENTRY. The user's C++ source
+// comes in by -include, so that no path is ever written into code.
+std::string wrapperSource(const SortSpec& spec) {
+    std::string s = "#include <cstdint>\n#include <functional>\n#include \"own/entry.h\"\n";
+    if (spec.kind == Kind::c) {
+        s += "extern \"C\" void " + spec.symbol + "(std::int32_t* a, std::int32_t n);\n";
+    }
+    s += "namespace {\n";
+    if (spec.isTemplate) {
+        s += "void sortInts(std::int32_t* a, std::int32_t n) { " + spec.symbol +
+             "{}(a, n, std::less<std::int32_t>{}); }\n"
+             "void sortCounted(CountedKey* a, std::int32_t n) { " +
+             spec.symbol +
+             "{}(a, n, std::less<CountedKey>{}); }\n"
+             "template <typename E> constexpr bool declaresStable() {\n"
+             "    if constexpr (requires { E::is_stable; }) { return E::is_stable; }\n"
+             "    else { return false; }\n}\n"
+             "constexpr SortbenchOwnEntry ENTRY = {SORTBENCH_OWN_VERSION, sortInts, sortCounted, "
+             "declaresStable<" +
+             spec.symbol + ">() ? 1 : 0};\n";
+    } else {
+        s += "void sortInts(std::int32_t* a, std::int32_t n) { " + spec.symbol + "(a, n); }\n" +
+             "constexpr SortbenchOwnEntry ENTRY = {SORTBENCH_OWN_VERSION, sortInts, nullptr, 0};\n";
+    }
+    s += "}  // namespace\n"
+         "extern \"C\" __attribute__((visibility(\"default\"))) const SortbenchOwnEntry* "
+         "sortbench_own_entry() { return &ENTRY; }\n";
+    return s;
+}
+
+// A pad of 16 to 4096 bytes, a multiple of 16, drawn from the layout's seed.
+std::size_t padBytes(unsigned layout) {
+    std::mt19937 draw(layout);
+    return 16 * (1 + std::uniform_int_distribution<std::size_t>(0, 255)(draw));
+}
+
+}  // namespace
+
+SortSpec specOf(const std::string& file, const std::string& symbol, const std::string& name,
+                bool isTemplate, const std::string& compiler) {
+    SortSpec spec;
+    spec.file = file;
+    spec.source = file;
+    const std::string extension = fs::path(file).extension().string();
+    if (extension == ".c") {
+        spec.kind = Kind::c;
+    } else if (extension == ".cc" || extension == ".cpp" || extension == ".cxx") {
+        spec.kind = Kind::cxx;
+    } else if (extension == ".so") {
+        spec.kind = Kind::library;
+    } else {
+        throw Error(file + ": not a C source (.c), a C++ source (.cc, .cpp, .cxx) or a shared " +
+                    "library (.so)");
+    }
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) {
+        throw Error(file + ": no such file");
+    }
+    spec.symbol = symbol.empty() ? fs::path(file).stem().string() : symbol;
+    if (!isIdentifier(spec.symbol)) {
+        throw Error("the sort's entry '" + spec.symbol +
+                    "' is not a C identifier: name it with --entry=NAME");
+    }
+    spec.name = name.empty() ? spec.symbol : name;
+    if (!isIdentifier(spec.name)) {
+        throw Error("the sort's name '" + spec.name + "' is not a C identifier");
+    }
+    if (isTemplate && spec.kind != Kind::cxx) {
+        throw Error(file + ": a template entry is C++ source");
+    }
+    spec.isTemplate = isTemplate;
+    spec.compiler = compiler.empty() ? defaultCompiler() : compiler;
+    return spec;
+}
+
+std::string defaultCompiler() { return SORTBENCH_OWN_COMPILER; }
+
+std::vector<std::string> projectFlags() { return words(SORTBENCH_OWN_FLAGS); }
+
+bool canLoad(std::string& why) {
+#if SORTBENCH_OWN_CAN_LOAD
+    why.clear();
+    return true;
+#else
+    why =
+        "this build of sortbench-own cannot load a shared library at run time (it loads "
+        "them on Linux, linked dynamically)";
+    return false;
+#endif
+}
+
+bool canShuffleSections() { return !platform::findProgram("ld.lld").empty(); }
+
+std::vector<std::string> buildLibraries(const SortSpec& spec, const std::vector<unsigned>& layouts,
+                                        const std::string& dir) {
+    if (spec.kind == Kind::library) {
+        return std::vector<std::string>(layouts.size(), spec.source);
+    }
+    const std::string compiler = platform::findProgram(spec.compiler);
+    if (compiler.empty()) {
+        throw Error("no compiler '" + spec.compiler + "' on PATH");
+    }
+    fs::create_directories(dir);
+    const fs::path base = fs::path(dir) / spec.name;
+    std::vector<std::string> common = {compiler};
+    for (const std::string& flag : projectFlags()) {
+        common.push_back(flag);
+    }
+    for (const char* flag : {"-fPIC", "-fvisibility=hidden", "-ffunction-sections"}) {
+        common.push_back(flag);
+    }
+    const std::string wrapper = base.string() + "-entry.cpp";
+    const std::string wrapperObject = base.string() + "-entry.o";
+    const std::string userObject = base.string() + "-sort.o";
+    {
+        writeFile(wrapper, wrapperSource(spec));
+        std::vector<std::string> compileWrapper = common;
+        compileWrapper.insert(compileWrapper.end(), {"-std=c++20", "-I", SORTBENCH_OWN_SOURCE_DIR,
+                                                     "-c", wrapper, "-o", wrapperObject});
+        if (spec.kind == Kind::cxx) {
+            compileWrapper.insert(compileWrapper.begin() + 1,
+                                  {"-include", fs::absolute(spec.source).string()});
+            runStep(compileWrapper, "compile " + spec.file);
+            writeFile(userObject + ".c", "");
+            std::vector<std::string> empty = common;
+            empty.insert(empty.end(), {"-x", "c", "-c", userObject + ".c", "-o", userObject});
+            runStep(empty, "compile an empty object");
+        } else {
+            std::vector<std::string> compileUser = common;
+            compileUser.insert(compileUser.end(),
+                               {"-x", "c", "-std=c17", "-c", spec.source, "-o", userObject});
+            runStep(compileUser, "compile " + spec.file);
+            runStep(compileWrapper, "compile the entry of " + spec.file);
+        }
+    }
+    std::vector<std::string> libraries;
+    for (const unsigned layout : layouts) {
+        const std::string library = base.string() + "-" + std::to_string(layout) + ".so";
+        std::vector<std::string> link = {compiler, "-shared", "-fPIC"};
+        if (layout != 0) {
+            const std::string pad = base.string() + "-pad-" + std::to_string(layout) + ".s";
+            writeFile(pad, ".section .text.sortbench_pad,\"ax\",@progbits\n.skip " +
+                               std::to_string(padBytes(layout)) + ", 0xcc\n");
+            link.push_back(pad);
+            if (canShuffleSections()) {
+                link.push_back("-fuse-ld=lld");
+                link.push_back("-Wl,--shuffle-sections=*=" + std::to_string(layout));
+            }
+        }
+        link.insert(link.end(), {userObject, wrapperObject, "-o", library});
+        runStep(link, "link " + spec.file);
+        libraries.push_back(library);
+    }
+    return libraries;
+}
+
+std::unique_ptr<LoadedSort> loadSort(const SortSpec& spec, const std::string& library) {
+    std::string why;
+    if (!canLoad(why)) {
+        throw Error(why);
+    }
+    auto loaded = std::make_unique<LoadedSort>();
+    std::string error;
+    loaded->module = platform::Module::open(library, error);
+    if (!loaded->module) {
+        throw Error("cannot load " + library + ": " + error);
+    }
+    if (spec.kind == Kind::library) {
+        void* sort = loaded->module->symbol(spec.symbol.c_str());
+        if (sort == nullptr) {
+            throw Error(library + " exports no sort '" + spec.symbol + "' (void " + spec.symbol +
+                        "(int32_t* a, int32_t n), with C linkage)");
+        }
+        loaded->entry = {SORTBENCH_OWN_VERSION,
+                         reinterpret_cast<void (*)(std::int32_t*, std::int32_t)>(sort), nullptr, 0};
+        return loaded;
+    }
+    void* entry = loaded->module->symbol(SORTBENCH_OWN_ENTRY);
+    if (entry == nullptr) {
+        throw Error(library + " was not built by sortbench-own: it has no " SORTBENCH_OWN_ENTRY);
+    }
+    const SortbenchOwnEntry* e = reinterpret_cast<SortbenchOwnEntryFunction>(entry)();
+    if (e->version != SORTBENCH_OWN_VERSION) {
+        throw Error(library + " was built by another version of sortbench-own");
+    }
+    loaded->entry = *e;
+    return loaded;
+}
+
+void writeWhole(const std::string& path, const std::string& text) {
+    const fs::path to(path);
+    std::string name = ".";
+    name += to.filename().string();
+    name += ".partial";
+    const fs::path partial = to.parent_path() / name;
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            throw Error("cannot write " + partial.string());
+        }
+    }
+    std::error_code error;
+    fs::rename(partial, to, error);
+    if (error) {
+        throw Error("cannot write " + path + ": " + error.message());
+    }
+}
+
+std::string compilerVersion(const std::string& compiler) {
+    std::string output;
+    std::string reason;
+    const std::string path = platform::findProgram(compiler);
+    if (path.empty() || !platform::runProgram({path, "--version"}, output, reason)) {
+        return compiler;
+    }
+    return output.substr(0, output.find('\n'));
+}
+
+}  // namespace own

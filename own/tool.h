@@ -1,0 +1,72 @@
+#pragma once
+
+// What the commands of sortbench-own share: their options, the folder where they build,
+// and the check that every sort passes before it is timed.
+
+#include <string>
+#include <vector>
+
+#include "own/build.h"
+#include "own/rounds.h"
+
+namespace own {
+
+struct Options {
+    std::string command;             // check, place, compare
+    std::vector<std::string> files;  // the sorts, as given
+    std::string entry;
+    std::string name;
+    bool isTemplate = false;
+    std::string compiler;
+    std::string compilerBefore;
+    std::string compilerAfter;
+    std::string failures = "sortbench-own-failures";
+    std::string input;  // check: one input file instead of the grid
+    std::string report;
+    std::string baselines = "sortbench-baselines";
+    std::string saveBaseline;
+    std::string baseline;
+    bool across = false;
+    bool aa = false;
+    int layouts = 8;
+    int processes = 2;
+    double budget = 120.0;
+    double margin = -1.0;  // negative: derived from identical builds
+    std::string self;      // this program's file
+};
+
+// The folder where the command builds, removed when it goes.
+class WorkFolder {
+  public:
+    WorkFolder();
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// The spec of the file as given: a path, or git:REV:PATH for a file at a commit, which is
+// written into work first.
+SortSpec specFor(const Options& options, const std::string& file, const std::string& compiler,
+                 const std::string& name, const WorkFolder& work);
+
+// Builds the sort's first layout and checks it in a child process (own/check.h). Returns
+// the library checked, or throws an Error with the one line that names the failure, its
+// input and the file it was written to.
+std::string checkSort(const Options& options, const SortSpec& spec, const WorkFolder& work,
+                      std::size_t* cases = nullptr);
+
+int compareCommand(const Options& options);
+// The child of a sweep: argv after "--child-sweep".
+int childSweep(const std::vector<std::string>& arguments);
+// Saves the version under options.saveBaseline, with its time on the data set, or throws.
+void saveBaseline(const Options& options, const SortSpec& spec, const Json& time);
+int placeCommand(const Options& options);
+
+// The CPU, the compiler's version and the flags, as a baseline records them.
+Json machineOf(const SortSpec& spec);
+
+}  // namespace own
