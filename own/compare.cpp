@@ -1,14 +1,16 @@
-// sortbench-own compare: two versions of a sort, each in its own code layouts, timed in
-// pairs of layouts in processes of their own (own/rounds.h), with the ratio's interval
-// over the pairs and a verdict against a margin (stats/change.h).
+// sortbench-own compare: two versions of a sort, each in code layouts of its own, timed in
+// pairs of layouts (one of each version) in processes of their own (own/rounds.h), with
+// the ratio's interval and a verdict against a margin (stats/change.h).
 //
-// A pair of layouts (one of each version) is the replicate: both the process's state and
-// where each version's code lies change from one replicate to the next, so that the
-// interval covers the sources' ratio and not one link's. The processes run in passes, each
-// pass every pair once in a shuffled order, so that a phase of the host falls on all pairs
-// alike and no pair's processes run back to back.
+// The run is a series of passes, each a block of processes: PAIRS pairs of layouts linked
+// afresh for the pass, each pair timed in PROCESSES processes, in an order shuffled afresh,
+// so that a phase of the host falls on all of a pass's pairs alike. The pass is the
+// replicate: from one pass to the next both the host's state and where each version's code
+// lies change, so that the interval covers the sources' ratio, not one link's or one
+// moment's.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -32,8 +34,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr double COMPARE_BUDGET = 60.0;
 constexpr int MIN_ROUNDS = 3;
-constexpr int MAX_ROUNDS = 50;
+constexpr int MAX_ROUNDS = 200;
 constexpr const char* BEFORE = "before";
 constexpr const char* AFTER = "after";
 
@@ -61,79 +64,26 @@ std::string estimateText(const Json& e, int digits) {
 
 std::string percent(double share) { return report::fixed(100.0 * share, 1) + " %"; }
 
-// The figures of the rounds: each version's time, the ratio, the spreads and the margin.
-Json figuresOf(const Rounds& rounds, std::size_t layouts, double givenMargin) {
-    const stats::Flags quiet = stats::quietTimes(rounds.ms, rounds.process, rounds.at);
+// The figures of the rounds (stats::compareVersions), as the comparison's JSON.
+Json figuresOf(const Rounds& rounds, double givenMargin) {
     const std::size_t before = column(rounds, BEFORE);
     const std::size_t after = column(rounds, AFTER);
+    const stats::ChangeFigures c =
+        stats::compareVersions(rounds.ms, rounds.process, rounds.at, rounds.replicate,
+                               rounds.layout, before, after, givenMargin);
     Json figures;
-    std::vector<std::vector<double>> layoutTimes(2);
-    Json spreads;
-    for (const std::size_t v : {before, after}) {
-        std::vector<double> times;
-        std::vector<bool> keep;
-        for (std::size_t r = 0; r < rounds.ms.size(); ++r) {
-            times.push_back(rounds.ms[r][v]);
-            keep.push_back(quiet[r][v]);
-        }
-        figures["times"][rounds.labels[v]] =
-            estimateJson(stats::replicateMedian(times, keep, rounds.replicate));
-        // Each layout's time, and each process's around its layout's.
-        std::vector<double> processDeviations;
-        std::vector<double> perLayout;
-        for (std::size_t layout = 0; layout < layouts; ++layout) {
-            std::vector<double> all;
-            std::vector<std::vector<double>> byProcess;
-            std::vector<std::size_t> processes;
-            for (std::size_t r = 0; r < rounds.ms.size(); ++r) {
-                if (rounds.replicate[r] != layout || !keep[r]) {
-                    continue;
-                }
-                all.push_back(times[r]);
-                const auto at = std::find(processes.begin(), processes.end(), rounds.process[r]);
-                if (at == processes.end()) {
-                    processes.push_back(rounds.process[r]);
-                    byProcess.push_back({times[r]});
-                } else {
-                    byProcess[static_cast<std::size_t>(at - processes.begin())].push_back(times[r]);
-                }
-            }
-            if (all.empty()) {
-                continue;
-            }
-            const double centre = stats::median(all);
-            perLayout.push_back(centre);
-            for (const std::vector<double>& p : byProcess) {
-                processDeviations.push_back(std::log(stats::median(p) / centre));
-            }
-        }
-        layoutTimes[v == before ? 0 : 1] = perLayout;
-        std::vector<double> layoutDeviations;
-        for (const double t : perLayout) {
-            layoutDeviations.push_back(std::log(t / stats::median(perLayout)));
-        }
-        figures["layout_times"][rounds.labels[v]] = perLayout;
-        spreads["layouts"][rounds.labels[v]] = number(stats::logSpread(layoutDeviations));
-        spreads["processes"][rounds.labels[v]] = number(stats::logSpread(processDeviations));
+    for (const auto& [label, v] : {std::pair{BEFORE, &c.before}, std::pair{AFTER, &c.after}}) {
+        figures["times"][label] = estimateJson(v->time);
+        figures["layout_times"][label] = v->layoutTimes;
+        figures["spread"]["layouts"][label] = number(v->layoutSpread);
+        figures["spread"]["processes"][label] = number(v->processSpread);
     }
-    figures["spread"] = spreads;
-    const stats::Estimate ratio =
-        stats::pairedRatio(rounds.ms, quiet, rounds.replicate, after, before);
-    figures["ratio"] = estimateJson(ratio);
-    const double derived = stats::identicalBuildsMargin(layoutTimes);
-    const double margin = givenMargin >= 0.0 ? givenMargin : derived;
-    figures["margin"] = {{"value", number(margin)},
+    figures["ratio"] = estimateJson(c.ratio);
+    figures["margin"] = {{"value", number(c.margin)},
                          {"source", givenMargin >= 0.0 ? "given" : "identical builds"},
-                         {"identical_builds", number(derived)}};
-    figures["verdict"] =
-        std::isnan(margin) ? "undecided" : stats::changeName(stats::changeVerdict(ratio, margin));
-    std::size_t setAside = 0;
-    for (const auto& round : quiet) {
-        setAside += static_cast<std::size_t>(std::count(round.begin(), round.end(), false));
-    }
-    figures["set_aside"] = rounds.ms.empty() ? 0.0
-                                             : static_cast<double>(setAside) /
-                                                   static_cast<double>(2 * rounds.ms.size());
+                         {"identical_builds", number(c.derivedMargin)}};
+    figures["verdict"] = stats::changeName(c.verdict);
+    figures["set_aside"] = c.setAside;
     return figures;
 }
 
@@ -254,10 +204,10 @@ std::string pageOf(const Json& c) {
     std::ostringstream page;
     page << "# " << c["before"]["name"].get<std::string>() << " against "
          << c["after"]["name"].get<std::string>() << "\n\n"
-         << c["layouts"].get<int>() << " code layouts of each version, "
-         << c["processes_per_layout"].get<int>() << " processes per pair of layouts, "
-         << c["rounds_per_process"].get<int>() << " rounds a process, on "
-         << c["machine"]["cpu_model"].get<std::string>()
+         << c["passes"].get<int>() << " passes, each of " << c["layouts"].get<int>()
+         << " pairs of code layouts linked afresh, " << c["processes_per_layout"].get<int>()
+         << " processes per pair, " << c["rounds_per_process"].get<int>()
+         << " rounds a process, on " << c["machine"]["cpu_model"].get<std::string>()
          << (c["sections_shuffled"].get<bool>() ? "; each layout pads the sort and shuffles its "
                                                   "sections"
                                                 : "; each layout pads the sort (no lld: sections "
@@ -280,14 +230,14 @@ std::string pageOf(const Json& c) {
              << "\n";
     }
     page << "\nAfter over before: " << estimateText(f["ratio"], 3) << " (median over "
-         << f["ratio"]["replicates"].get<std::size_t>() << " pairs of layouts, "
+         << f["ratio"]["replicates"].get<std::size_t>() << " passes, "
          << report::fixed(100.0 * stats::CONFIDENCE, 0) << " % interval): **"
          << f["verdict"].get<std::string>() << "**, against a margin of "
          << (f["margin"]["value"].is_null() ? std::string("none")
                                             : percent(f["margin"]["value"].get<double>()))
          << (f["margin"]["source"] == "given" ? " (given)"
-                                              : " (what identical builds show here: twice the "
-                                                "spread across layouts, at least 1 %)")
+                                              : " (what identical builds show here: the spread "
+                                                "across layouts, at least 1 %)")
          << ".\n";
     return page.str();
 }
@@ -307,9 +257,9 @@ void writeCompareReport(const Options& options, const Json& c, const std::string
     }
     folder.write("compare.dat", dat.str());
     folder.write("compare.gp",
-                 "set terminal pngcairo size 800,500\nset output 'compare.png'\n"
-                 "set title 'Each layout pair: median time on the data set'\n"
-                 "set xlabel 'pair of layouts'\nset ylabel 'ms'\nset key outside\n"
+                 "set terminal pngcairo size 800,500 noenhanced\nset output 'compare.png'\n"
+                 "set title 'Each pair of layouts: its median time on the data set'\n"
+                 "set xlabel 'pair of layouts, pass by pass'\nset ylabel 'ms'\nset key outside\n"
                  "plot 'compare.dat' using 1:2 with points pt 7 title 'before', "
                  "'' using 1:3 with points pt 5 title 'after'\n");
     const bool drawing = report::canDraw();
@@ -359,34 +309,41 @@ int compareCommand(const Options& options) {
         checkSort(options, after, work);
     }
     std::mt19937 draw(std::random_device{}());
-    const std::vector<unsigned> beforeSeeds = drawLayouts(draw, options.layouts);
-    const std::vector<unsigned> afterSeeds = drawLayouts(draw, options.layouts);
+    const std::size_t pairs = static_cast<std::size_t>(options.layouts);
+    const std::size_t passes = static_cast<std::size_t>(options.passes);
+    const std::vector<unsigned> beforeSeeds = drawLayouts(draw, options.layouts * options.passes);
+    const std::vector<unsigned> afterSeeds = drawLayouts(draw, options.layouts * options.passes);
     const std::vector<std::string> beforeLibraries = buildLibraries(
         before, beforeSeeds, (fs::path(work.path()) / "before" / before.name).string());
     const std::vector<std::string> afterLibraries =
         buildLibraries(after, afterSeeds, (fs::path(work.path()) / "after" / after.name).string());
-    const auto pair = [&](std::size_t k) {
+    // Pair k of pass p is the libraries' layout p * pairs + k.
+    const auto pair = [&](std::size_t layout) {
         return std::vector<TimedBuild>{
-            {BEFORE, beforeLibraries[k], before.kind == Kind::library ? before.symbol : ""},
-            {AFTER, afterLibraries[k], after.kind == Kind::library ? after.symbol : ""}};
+            {BEFORE, beforeLibraries[layout], before.kind == Kind::library ? before.symbol : ""},
+            {AFTER, afterLibraries[layout], after.kind == Kind::library ? after.symbol : ""}};
     };
-    // One round first, to plan the rest from its cost; it is not counted.
+    // One process of one round first, to plan the rest from its cost; it is not counted.
     Rounds probe;
+    const auto probeStart = std::chrono::steady_clock::now();
     runProcess(options.self, pair(0), false, 1, 0, probe);
-    const double roundSeconds = (probe.ms[0][0] + probe.ms[0][1]) / 1000.0;
-    const double processes = static_cast<double>(options.layouts * options.processes);
+    const double probeSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - probeStart).count();
+    const double roundSeconds = std::max((probe.ms[0][0] + probe.ms[0][1]) / 1000.0, 1e-6);
+    const double processes = static_cast<double>(passes * pairs) * options.processes;
+    const double perProcess =
+        options.budget / processes - std::max(probeSeconds - roundSeconds, 0.0);
     const int rounds =
-        std::clamp(static_cast<int>(options.budget / (processes * std::max(roundSeconds, 1e-6))),
-                   MIN_ROUNDS, MAX_ROUNDS);
+        std::clamp(static_cast<int>(perProcess / roundSeconds), MIN_ROUNDS, MAX_ROUNDS);
     Rounds all;
-    std::vector<std::size_t> order(static_cast<std::size_t>(options.layouts));
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        order[k] = k;
-    }
-    for (int pass = 0; pass < options.processes; ++pass) {
+    for (std::size_t p = 0; p < passes; ++p) {
+        std::vector<std::size_t> order;
+        for (std::size_t k = 0; k < pairs * static_cast<std::size_t>(options.processes); ++k) {
+            order.push_back(p * pairs + k % pairs);
+        }
         std::shuffle(order.begin(), order.end(), draw);
-        for (const std::size_t k : order) {
-            runProcess(options.self, pair(k), false, rounds, k, all);
+        for (const std::size_t layout : order) {
+            runProcess(options.self, pair(layout), false, rounds, p, all, layout);
         }
     }
     Json c;
@@ -396,12 +353,13 @@ int compareCommand(const Options& options) {
     c["before"] = specJson(before);
     c["after"] = specJson(after);
     c["aa"] = options.aa;
+    c["passes"] = options.passes;
     c["layouts"] = options.layouts;
     c["layout_seeds"] = {{BEFORE, beforeSeeds}, {AFTER, afterSeeds}};
     c["sections_shuffled"] = canShuffleSections();
     c["processes_per_layout"] = options.processes;
     c["rounds_per_process"] = rounds;
-    c["figures"] = figuresOf(all, order.size(), options.margin);
+    c["figures"] = figuresOf(all, options.margin);
     if (!saved.is_null()) {
         c["baseline"] = {{"name", options.baseline},
                          {"saved", saved.value("saved", Json())},
@@ -410,7 +368,8 @@ int compareCommand(const Options& options) {
     Json roundsJson = Json::array();
     for (std::size_t r = 0; r < all.ms.size(); ++r) {
         roundsJson.push_back({{"process", all.process[r]},
-                              {"pair", all.replicate[r]},
+                              {"pass", all.replicate[r]},
+                              {"layout", all.layout[r]},
                               {"at", all.at[r]},
                               {"ms", all.ms[r]}});
     }
@@ -420,7 +379,10 @@ int compareCommand(const Options& options) {
         writeCompareReport(options, c, page);
     }
     if (!options.saveBaseline.empty()) {
-        saveBaseline(options, after, c["figures"]["times"][AFTER]);
+        // The version compared: the later one, or in an A/A run the one source under its
+        // own name.
+        saveBaseline(options, options.aa ? before : after,
+                     c["figures"]["times"][options.aa ? BEFORE : AFTER]);
     }
     std::fputs(page.c_str(), stdout);
     return 0;

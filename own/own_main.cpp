@@ -30,8 +30,8 @@ constexpr const char* PROGRAM = "sortbench-own";
 constexpr const char* USAGE =
     "usage: sortbench-own check SORT [--input=FILE] [--failures=DIR] [SORT OPTIONS]\n"
     "       sortbench-own place SORT --report=OUTDIR [--save-baseline=NAME] [SORT OPTIONS]\n"
-    "       sortbench-own compare BEFORE AFTER [--aa] [--margin=M] [--layouts=K]\n"
-    "                     [--processes=P] [--budget=S] [--report=OUTDIR]\n"
+    "       sortbench-own compare BEFORE AFTER [--margin=M] [--passes=P] [--layouts=K]\n"
+    "                     [--processes=Q] [--budget=S] [--report=OUTDIR]\n"
     "                     [--compiler-before=CXX] [--compiler-after=CXX] [SORT OPTIONS]\n"
     "       sortbench-own compare SORT --aa | --baseline=NAME [--across] [...]\n"
     "SORT is a C source (.c), a C++ source (.cc, .cpp, .cxx), a shared library (.so) or\n"
@@ -41,9 +41,10 @@ constexpr const char* USAGE =
     "and names the first failure and the file its input was written to (in DIR, default\n"
     "sortbench-own-failures). place times it on the data set among the classics and on\n"
     "every shape of input, and writes the report folder OUTDIR. compare times two versions\n"
-    "in K code layouts each (default 8), P processes per pair of layouts (default 2), within\n"
-    "about S seconds of rounds (default 120), and calls the change slower, faster, no\n"
-    "difference or undecided against the margin (default: what identical builds show here).\n"
+    "in P passes (default 10), each of K pairs of code layouts linked afresh (default 4), Q\n"
+    "processes per pair (default 3), within about S seconds of rounds (default 60), and calls\n"
+    "the change slower, faster, no difference or undecided against the margin (default: what\n"
+    "identical builds show here). --aa compares one sort with itself, each in its own layouts.\n"
     "Baselines are kept in --baselines=DIR (default sortbench-baselines).\n";
 
 struct Usage {
@@ -132,7 +133,9 @@ Options parse(int argc, char** argv) {
         } else if (a == "--aa") {
             o.aa = true;
         } else if (a.starts_with("--layouts=")) {
-            o.layouts = wholeNumber("--layouts", value("--layouts="), 5, 64);
+            o.layouts = wholeNumber("--layouts", value("--layouts="), 2, 64);
+        } else if (a.starts_with("--passes=")) {
+            o.passes = wholeNumber("--passes", value("--passes="), 5, 100);
         } else if (a.starts_with("--processes=")) {
             o.processes = wholeNumber("--processes", value("--processes="), 1, 100);
         } else if (a.starts_with("--budget=")) {

@@ -39,7 +39,14 @@ constexpr std::int32_t FIRST_N = 1 << 8;
 constexpr std::int32_t LAST_N = 1 << 15;
 constexpr double SWEEP_CALL_SECONDS = 0.05;
 constexpr int SWEEPS = 7;
-constexpr int BENCH_PROCESSES = 15;
+// The bench's share of the budget goes to processes of BENCH_ROUNDS rounds each, as many as
+// it pays for, from MIN_BENCH_PROCESSES to MAX_BENCH_PROCESSES: the process is the
+// replicate, so that many short processes give the surest intervals.
+constexpr double PLACE_BUDGET = 120.0;
+constexpr double BENCH_SHARE = 0.5;
+constexpr int BENCH_ROUNDS = 3;
+constexpr int MIN_BENCH_PROCESSES = 10;
+constexpr int MAX_BENCH_PROCESSES = 60;
 constexpr std::int32_t COUNT_N = 1 << 12;
 constexpr const char* SORT_LABEL = "yours";
 
@@ -254,16 +261,21 @@ int placeCommand(const Options& options) {
     // The data set: a first round plans the rest and is not counted.
     const std::vector<TimedBuild> builds = {{SORT_LABEL, library, symbol}};
     Rounds probe;
+    const auto probeStart = std::chrono::steady_clock::now();
     runProcess(options.self, builds, true, 1, 0, probe);
+    const double probeSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - probeStart).count();
     double roundSeconds = 0.0;
     for (const double ms : probe.ms[0]) {
         roundSeconds += ms / 1000.0;
     }
-    const int rounds = std::clamp(
-        static_cast<int>(0.5 * options.budget / (BENCH_PROCESSES * std::max(roundSeconds, 1e-6))),
-        3, 20);
+    const double budget = options.budget > 0.0 ? options.budget : PLACE_BUDGET;
+    const double processSeconds = probeSeconds + (BENCH_ROUNDS - 1) * roundSeconds;
+    const int processes = std::clamp(static_cast<int>(BENCH_SHARE * budget / processSeconds),
+                                     MIN_BENCH_PROCESSES, MAX_BENCH_PROCESSES);
+    const int rounds = BENCH_ROUNDS;
     Rounds bench;
-    for (int p = 0; p < BENCH_PROCESSES; ++p) {
+    for (int p = 0; p < processes; ++p) {
         runProcess(options.self, builds, true, rounds, static_cast<std::size_t>(p), bench);
     }
     std::fprintf(stderr, "Timing it on every shape, %d sweeps\n", SWEEPS);
@@ -334,9 +346,8 @@ int placeCommand(const Options& options) {
                  {"entry", spec.symbol},
                  {"template", spec.isTemplate}};
     p["check_inputs"] = checked;
-    p["bench"] = {{"processes", BENCH_PROCESSES},
-                  {"rounds_per_process", rounds},
-                  {"figures", benchFigures(bench)}};
+    p["bench"] = {
+        {"processes", processes}, {"rounds_per_process", rounds}, {"figures", benchFigures(bench)}};
     p["scaling"] = scaling;
     if (spec.isTemplate) {
         const std::unique_ptr<LoadedSort> loaded = loadSort(spec, library);
@@ -361,7 +372,7 @@ int placeCommand(const Options& options) {
     folder.write("own.md", page);
     folder.write("scaling.dat", dat.str());
     std::ostringstream gp;
-    gp << "set terminal pngcairo size 1000,650\nset output 'scaling.png'\n"
+    gp << "set terminal pngcairo size 1000,650 noenhanced\nset output 'scaling.png'\n"
        << "set title '" << spec.name << ": time per element on every shape'\n"
        << "set logscale xy 2\nset xlabel 'n'\nset ylabel 'ns per element'\nset key outside\n"
        << "plot ";

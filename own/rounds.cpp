@@ -107,7 +107,7 @@ int childRounds(const std::vector<std::string>& arguments) {
 }
 
 void runProcess(const std::string& self, const std::vector<TimedBuild>& builds, bool classics,
-                int rounds, std::size_t replicate, Rounds& into) {
+                int rounds, std::size_t replicate, Rounds& into, std::size_t layout) {
     std::vector<std::string> arguments = {self, "--child-rounds",
                                           "--rounds=" + std::to_string(rounds)};
     if (classics) {
@@ -144,6 +144,7 @@ void runProcess(const std::string& self, const std::vector<TimedBuild>& builds, 
         into.at.push_back(round["at"].get<double>() - into.origin);
         into.process.push_back(process);
         into.replicate.push_back(replicate);
+        into.layout.push_back(layout);
     }
 }
 

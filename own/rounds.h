@@ -41,13 +41,15 @@ struct Rounds {
     std::vector<std::size_t> process;  // numbered from 0
     std::vector<double> at;            // seconds since the first process started
     std::vector<std::size_t> replicate;
+    std::vector<std::size_t> layout;  // the builds' layout, where they have one
     double origin = -1.0;  // when the first process's first round started, since the epoch
 };
 
 // Runs one process of the tool (self) on the builds, rounds rounds, the classics too where
-// asked, and adds its rounds under replicate. Throws an Error naming the process.
+// asked, and adds its rounds under replicate and layout. Throws an Error naming the
+// process.
 void runProcess(const std::string& self, const std::vector<TimedBuild>& builds, bool classics,
-                int rounds, std::size_t replicate, Rounds& into);
+                int rounds, std::size_t replicate, Rounds& into, std::size_t layout = 0);
 
 // Column of label, or throws.
 std::size_t column(const Rounds& rounds, const std::string& label);

@@ -28,9 +28,10 @@ struct Options {
     std::string baseline;
     bool across = false;
     bool aa = false;
-    int layouts = 8;
-    int processes = 2;
-    double budget = 120.0;
+    int layouts = 4;  // pairs of layouts per pass
+    int passes = 10;
+    int processes = 3;     // per pair of layouts
+    double budget = -1.0;  // seconds of rounds; negative: the command's own default
     double margin = -1.0;  // negative: derived from identical builds
     std::string self;      // this program's file
 };

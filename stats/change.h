@@ -27,12 +27,12 @@ Change changeVerdict(const Estimate& ratio, double margin);
 
 // The margin that identical code shows here: each version's layouts are the same source
 // linked apart, so how far their times lie from one another is what a relink alone moves a
-// time by on this machine. layoutTimes[v][l] is version v's time in its layout l (the
-// median of its quiet rounds). The margin is LAYOUT_MARGIN_SPREADS times the spread of
-// every layout's time around its version's median (logSpread of the pooled logarithmic
-// deviations), and at least MIN_MARGIN: a change that a relink could make alone counts as
-// no difference. NaN where no version has two layouts.
-inline constexpr double LAYOUT_MARGIN_SPREADS = 2.0;
+// time by on this machine. layoutTimes[g] is a group of one version's layouts timed
+// together (one pass's), each the median of its quiet rounds. The margin is
+// LAYOUT_MARGIN_SPREADS times the spread of every layout's time around its group's median
+// (logSpread of the pooled logarithmic deviations), and at least MIN_MARGIN: a change that
+// a relink could make alone counts as no difference. NaN where no group has two layouts.
+inline constexpr double LAYOUT_MARGIN_SPREADS = 1.0;
 inline constexpr double MIN_MARGIN = 0.01;
 double identicalBuildsMargin(const std::vector<std::vector<double>>& layoutTimes);
 
@@ -40,5 +40,39 @@ double identicalBuildsMargin(const std::vector<std::vector<double>>& layoutTimes
 // median absolute value, the standard deviation for normal deviations, unmoved by a few
 // outliers. NaN with no value.
 double logSpread(const std::vector<double>& logDeviations);
+
+// A comparison's figures from its rounds, as sortbench-own compare takes them. rounds[r]
+// holds both versions' times (columns before and after); process[r] and at[r] say which
+// process ran round r and when (for quietTimes); layout[r] names the pair of layouts (one
+// of each version) that it timed, and pass[r] the pass that the pair belongs to. A pass is
+// the replicate: a block of processes run together, each of its pairs of layouts linked
+// afresh for it, so that from one pass to the next both the host's state and where each
+// version's code lies change, and the interval covers the sources' ratio, not one link's
+// or one moment's. Each version's time and the ratio count the quiet rounds alone. A
+// version's layout times are the medians of its quiet times in each layout; its spread
+// across layouts is the logSpread of those around their pass's median, and its spread
+// across processes that of each process's median around its layout's.
+struct VersionFigures {
+    Estimate time;
+    std::vector<double> layoutTimes;  // one per layout with a quiet round
+    double layoutSpread;
+    double processSpread;
+};
+
+struct ChangeFigures {
+    VersionFigures before;
+    VersionFigures after;
+    Estimate ratio;        // after over before
+    double margin;         // the one judged against: given, or identicalBuildsMargin
+    double derivedMargin;  // identicalBuildsMargin of the layout times, each pass a group
+    Change verdict;
+    double setAside;  // the share of the times that were not quiet
+};
+
+// givenMargin < 0 asks for the derived margin. Requires a round.
+ChangeFigures compareVersions(const Rounds& rounds, const std::vector<std::size_t>& process,
+                              const std::vector<double>& at, const std::vector<std::size_t>& pass,
+                              const std::vector<std::size_t>& layout, std::size_t before,
+                              std::size_t after, double givenMargin);
 
 }  // namespace stats

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "stats/change.h"
+
+// The comparison of two versions of a sort, as sortbench-own compare makes it
+// (stats::compareVersions), on simulated hosts whose truth is known: PASSES passes, each of
+// PAIRS pairs of code layouts linked afresh (each layout moving its version's time by a
+// drawn factor), each pair timed in PROCESSES processes, a pass's processes in shuffled
+// order. The
+// ratio's interval must cover the truth at its stated rate, identical sources must rarely
+// be called different, and a tenth's slowdown must be called slower, whatever the host
+// does that the method claims to withstand.
+
+namespace {
+
+constexpr int RUNS = 300;
+constexpr int PASSES = 10;
+constexpr std::size_t PAIRS = 4;
+constexpr int PROCESSES = 3;
+constexpr int ROUNDS = 20;
+constexpr double BEFORE_MS = 2.4;
+constexpr double ROUND_SECONDS = 0.005;
+constexpr double PROCESS_SECONDS = 0.03;
+
+struct Host {
+    const char* name;
+    double truth = 1.0;  // after over before, the sources'
+    double layoutSigma = 0.015;
+    bool phase = false;          // a fifth of the processes, in runs, before 1.8x, after 1.5x
+    bool oddRound = false;       // one round 10 % faster in both versions
+    bool processOffset = false;  // each process moves each version by 1 to 2 %, up or down
+    double carry = 0.0;          // each version's speed carries from process to process
+};
+
+void PrintTo(const Host& host, std::ostream* out) { *out << host.name; }
+
+struct SimulatedComparison {
+    stats::Rounds rounds;
+    std::vector<std::size_t> process;
+    std::vector<double> at;
+    std::vector<std::size_t> pass;
+    std::vector<std::size_t> layout;
+};
+
+SimulatedComparison simulate(const Host& host, std::mt19937_64& random) {
+    std::normal_distribution<double> normal;
+    std::uniform_real_distribution<double> uniform;
+    const int processes = PASSES * static_cast<int>(PAIRS) * PROCESSES;
+    // The slow phase: a run of a fifth of the processes, starting anywhere.
+    const int phaseLength = processes / 5;
+    const int phaseStart = static_cast<int>(uniform(random) * (processes - phaseLength));
+    const int oddRound = static_cast<int>(uniform(random) * processes * ROUNDS);
+    double carried[2] = {0.02 * normal(random), 0.02 * normal(random)};
+    SimulatedComparison run;
+    int p = 0;
+    for (int pass = 0; pass < PASSES; ++pass) {
+        std::vector<double> layout[2];
+        for (auto& version : layout) {
+            for (std::size_t k = 0; k < PAIRS; ++k) {
+                version.push_back(std::exp(host.layoutSigma * normal(random)));
+            }
+        }
+        std::vector<std::size_t> order;
+        for (std::size_t k = 0; k < PAIRS * PROCESSES; ++k) {
+            order.push_back(k % PAIRS);
+        }
+        std::shuffle(order.begin(), order.end(), random);
+        for (const std::size_t k : order) {
+            double offset[2] = {1.0, 1.0};
+            for (int v = 0; v < 2; ++v) {
+                const double size = 0.01 + 0.01 * uniform(random);
+                if (host.processOffset) {
+                    offset[v] = std::exp(uniform(random) < 0.5 ? -size : size);
+                }
+                carried[v] = host.carry * carried[v] +
+                             std::sqrt(1.0 - host.carry * host.carry) * 0.02 * normal(random);
+            }
+            const bool slow = host.phase && p >= phaseStart && p < phaseStart + phaseLength;
+            for (int r = 0; r < ROUNDS; ++r) {
+                std::vector<double> ms(2);
+                for (int v = 0; v < 2; ++v) {
+                    ms[static_cast<std::size_t>(v)] =
+                        BEFORE_MS * (v == 1 ? host.truth : 1.0) * layout[v][k] * offset[v] *
+                        std::exp(0.01 * normal(random)) *
+                        (host.carry > 0.0 ? std::exp(carried[v]) : 1.0) *
+                        (slow ? (v == 0 ? 1.8 : 1.5) : 1.0) *
+                        (host.oddRound && p * ROUNDS + r == oddRound ? 0.9 : 1.0);
+                }
+                run.rounds.push_back(ms);
+                run.process.push_back(static_cast<std::size_t>(p));
+                run.at.push_back(p * (PROCESS_SECONDS + ROUNDS * ROUND_SECONDS) +
+                                 r * ROUND_SECONDS);
+                run.pass.push_back(static_cast<std::size_t>(pass));
+                run.layout.push_back(static_cast<std::size_t>(pass) * PAIRS + k);
+            }
+            ++p;
+        }
+    }
+    return run;
+}
+
+class ChangeCoverage : public testing::TestWithParam<Host> {};
+
+// The interval covers the truth in at least 85 % of the runs that give one (nominal 90 %),
+// nearly every run gives one; where the truth is 1, a difference is called in at most
+// 10 % of the runs; where it is 1.10, slower is called in at least 90 %.
+TEST_P(ChangeCoverage, OfTheRatioAndTheVerdicts) {
+    const Host& host = GetParam();
+    std::mt19937_64 random(std::hash<std::string>{}(host.name));
+    int sure = 0;
+    int covered = 0;
+    int different = 0;
+    int slower = 0;
+    double margins = 0.0;
+    for (int k = 0; k < RUNS; ++k) {
+        const SimulatedComparison run = simulate(host, random);
+        const stats::ChangeFigures f = stats::compareVersions(run.rounds, run.process, run.at,
+                                                              run.pass, run.layout, 0, 1, -1.0);
+        margins += f.margin / RUNS;
+        if (f.ratio.sure) {
+            ++sure;
+            covered += f.ratio.lo <= host.truth && host.truth <= f.ratio.hi;
+        }
+        different += f.verdict == stats::Change::Slower || f.verdict == stats::Change::Faster;
+        slower += f.verdict == stats::Change::Slower;
+    }
+    std::printf(
+        "%s: %d of %d runs gave an interval, %d covered the truth; %d called a "
+        "difference, %d slower; mean margin %.2f %%\n",
+        host.name, sure, RUNS, covered, different, slower, 100.0 * margins);
+    EXPECT_GE(sure, 0.9 * RUNS);
+    EXPECT_GE(covered, 0.85 * sure);
+    if (host.truth == 1.0) {
+        EXPECT_LE(different, 0.10 * RUNS);
+    } else {
+        EXPECT_GE(slower, 0.90 * RUNS);
+    }
+}
+
+const Host HOSTS[] = {
+    {"identical, quiet"},
+    {"identical, layouts 3 %", 1.0, 0.03},
+    {"identical, a slow phase hitting the versions unequally", 1.0, 0.015, true},
+    {"identical, one round 10 % faster", 1.0, 0.015, false, true},
+    {"identical, offset per process", 1.0, 0.015, false, false, true},
+    {"identical, each version carries over 0.9", 1.0, 0.015, false, false, false, 0.9},
+    {"a tenth slower, quiet", 1.10},
+    {"a tenth slower, layouts 3 %", 1.10, 0.03},
+    {"a tenth slower, a slow phase hitting the versions unequally", 1.10, 0.015, true},
+    {"a tenth slower, offset per process, carries over 0.9", 1.10, 0.015, false, false, true, 0.9},
+};
+
+std::string testName(const testing::TestParamInfo<Host>& param) {
+    std::string name;
+    for (const char c : std::string(param.param.name)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ChangeCoverage, testing::ValuesIn(HOSTS), testName);
+
+// The verdict's edges, on intervals given whole.
+TEST(ChangeVerdict, ReadsTheIntervalAgainstTheMargin) {
+    const auto estimate = [](double lo, double hi, bool sure = true) {
+        return stats::Estimate{(lo + hi) / 2, lo, hi, 0.9, 10, 10, sure};
+    };
+    struct Row {
+        double lo;
+        double hi;
+        bool sure;
+        stats::Change verdict;
+    } rows[] = {
+        {1.03, 1.05, true, stats::Change::Slower},
+        {1.019, 1.05, true, stats::Change::Undecided},
+        {0.95, 0.97, true, stats::Change::Faster},
+        {0.99, 1.01, true, stats::Change::NoDifference},
+        {1 / 1.02, 1.02, true, stats::Change::NoDifference},
+        {0.97, 1.01, true, stats::Change::Undecided},
+        {1.1, 1.2, false, stats::Change::Undecided},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(stats::changeVerdict(estimate(row.lo, row.hi, row.sure), 0.02), row.verdict)
+            << row.lo << " to " << row.hi;
+    }
+}
+
+// Identical builds: the margin is LAYOUT_MARGIN_SPREADS times the spread of the layouts around
+// their version's median, and never below the floor; a version with one layout tells nothing.
+TEST(ChangeVerdict, DerivesTheMarginFromIdenticalBuilds) {
+    EXPECT_DOUBLE_EQ(stats::identicalBuildsMargin({{1.0, 1.0, 1.0}, {2.0, 2.0}}),
+                     stats::MIN_MARGIN);
+    const double e = std::exp(0.05);
+    const double margin = stats::identicalBuildsMargin({{1.0 / e, e}, {2.0 / e, 2.0 * e}});
+    EXPECT_NEAR(margin, std::expm1(stats::LAYOUT_MARGIN_SPREADS * 1.4826 * 0.05), 1e-12);
+    EXPECT_TRUE(std::isnan(stats::identicalBuildsMargin({{1.0}, {2.0}})));
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Usage: tests/own_test.sh CASE SORTBENCH-OWN SOURCE-DIR
+#
+# sortbench-own end to end, one CASE a test:
+#   faults     every planted faulty sort is refused with its one line, which names the
+#              fault and the first input that shows it; the input is written to a file
+#              that reproduces the failure; an earlier report and other files are left as
+#              they were
+#   examples   the examples pass their check
+#   aa         one source under two names, each in its own layouts: no difference
+#   slower     a planted slowdown of about a tenth, against the example saved as a
+#              baseline: slower; a baseline from another CPU is refused
+#   place      the example's report folder: its tables, its JSON and its picture
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/lib/json_checks.sh
+. "$here/lib/json_checks.sh"
+# shellcheck source=tests/lib/needs.sh
+. "$here/lib/needs.sh"
+case_name=$1
+own=$2
+src=$3
+needs jq jq
+fixtures=$src/tests/fixtures/own
+cd "$tmp" || exit 1
+
+fail() {
+  echo "FAILED: $*" >&2
+  failed=1
+}
+
+case "$case_name" in
+  faults)
+    # An earlier report and an earlier file in the failures' folder, which must survive.
+    mkdir -p report failures
+    echo '{"earlier": true}' > report/own.json
+    echo "earlier" > failures/notes.txt
+    before=$(cat report/own.json failures/notes.txt | md5sum)
+    # file | extra flag | the line's fault | the first input that shows it
+    while IFS='|' read -r file flag fault input; do
+      [ -n "$file" ] || continue
+      # shellcheck disable=SC2086  # flag is empty or one word
+      "$own" place "$fixtures/$file" $flag --failures=failures --report=report \
+        > out.txt 2> err.txt
+      status=$?
+      lines=$(wc -l < err.txt)
+      line=$(cat err.txt)
+      [ "$status" = 1 ] || fail "$file: exit status $status, not 1"
+      [ "$lines" = 1 ] || fail "$file: $lines lines on standard error, not 1: $line"
+      [ ! -s out.txt ] || fail "$file: wrote to standard output"
+      case "$line" in
+        *"fails its check: it $fault"*" on $input; the input is in "*) ;;
+        *) fail "$file: the line does not name '$fault' on '$input': $line" ;;
+      esac
+      written=${line##*the input is in }
+      [ -s "$written" ] || fail "$file: no input file $written"
+      # The file alone reproduces the failure.
+      # shellcheck disable=SC2086
+      "$own" check "$fixtures/$file" $flag --input="$written" > /dev/null 2> again.txt
+      grep -qF "fails its check: it $fault" again.txt ||
+        fail "$file: its input file does not reproduce the failure: $(cat again.txt)"
+    done <<'TABLE'
+wrong_on_descending.c||leaves the values out of ascending order|descending, n = 64, seed 1
+write_past_end.c||writes a[1], one past the end,|random, n = 1, seed 1
+read_before_start.c||reads a[-1], before the start,|random, n = 1, seed 1
+crash_on_empty.c||crashes (SIGFPE)|random, n = 0, seed 1
+loop_on_equal_keys.c||runs past its bound|all_equal, n = 2, seed 1
+unstable_template.cpp|--template|declares itself stable (is_stable) but reorders equal keys|extremes, n = 5, seed 1
+TABLE
+    after=$(cat report/own.json failures/notes.txt | md5sum)
+    [ "$before" = "$after" ] || fail "an earlier report or file was changed"
+    [ "$(ls report)" = "own.json" ] || fail "the report folder gained files: $(ls report)"
+    ;;
+  examples)
+    "$own" check "$src/examples/heap_sort.c" > out.txt 2>&1 ||
+      fail "heap_sort fails: $(cat out.txt)"
+    grep -q "^heap_sort passes its check: [0-9]* inputs" out.txt || fail "$(cat out.txt)"
+    "$own" check "$src/examples/binary_insertion_sort.cpp" --template > out.txt 2>&1 ||
+      fail "binary_insertion_sort fails: $(cat out.txt)"
+    grep -q "and on the counting element" out.txt || fail "$(cat out.txt)"
+    ;;
+  aa)
+    "$own" compare "$src/examples/heap_sort.c" --aa --report=aa > out.txt 2> err.txt ||
+      fail "the A/A comparison failed: $(cat err.txt)"
+    json=$(cat aa/compare.json 2> /dev/null)
+    check "$json" '.figures.verdict == "no difference"'
+    check "$json" '.figures.ratio.sure'
+    check "$json" '.figures.margin.source == "identical builds" and .figures.margin.value >= 0.01'
+    check "$json" '.passes == 10 and .layouts == 4 and (.layout_seeds.before - .layout_seeds.after | length) == 40'
+    check "$json" '(.figures.spread.layouts.before | type) == "number" and (.figures.spread.processes.after | type) == "number"'
+    grep -q '\*\*no difference\*\*' out.txt || fail "the table gives no verdict: $(cat out.txt)"
+    ;;
+  slower)
+    # The example, saved as a baseline by an A/A run; then the slowdown against it.
+    "$own" compare "$src/examples/heap_sort.c" --aa --passes=5 --layouts=2 --processes=1 \
+      --save-baseline=heap --baselines=saved > /dev/null 2> err.txt ||
+      fail "saving the baseline failed: $(cat err.txt)"
+    [ -s saved/heap.json ] || fail "no baseline saved"
+    "$own" compare "$fixtures/heap_sort_slower.c" --baseline=heap --baselines=saved \
+      --report=slower > out.txt 2> err.txt || fail "the comparison failed: $(cat err.txt)"
+    json=$(cat slower/compare.json 2> /dev/null)
+    check "$json" '.figures.verdict == "slower"'
+    check "$json" '.figures.ratio.value > 1.03 and .figures.ratio.value < 1.3'
+    # The same baseline saved on another CPU.
+    jq '.machine.cpu_model = "Another CPU"' saved/heap.json > saved/elsewhere.json
+    before=$(md5sum < saved/elsewhere.json)
+    "$own" compare "$fixtures/heap_sort_slower.c" --baseline=elsewhere --baselines=saved \
+      > out.txt 2> err.txt
+    status=$?
+    [ "$status" = 1 ] || fail "a baseline from another CPU: exit status $status"
+    [ "$(wc -l < err.txt)" = 1 ] || fail "not one line: $(cat err.txt)"
+    grep -q 'cpu_model "Another CPU".*--across' err.txt || fail "$(cat err.txt)"
+    [ "$before" = "$(md5sum < saved/elsewhere.json)" ] || fail "the refused baseline was changed"
+    ;;
+  place)
+    "$own" place "$src/examples/heap_sort.c" --report=placed > out.txt 2> err.txt ||
+      fail "placing the example failed: $(cat err.txt)"
+    json=$(cat placed/own.json 2> /dev/null)
+    check "$json" '.bench.figures | map(.sort) == ["yours", "Bubble", "Select", "Insert", "Shell", "Quick", "std::sort"]'
+    check "$json" '.bench.figures[1:] | all(.yours_over_it.sure)'
+    check "$json" '.scaling.shapes | length == 14'
+    check "$json" '.scaling.shapes | all(.exponent.value > 0.8 and .exponent.value < 1.7)'
+    for file in own.md scaling.gp scaling.dat; do
+      [ -s "placed/$file" ] || fail "no $file"
+    done
+    if gnuplot --version > /dev/null 2>&1; then
+      [ -s placed/scaling.png ] || fail "no scaling.png"
+    fi
+    grep -q '^| heap_sort |' placed/own.md || fail "no row for the sort in own.md"
+    ;;
+  *)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+exit "$failed"
