@@ -176,7 +176,8 @@ std::vector<std::string> buildLibraries(const SortSpec& spec, const std::vector<
         } else {
             std::vector<std::string> compileUser = common;
             compileUser.insert(compileUser.end(),
-                               {"-x", "c", "-std=c17", "-c", spec.source, "-o", userObject});
+                               {"-x", "c", "-std=c17", "-c", fs::absolute(spec.source).string(),
+                                "-o", userObject});
             runStep(compileUser, "compile " + spec.file);
             runStep(compileWrapper, "compile the entry of " + spec.file);
         }

@@ -210,6 +210,10 @@ Finding readChecks(const std::string& output, bool ended, const std::string& rea
     std::istringstream in(last);
     std::string kind;
     in >> kind;
+    if (kind == "error") {
+        finding.error = last.substr(std::string("error ").size());
+        return finding;
+    }
     if (ended && kind == "passed") {
         finding.passed = cases.size();
         return finding;

@@ -54,6 +54,7 @@ std::vector<Case> checkGrid(std::int32_t largest);
 // The case's input.
 std::vector<std::int32_t> inputOf(const Case& c);
 
+// In the child, where the sort cannot be loaded: "error WHY" instead of any case.
 // In the child: runs every case, writing "case K EDGE" before each call (K its place in
 // the cases, EDGE "after" or "before"), and at its end "passed COUNT", or at the first wrong
 // result "wrong K" (out of order), "lost K" (not the input's values) or "unstable K" (a
@@ -65,6 +66,7 @@ int runChecks(const SortbenchOwnEntry& entry, const std::vector<Case>& cases, st
 // its case, or empty where every case passed. failed is the case, where one failed.
 struct Finding {
     std::string line;  // what the sort did, e.g. "writes a[5], one past the end"
+    std::string error;  // why the child could not check it at all (it could not load it)
     const Case* failed = nullptr;
     std::size_t passed = 0;
 };

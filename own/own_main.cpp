@@ -181,7 +181,13 @@ int childCheck(const std::vector<std::string>& arguments) {
             library = a;
         }
     }
-    const std::unique_ptr<LoadedSort> sort = loadSort(spec, library);
+    std::unique_ptr<LoadedSort> sort;
+    try {
+        sort = loadSort(spec, library);
+    } catch (const Error& error) {
+        std::printf("error %s\n", error.what());
+        return 1;
+    }
     const std::vector<Case> cases = input.empty()
                                         ? checkGrid(CHECK_SIZES[std::size(CHECK_SIZES) - 1])
                                         : std::vector<Case>{readInput(input)};
@@ -274,6 +280,9 @@ std::string checkSort(const Options& options, const SortSpec& spec, const WorkFo
     std::string reason;
     const bool ended = platform::runProgram(arguments, output, reason);
     const Finding finding = readChecks(output, ended, reason, grid);
+    if (!finding.error.empty()) {
+        throw Error(finding.error);
+    }
     if (!finding.line.empty()) {
         std::string line = spec.name + " fails its check: it " + finding.line;
         if (finding.failed != nullptr) {
