@@ -123,19 +123,18 @@ SortSpec specOf(const std::string& file, const std::string& symbol, const std::s
 
 std::string defaultCompiler() { return SORTBENCH_OWN_COMPILER; }
 
-std::vector<std::string> projectFlags() { return words(SORTBENCH_OWN_FLAGS); }
-
-bool canLoad(std::string& why) {
-#if SORTBENCH_OWN_CAN_LOAD
-    why.clear();
-    return true;
-#else
-    why =
-        "this build of sortbench-own cannot load a shared library at run time (it loads "
-        "them on Linux, linked dynamically)";
-    return false;
-#endif
+std::string headerFolder() {
+    std::error_code error;
+    const fs::path installed =
+        fs::path(platform::ownExecutable("sortbench-own")).parent_path().parent_path() / "share" /
+        "sortbench" / "include";
+    if (fs::is_regular_file(installed / "own" / "entry.h", error)) {
+        return installed.string();
+    }
+    return SORTBENCH_OWN_SOURCE_DIR;
 }
+
+std::vector<std::string> projectFlags() { return words(SORTBENCH_OWN_FLAGS); }
 
 bool canShuffleSections() { return !platform::findProgram("ld.lld").empty(); }
 
@@ -204,10 +203,6 @@ std::vector<std::string> buildLibraries(const SortSpec& spec, const std::vector<
 }
 
 std::unique_ptr<LoadedSort> loadSort(const SortSpec& spec, const std::string& library) {
-    std::string why;
-    if (!canLoad(why)) {
-        throw Error(why);
-    }
     auto loaded = std::make_unique<LoadedSort>();
     std::string error;
     loaded->module = platform::Module::open(library, error);

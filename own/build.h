@@ -51,8 +51,9 @@ SortSpec specOf(const std::string& file, const std::string& symbol, const std::s
 // The compiler and the flags that the project builds itself with, baked in at configure.
 std::string defaultCompiler();
 std::vector<std::string> projectFlags();
-// Whether this build can load shared libraries at run time; where not, why, in one line.
-bool canLoad(std::string& why);
+// The folder of the headers that a source is built against (own/entry.h and the counting
+// element): share/sortbench/include beside an installed program, or the source tree.
+std::string headerFolder();
 // Whether lld shuffles sections here; where not, a layout moves by its pad alone.
 bool canShuffleSections();
 

@@ -65,7 +65,7 @@ int runChecks(const SortbenchOwnEntry& entry, const std::vector<Case>& cases, st
 // In the parent: the child's output and how it ended, as one line naming the failure and
 // its case, or empty where every case passed. failed is the case, where one failed.
 struct Finding {
-    std::string line;  // what the sort did, e.g. "writes a[5], one past the end"
+    std::string line;   // what the sort did, e.g. "writes a[5], one past the end"
     std::string error;  // why the child could not check it at all (it could not load it)
     const Case* failed = nullptr;
     std::size_t passed = 0;

@@ -316,10 +316,6 @@ int main(int argc, char** argv) {
         }
         Options options = parse(argc, argv);
         options.self = platform::ownExecutable(argv[0]);
-        std::string why;
-        if (!canLoad(why)) {
-            throw Error(why);
-        }
         if (options.command == "check") {
             return checkCommand(options);
         }
