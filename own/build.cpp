@@ -49,26 +49,36 @@ void runStep(const std::vector<std::string>& arguments, const std::string& what)
 // The code that puts the user's entry behind SORTBENCH_OWN_ENTRY. The user's C++ source
 // comes in by -include, so that no path is ever written into code.
 std::string wrapperSource(const SortSpec& spec) {
-    std::string s = "#include <cstdint>\n#include <functional>\n#include \"own/entry.h\"\n";
+    std::string s =
+        "#include <cstdint>\n#include <functional>\n#include <string>\n"
+        "#include \"own/entry.h\"\n";
     if (spec.kind == Kind::c) {
         s += "extern \"C\" void " + spec.symbol + "(std::int32_t* a, std::int32_t n);\n";
     }
     s += "namespace {\n";
     if (spec.isTemplate) {
-        s += "void sortInts(std::int32_t* a, std::int32_t n) { " + spec.symbol +
-             "{}(a, n, std::less<std::int32_t>{}); }\n"
-             "void sortCounted(CountedKey* a, std::int32_t n) { " +
-             spec.symbol +
-             "{}(a, n, std::less<CountedKey>{}); }\n"
+        // Each of the template's instances over one element type, sorting by <.
+        const auto instance = [&](const std::string& function, const std::string& type) {
+            return "void " + function + "(" + type + "* a, std::int32_t n) { " + spec.symbol +
+                   "{}(a, n, std::less<" + type + ">{}); }\n";
+        };
+        s += instance("sortInts", "std::int32_t") + instance("sortCounted", "CountedKey") +
+             instance("sortInt64", "std::int64_t") + instance("sortDouble", "double") +
+             instance("sortText", "std::string") + instance("sortRecord64", "types::Record64") +
+             instance("sortRecord256", "types::Record256") +
+             instance("sortCountedMoves", "Counted<std::int32_t>") +
              "template <typename E> constexpr bool declaresStable() {\n"
              "    if constexpr (requires { E::is_stable; }) { return E::is_stable; }\n"
              "    else { return false; }\n}\n"
+             "constexpr SortbenchOwnTyped TYPED = {sortInt64, sortDouble, sortText, "
+             "sortRecord64, sortRecord256, sortCountedMoves};\n"
              "constexpr SortbenchOwnEntry ENTRY = {SORTBENCH_OWN_VERSION, sortInts, sortCounted, "
              "declaresStable<" +
-             spec.symbol + ">() ? 1 : 0};\n";
+             spec.symbol + ">() ? 1 : 0, &TYPED};\n";
     } else {
         s += "void sortInts(std::int32_t* a, std::int32_t n) { " + spec.symbol + "(a, n); }\n" +
-             "constexpr SortbenchOwnEntry ENTRY = {SORTBENCH_OWN_VERSION, sortInts, nullptr, 0};\n";
+             "constexpr SortbenchOwnEntry ENTRY = {SORTBENCH_OWN_VERSION, sortInts, nullptr, 0, "
+             "nullptr};\n";
     }
     s += "}  // namespace\n"
          "extern \"C\" __attribute__((visibility(\"default\"))) const SortbenchOwnEntry* "
@@ -216,7 +226,8 @@ std::unique_ptr<LoadedSort> loadSort(const SortSpec& spec, const std::string& li
                         "(int32_t* a, int32_t n), with C linkage)");
         }
         loaded->entry = {SORTBENCH_OWN_VERSION,
-                         reinterpret_cast<void (*)(std::int32_t*, std::int32_t)>(sort), nullptr, 0};
+                         reinterpret_cast<void (*)(std::int32_t*, std::int32_t)>(sort), nullptr, 0,
+                         nullptr};
         return loaded;
     }
     void* entry = loaded->module->symbol(SORTBENCH_OWN_ENTRY);

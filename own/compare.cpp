@@ -331,8 +331,8 @@ int compareCommand(const Options& options) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - probeStart).count();
     const double roundSeconds = std::max((probe.ms[0][0] + probe.ms[0][1]) / 1000.0, 1e-6);
     const double processes = static_cast<double>(passes * pairs) * options.processes;
-    const double perProcess =
-        options.budget / processes - std::max(probeSeconds - roundSeconds, 0.0);
+    const double budget = options.budget > 0.0 ? options.budget : COMPARE_BUDGET;
+    const double perProcess = budget / processes - std::max(probeSeconds - roundSeconds, 0.0);
     const int rounds =
         std::clamp(static_cast<int>(perProcess / roundSeconds), MIN_ROUNDS, MAX_ROUNDS);
     Rounds all;

@@ -311,6 +311,9 @@ int main(int argc, char** argv) {
         if (argc >= 2 && std::string_view(argv[1]) == "--child-sweep") {
             return childSweep(std::vector<std::string>(argv + 2, argv + argc));
         }
+        if (argc >= 2 && std::string_view(argv[1]) == "--child-types") {
+            return childTypes(std::vector<std::string>(argv + 2, argv + argc));
+        }
         if (argc >= 2 && std::string_view(argv[1]) == "--child-rounds") {
             return childRounds(std::vector<std::string>(argv + 2, argv + argc));
         }

@@ -179,6 +179,57 @@ std::string pageOf(const Json& p) {
              << report::markdownRow(r) << "\n"
              << report::markdownRow(v) << "\n";
     }
+    if (p.contains("types")) {
+        const Json& t = p["types"];
+        page << "\n## On every element type\n\n"
+             << "Random keys made into each type of the types study ([types.md](types.md)), "
+             << "the median over " << t["sweeps"].get<int>()
+             << " sweeps with its interval: time per element at n = " << t["common_n"].get<int>()
+             << ", its rank among the " << t["types"][0]["sorts"].size()
+             << " sorts there, the fastest, and the size from which it is faster than "
+                "insertion sort.\n\n"
+             << report::markdownRow({"type", name + " (ns per element)", "rank", "fastest",
+                                     "overtakes insertion sort at n"})
+             << "\n"
+             << report::markdownRow({"---", "---:", "---:", "---", "---:"}) << "\n";
+        for (const Json& row : t["types"]) {
+            Json yours;
+            for (const Json& sort : row["sorts"]) {
+                if (sort["sort"] == SORT_LABEL) {
+                    yours = sort;
+                }
+            }
+            const Json& fastest = row["sorts"][0];
+            const Json& at = row["overtakes_insertion_at"];
+            const auto text = [](const Json& size) {
+                return size.is_string() ? size.get<std::string>() : size.dump();
+            };
+            std::string crossing = at["n"].is_null() ? std::string("-") : text(at["n"]);
+            if (!at["interval"].is_null()) {
+                crossing += " [" + text(at["interval"][0]) + ", " + text(at["interval"][1]) + "]";
+            }
+            page << report::markdownRow(
+                        {row["type"].get<std::string>(), estimateText(yours["ns_per_element"], 2),
+                         std::to_string(row["rank"].get<int>()),
+                         fastest["sort"] == SORT_LABEL ? name : fastest["sort"].get<std::string>(),
+                         crossing})
+                 << "\n";
+        }
+        page << "\n## Comparisons and moves at n = " << t["common_n"].get<int>()
+             << "\n\nCounted once, on the first random input, by the counting element.\n\n"
+             << report::markdownRow({"sort", "comparisons", "moves", "moves per comparison"})
+             << "\n"
+             << report::markdownRow({"---", "---:", "---:", "---:"}) << "\n";
+        for (const auto& [sort, c] : t["counts"].items()) {
+            const double comparisons = c["comparisons"].get<double>();
+            const double moves = c["moves"].get<double>();
+            page << report::markdownRow(
+                        {sort == SORT_LABEL ? name : sort, report::fixed(comparisons, 0),
+                         report::fixed(moves, 0),
+                         comparisons > 0 ? report::fixed(moves / comparisons, 2) : "-"})
+                 << "\n";
+        }
+    }
     return page.str();
 }
 
@@ -366,6 +417,10 @@ int placeCommand(const Options& options) {
                 static_cast<double>(comparisons) / (COUNT_N * std::log2(double{COUNT_N}));
         }
         p["comparisons"] = counts;
+    }
+    if (spec.isTemplate) {
+        std::fprintf(stderr, "Timing it on every element type\n");
+        p["types"] = typesFigures(options, library);
     }
     const std::string page = pageOf(p);
     folder.write("own.json", p.dump(2) + "\n");

@@ -63,6 +63,10 @@ std::string checkSort(const Options& options, const SortSpec& spec, const WorkFo
 int compareCommand(const Options& options);
 // The child of a sweep: argv after "--child-sweep".
 int childSweep(const std::vector<std::string>& arguments);
+// The child of a sweep of the element types: argv after "--child-types".
+int childTypes(const std::vector<std::string>& arguments);
+// A template entry on every element type: the figures of TYPE_SWEEPS sweeps.
+Json typesFigures(const Options& options, const std::string& library);
 // Saves the version under options.saveBaseline, with its time on the data set, or throws.
 void saveBaseline(const Options& options, const SortSpec& spec, const Json& time);
 int placeCommand(const Options& options);

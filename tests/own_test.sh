@@ -7,10 +7,11 @@
 #              that reproduces the failure; an earlier report and other files are left as
 #              they were
 #   examples   the examples pass their check
-#   aa         one source under two names, each in its own layouts: no difference
+#   aa         one source under two names, each in its own layouts: no difference called
 #   slower     a planted slowdown of about a tenth, against the example saved as a
 #              baseline: slower; a baseline from another CPU is refused
-#   place      the example's report folder: its tables, its JSON and its picture
+#   place      the template example's report folder: its tables (the data set, the
+#              shapes, the element types), its JSON and its picture
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/lib/json_checks.sh
@@ -83,12 +84,14 @@ TABLE
     "$own" compare "$src/examples/heap_sort.c" --aa --report=aa > out.txt 2> err.txt ||
       fail "the A/A comparison failed: $(cat err.txt)"
     json=$(cat aa/compare.json 2> /dev/null)
-    check "$json" '.figures.verdict == "no difference"'
-    check "$json" '.figures.ratio.sure'
+    # No difference is called (where the interval reaches past the margin on one side, the
+    # verdict is undecided, as docs/own.md measures), and the ratio lies near 1.
+    check "$json" '.figures.verdict == "no difference" or .figures.verdict == "undecided"'
+    check "$json" '.figures.ratio.sure and .figures.ratio.value > 0.98 and .figures.ratio.value < 1.02'
     check "$json" '.figures.margin.source == "identical builds" and .figures.margin.value >= 0.01'
     check "$json" '.passes == 10 and .layouts == 4 and (.layout_seeds.before - .layout_seeds.after | length) == 40'
     check "$json" '(.figures.spread.layouts.before | type) == "number" and (.figures.spread.processes.after | type) == "number"'
-    grep -q '\*\*no difference\*\*' out.txt || fail "the table gives no verdict: $(cat out.txt)"
+    grep -qE '\*\*(no difference|undecided)\*\*' out.txt || fail "the table gives no verdict: $(cat out.txt)"
     ;;
   slower)
     # The example, saved as a baseline by an A/A run; then the slowdown against it.
@@ -113,20 +116,25 @@ TABLE
     [ "$before" = "$(md5sum < saved/elsewhere.json)" ] || fail "the refused baseline was changed"
     ;;
   place)
-    "$own" place "$src/examples/heap_sort.c" --report=placed > out.txt 2> err.txt ||
+    "$own" place "$src/examples/binary_insertion_sort.cpp" --template --report=placed \
+      > out.txt 2> err.txt ||
       fail "placing the example failed: $(cat err.txt)"
     json=$(cat placed/own.json 2> /dev/null)
     check "$json" '.bench.figures | map(.sort) == ["yours", "Bubble", "Select", "Insert", "Shell", "Quick", "std::sort"]'
     check "$json" '.bench.figures[1:] | all(.yours_over_it.sure)'
     check "$json" '.scaling.shapes | length == 14'
-    check "$json" '.scaling.shapes | all(.exponent.value > 0.8 and .exponent.value < 1.7)'
+    check "$json" '.scaling.shapes | all(.exponent.value > 0.8 and .exponent.value < 2.1)'
+    check "$json" '.types.types | map(.type) == ["int32", "int64", "double", "string", "record64", "record256"]'
+    check "$json" '.types.types | all(.rank >= 1 and .rank <= 7 and (.sorts | length) == 7)'
+    check "$json" '.types.types | all(.sorts | all(.ns_per_element.sure))'
+    check "$json" '.types.counts.yours.comparisons < .types.counts.Insert.comparisons'
     for file in own.md scaling.gp scaling.dat; do
       [ -s "placed/$file" ] || fail "no $file"
     done
     if gnuplot --version > /dev/null 2>&1; then
       [ -s placed/scaling.png ] || fail "no scaling.png"
     fi
-    grep -q '^| heap_sort |' placed/own.md || fail "no row for the sort in own.md"
+    grep -q '^| binary_insertion_sort |' placed/own.md || fail "no row for the sort in own.md"
     ;;
   *)
     echo "unknown case $case_name" >&2

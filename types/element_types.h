@@ -22,6 +22,12 @@
 
 namespace types {
 
+// The sizes below COMMON_N at which the study finds where the fast sorts overtake insertion
+// sort, and the size at which it ranks every type's sorts.
+inline constexpr std::array<std::int32_t, 15> SMALL_SIZES = {4,  6,  8,   12,  16,  24,  32, 48,
+                                                             64, 96, 128, 192, 256, 384, 512};
+inline constexpr std::int32_t COMMON_N = 1024;
+
 inline constexpr const char* TEXT_PREFIX = "sortbench/key/";
 inline constexpr std::size_t TEXT_DIGITS = 10;
 inline constexpr std::size_t TEXT_LENGTH = 24;

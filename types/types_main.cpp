@@ -61,9 +61,8 @@ namespace {
 
 constexpr const char* PROGRAM = "sortbench-types";
 
-inline constexpr std::array<std::int32_t, 15> SMALL_SIZES = {4,  6,  8,   12,  16,  24,  32, 48,
-                                                             64, 96, 128, 192, 256, 384, 512};
-constexpr std::int32_t COMMON_N = 1024;
+using types::COMMON_N;
+using types::SMALL_SIZES;
 constexpr std::int32_t QUADRATIC_LARGEST_N = 4096;
 constexpr std::int32_t LARGEST_N = 16384;
 

@@ -1,0 +1,237 @@
+// sortbench-own place, for a template entry: the sort on every element type of the types
+// study (types/element_types.h), in sweeps, each a process of its own. A sweep times, on
+// random keys made into each type, the sort and insertion sort at SMALL_SIZES and the sort,
+// the five classics and std::sort at COMMON_N, each size in batches of inputs
+// (harness/inputs.h), the median of TIMED_BATCHES batches after one that warms up. The
+// figures are the medians over the sweeps with their intervals (stats::medianEstimate):
+// each sort's time per element at COMMON_N and their ranking per type, and where the sort
+// overtakes insertion sort (stats::crossoverPlace in each sweep); and, counted once on the
+// counting element at COMMON_N, every sort's comparisons and moves.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness/inputs.h"
+#include "own/tool.h"
+#include "platform/barrier.h"
+#include "platform/process.h"
+#include "sorts/sort_table.h"
+#include "stats/fits.h"
+#include "stats/order_statistics.h"
+#include "types/element_types.h"
+
+namespace own {
+
+namespace {
+
+constexpr int TYPE_SWEEPS = 5;
+constexpr int TIMED_BATCHES = 3;
+constexpr const char* YOURS = "yours";
+constexpr const char* INSERT = "Insert";
+
+// The keys of size n, as the types study draws them: random distinct keys.
+const InputPool& keyPool(std::int32_t n) {
+    static std::vector<InputPool> pools;
+    for (const InputPool& pool : pools) {
+        if (pool.n == n) {
+            return pool;
+        }
+    }
+    pools.push_back(makePool(Shape::random, n, poolInputs(n)));
+    return pools.back();
+}
+
+// ns per element of sort over the type's inputs of size n.
+template <typename T, typename Of, typename Sort>
+double nsPerElement(std::int32_t n, Of of, Sort sort) {
+    const InputPool& keys = keyPool(n);
+    const std::int32_t count = std::min(keys.count, poolInputs(n, sizeof(T)));
+    const std::int32_t batch = std::min(batchInputs(n, sizeof(T)), count);
+    std::vector<T> inputs;
+    const std::size_t elements = static_cast<std::size_t>(count) * static_cast<std::size_t>(n);
+    inputs.reserve(elements);
+    for (std::size_t i = 0; i < elements; ++i) {
+        inputs.push_back(of(keys.values[i], n));
+    }
+    std::vector<T> work(static_cast<std::size_t>(batch) * static_cast<std::size_t>(n));
+    std::vector<double> seconds;
+    for (int pass = 0; pass <= TIMED_BATCHES; ++pass) {
+        for (std::int32_t b = 0; b < batch; ++b) {
+            const auto from =
+                inputs.begin() + static_cast<std::ptrdiff_t>((pass * batch + b) % count) * n;
+            std::copy(from, from + n, work.begin() + static_cast<std::ptrdiff_t>(b) * n);
+        }
+        platform::escape(work.data());
+        const auto start = std::chrono::steady_clock::now();
+        for (std::int32_t b = 0; b < batch; ++b) {
+            sort(work.data() + static_cast<std::ptrdiff_t>(b) * n, n);
+        }
+        platform::escape(work.data());
+        const double took =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (std::int32_t b = 0; b < batch; ++b) {
+            const auto first = work.begin() + static_cast<std::ptrdiff_t>(b) * n;
+            if (!std::is_sorted(first, first + n)) {
+                throw Error("a sort did not sort its input of " + std::to_string(n) + " elements");
+            }
+        }
+        if (pass > 0) {
+            seconds.push_back(took);
+        }
+    }
+    return 1e9 * stats::median(seconds) / (static_cast<double>(batch) * n);
+}
+
+template <typename T>
+void standardSort(T* a, std::int32_t n) {
+    std::sort(a, a + n);
+}
+
+// Every sort at COMMON_N and the sort and insertion sort at SMALL_SIZES, for one type.
+template <typename T, typename Of>
+Json timeType(void (*yours)(T*, std::int32_t), Of of) {
+    Json type;
+    type["small"] = Json::array();
+    for (const std::int32_t n : types::SMALL_SIZES) {
+        type["small"].push_back({{"n", n},
+                                 {YOURS, nsPerElement<T>(n, of, yours)},
+                                 {INSERT, nsPerElement<T>(n, of, genericSort<2, T>)}});
+    }
+    Json common = Json::object();
+    common[YOURS] = nsPerElement<T>(types::COMMON_N, of, yours);
+    forEveryRow([&]<std::size_t Row>() {
+        common[SORT_TABLE[Row].label] = nsPerElement<T>(types::COMMON_N, of, genericSort<Row, T>);
+    });
+    common["std::sort"] = nsPerElement<T>(types::COMMON_N, of, standardSort<T>);
+    type["common"] = common;
+    return type;
+}
+
+Json number(double value) { return std::isnan(value) ? Json(nullptr) : Json(value); }
+
+Json estimateJson(const stats::Estimate& e) {
+    return {{"value", number(e.value)},
+            {"interval", e.sure ? Json::array({e.lo, e.hi}) : Json(nullptr)},
+            {"coverage", e.coverage},
+            {"replicates", e.replicates},
+            {"sure", e.sure}};
+}
+
+}  // namespace
+
+int childTypes(const std::vector<std::string>& arguments) {
+    SortSpec spec;
+    spec.kind = Kind::cxx;
+    const std::unique_ptr<LoadedSort> sort = loadSort(spec, arguments.at(0));
+    const SortbenchOwnTyped* typed = sort->entry.typed;
+    if (typed == nullptr) {
+        throw Error("the sort is not a template entry");
+    }
+    prepareSorts();
+    Json out;
+    out["int32"] = timeType<std::int32_t>(sort->entry.sort, types::asInt32);
+    out["int64"] = timeType<std::int64_t>(typed->int64, types::asInt64);
+    out["double"] = timeType<double>(typed->float64, types::asDouble);
+    out["string"] = timeType<std::string>(typed->text, types::asString);
+    out["record64"] = timeType<types::Record64>(typed->record64, types::asRecord<64>);
+    out["record256"] = timeType<types::Record256>(typed->record256, types::asRecord<256>);
+    // The counts, once: every sort of the first input of COMMON_N keys.
+    Json counts = Json::object();
+    const auto count = [&](const std::string& name, auto sortCounted) {
+        ElementCounts c;
+        std::vector<Counted<std::int32_t>> elements;
+        const std::int32_t* input = keyPool(types::COMMON_N).input(0);
+        for (std::int32_t i = 0; i < types::COMMON_N; ++i) {
+            elements.emplace_back(input[i], &c);
+        }
+        c = {};
+        sortCounted(elements.data(), types::COMMON_N);
+        counts[name] = {{"comparisons", c.comparisons}, {"moves", c.moves}};
+    };
+    count(YOURS, typed->counted);
+    forEveryRow([&]<std::size_t Row>() {
+        count(SORT_TABLE[Row].label, genericSort<Row, Counted<std::int32_t>>);
+    });
+    count("std::sort", standardSort<Counted<std::int32_t>>);
+    out["counts"] = counts;
+    std::fputs((out.dump() + "\n").c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+Json typesFigures(const Options& options, const std::string& library) {
+    std::vector<Json> sweeps;
+    for (int s = 0; s < TYPE_SWEEPS; ++s) {
+        std::string output;
+        std::string reason;
+        if (!platform::runProgram({options.self, "--child-types", library}, output, reason)) {
+            throw Error("a sweep of the element types failed: " + reason);
+        }
+        sweeps.push_back(Json::parse(output));
+    }
+    Json figures;
+    figures["sweeps"] = TYPE_SWEEPS;
+    figures["common_n"] = types::COMMON_N;
+    figures["types"] = Json::array();
+    for (const char* type : {"int32", "int64", "double", "string", "record64", "record256"}) {
+        Json row = {{"type", type}, {"sorts", Json::array()}};
+        for (const auto& [sort, unused] : sweeps[0][type]["common"].items()) {
+            std::vector<double> values;
+            for (const Json& sweep : sweeps) {
+                values.push_back(sweep[type]["common"][sort].get<double>());
+            }
+            row["sorts"].push_back(
+                {{"sort", sort}, {"ns_per_element", estimateJson(stats::medianEstimate(values))}});
+        }
+        std::sort(row["sorts"].begin(), row["sorts"].end(), [](const Json& a, const Json& b) {
+            return a["ns_per_element"]["value"].get<double>() <
+                   b["ns_per_element"]["value"].get<double>();
+        });
+        for (std::size_t k = 0; k < row["sorts"].size(); ++k) {
+            row["sorts"][k]["rank"] = k + 1;
+            if (row["sorts"][k]["sort"] == YOURS) {
+                row["rank"] = k + 1;
+            }
+        }
+        // Where the sort overtakes insertion sort: each sweep's place among the sizes.
+        std::vector<std::int32_t> sizes(types::SMALL_SIZES.begin(), types::SMALL_SIZES.end());
+        std::vector<double> places;
+        for (const Json& sweep : sweeps) {
+            std::vector<std::optional<bool>> faster;
+            for (const Json& point : sweep[type]["small"]) {
+                faster.emplace_back(point[YOURS].get<double>() < point[INSERT].get<double>());
+            }
+            faster.emplace_back(sweep[type]["common"][YOURS].get<double>() <
+                                sweep[type]["common"][INSERT].get<double>());
+            if (const std::optional<std::size_t> place = stats::crossoverPlace(faster)) {
+                places.push_back(static_cast<double>(*place));
+            }
+        }
+        sizes.push_back(types::COMMON_N);
+        const auto sizeAt = [&](double place) -> Json {
+            if (std::isnan(place)) {
+                return nullptr;
+            }
+            const auto k = static_cast<std::size_t>(std::lround(place));
+            return k < sizes.size() ? Json(sizes[k])
+                                    : Json("beyond " + std::to_string(sizes.back()));
+        };
+        const stats::Estimate place = places.empty()
+                                          ? stats::Estimate{NAN, NAN, NAN, 0, 0, 0, false}
+                                          : stats::medianEstimate(places);
+        row["overtakes_insertion_at"] = {
+            {"n", sizeAt(place.value)},
+            {"interval",
+             place.sure ? Json::array({sizeAt(place.lo), sizeAt(place.hi)}) : Json(nullptr)},
+            {"sweeps", places.size()}};
+        figures["types"].push_back(row);
+    }
+    figures["counts"] = sweeps[0]["counts"];
+    return figures;
+}
+
+}  // namespace own
