@@ -21,6 +21,7 @@
 #include "harness/report_folder.h"
 #include "harness/report_text.h"
 #include "own/check.h"
+#include "own/figures_text.h"
 #include "own/tool.h"
 #include "platform/cpu.h"
 #include "platform/input.h"
@@ -39,28 +40,6 @@ constexpr int MIN_ROUNDS = 3;
 constexpr int MAX_ROUNDS = 200;
 constexpr const char* BEFORE = "before";
 constexpr const char* AFTER = "after";
-
-Json number(double value) { return std::isnan(value) ? Json(nullptr) : Json(value); }
-
-Json estimateJson(const stats::Estimate& e) {
-    return {{"value", number(e.value)},
-            {"interval", e.sure ? Json::array({e.lo, e.hi}) : Json(nullptr)},
-            {"coverage", e.coverage},
-            {"rounds", e.rounds},
-            {"replicates", e.replicates},
-            {"sure", e.sure}};
-}
-
-std::string estimateText(const Json& e, int digits) {
-    if (e["value"].is_null()) {
-        return "no time";
-    }
-    if (e["interval"].is_null()) {
-        return report::fixed(e["value"].get<double>(), digits) + " (no interval)";
-    }
-    return report::withInterval(e["value"].get<double>(), e["interval"][0].get<double>(),
-                                e["interval"][1].get<double>(), digits);
-}
 
 std::string percent(double share) { return report::fixed(100.0 * share, 1) + " %"; }
 

@@ -22,6 +22,7 @@
 #include "harness/report_folder.h"
 #include "harness/report_text.h"
 #include "own/check.h"
+#include "own/figures_text.h"
 #include "own/tool.h"
 #include "platform/barrier.h"
 #include "platform/process.h"
@@ -52,27 +53,6 @@ constexpr const char* SORT_LABEL = "yours";
 
 const std::vector<std::string> REPORT_FILES = {"own.json", "own.md", "scaling.gp", "scaling.dat",
                                                "scaling.png"};
-
-Json number(double value) { return std::isnan(value) ? Json(nullptr) : Json(value); }
-
-Json estimateJson(const stats::Estimate& e) {
-    return {{"value", number(e.value)},
-            {"interval", e.sure ? Json::array({e.lo, e.hi}) : Json(nullptr)},
-            {"coverage", e.coverage},
-            {"replicates", e.replicates},
-            {"sure", e.sure}};
-}
-
-std::string estimateText(const Json& e, int digits) {
-    if (e["value"].is_null()) {
-        return "-";
-    }
-    if (e["interval"].is_null()) {
-        return report::fixed(e["value"].get<double>(), digits) + " (no interval)";
-    }
-    return report::withInterval(e["value"].get<double>(), e["interval"][0].get<double>(),
-                                e["interval"][1].get<double>(), digits);
-}
 
 std::vector<std::int32_t> sizesUpTo(std::int32_t largest) {
     std::vector<std::int32_t> sizes;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "harness/inputs.h"
+#include "own/figures_text.h"
 #include "own/tool.h"
 #include "platform/barrier.h"
 #include "platform/process.h"
@@ -110,16 +111,6 @@ Json timeType(void (*yours)(T*, std::int32_t), Of of) {
     common["std::sort"] = nsPerElement<T>(types::COMMON_N, of, standardSort<T>);
     type["common"] = common;
     return type;
-}
-
-Json number(double value) { return std::isnan(value) ? Json(nullptr) : Json(value); }
-
-Json estimateJson(const stats::Estimate& e) {
-    return {{"value", number(e.value)},
-            {"interval", e.sure ? Json::array({e.lo, e.hi}) : Json(nullptr)},
-            {"coverage", e.coverage},
-            {"replicates", e.replicates},
-            {"sure", e.sure}};
 }
 
 }  // namespace

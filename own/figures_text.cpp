@@ -1,0 +1,31 @@
+#include "own/figures_text.h"
+
+#include <cmath>
+
+#include "harness/report_text.h"
+
+namespace own {
+
+Json number(double value) { return std::isnan(value) ? Json(nullptr) : Json(value); }
+
+Json estimateJson(const stats::Estimate& e) {
+    return {{"value", number(e.value)},
+            {"interval", e.sure ? Json::array({e.lo, e.hi}) : Json(nullptr)},
+            {"coverage", e.coverage},
+            {"rounds", e.rounds},
+            {"replicates", e.replicates},
+            {"sure", e.sure}};
+}
+
+std::string estimateText(const Json& e, int digits) {
+    if (e["value"].is_null()) {
+        return "-";
+    }
+    if (e["interval"].is_null()) {
+        return report::fixed(e["value"].get<double>(), digits) + " (no interval)";
+    }
+    return report::withInterval(e["value"].get<double>(), e["interval"][0].get<double>(),
+                                e["interval"][1].get<double>(), digits);
+}
+
+}  // namespace own
