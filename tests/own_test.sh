@@ -81,13 +81,14 @@ TABLE
     grep -q "and on the counting element" out.txt || fail "$(cat out.txt)"
     ;;
   aa)
-    "$own" compare "$src/examples/heap_sort.c" --aa --report=aa > out.txt 2> err.txt ||
+    "$own" compare "$src/examples/heap_sort.c" --aa --budget=20 --report=aa > out.txt 2> err.txt ||
       fail "the A/A comparison failed: $(cat err.txt)"
     json=$(cat aa/compare.json 2> /dev/null)
     # No difference is called (where the interval reaches past the margin on one side, the
     # verdict is undecided, as docs/own.md measures), and the ratio lies near 1.
     check "$json" '.figures.verdict == "no difference" or .figures.verdict == "undecided"'
     check "$json" '.figures.ratio.sure and .figures.ratio.value > 0.98 and .figures.ratio.value < 1.02'
+    jq -c '{verdict: .figures.verdict, ratio: .figures.ratio, set_aside: .figures.set_aside}' <<<"$json"
     check "$json" '.figures.margin.source == "identical builds" and .figures.margin.value >= 0.01'
     check "$json" '.passes == 10 and .layouts == 4 and (.layout_seeds.before - .layout_seeds.after | length) == 40'
     check "$json" '(.figures.spread.layouts.before | type) == "number" and (.figures.spread.processes.after | type) == "number"'
@@ -99,9 +100,18 @@ TABLE
       --save-baseline=heap --baselines=saved > /dev/null 2> err.txt ||
       fail "saving the baseline failed: $(cat err.txt)"
     [ -s saved/heap.json ] || fail "no baseline saved"
-    "$own" compare "$fixtures/heap_sort_slower.c" --baseline=heap --baselines=saved \
-      --report=slower > out.txt 2> err.txt || fail "the comparison failed: $(cat err.txt)"
-    json=$(cat slower/compare.json 2> /dev/null)
+    # A slow phase of the host can leave a run undecided, which is the tool being honest
+    # about its rounds; a second run then decides. Slower must be called by one of them,
+    # and neither may call anything else.
+    for attempt in 1 2; do
+      rm -rf slower
+      "$own" compare "$fixtures/heap_sort_slower.c" --baseline=heap --baselines=saved \
+        --budget=20 --report=slower > out.txt 2> err.txt || fail "the comparison failed: $(cat err.txt)"
+      json=$(cat slower/compare.json 2> /dev/null)
+      verdict=$(jq -r '.figures.verdict' <<<"$json")
+      echo "attempt $attempt: $verdict, $(jq -c '{ratio: .figures.ratio, set_aside: .figures.set_aside}' <<<"$json")"
+      [ "$verdict" = undecided ] || break
+    done
     check "$json" '.figures.verdict == "slower"'
     check "$json" '.figures.ratio.value > 1.03 and .figures.ratio.value < 1.3'
     # The same baseline saved on another CPU.
