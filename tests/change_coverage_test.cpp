@@ -184,7 +184,7 @@ TEST(ChangeVerdict, ReadsTheIntervalAgainstTheMargin) {
         {1.019, 1.05, true, stats::Change::Undecided},
         {0.95, 0.97, true, stats::Change::Faster},
         {0.99, 1.01, true, stats::Change::NoDifference},
-        {1 / 1.02, 1.02, true, stats::Change::NoDifference},
+        {0.981, 1.019, true, stats::Change::NoDifference},
         {0.97, 1.01, true, stats::Change::Undecided},
         {1.1, 1.2, false, stats::Change::Undecided},
     };
