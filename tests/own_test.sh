@@ -138,9 +138,10 @@ TABLE
     json=$(cat placed/own.json 2> /dev/null)
     check "$json" '.bench.figures | map(.sort) == ["yours", "Bubble", "Select", "Insert", "Shell", "Quick", "std::sort"]'
     # Every ratio is written, with its interval where the host's quiet rounds allowed one; a
-    # slow phase may leave a sort with none, and the report says so rather than guess.
+    # slow phase may leave a sort with none, or with no time, and the report says so rather
+    # than guess.
     check "$json" '.bench.figures[1:] | all(.yours_over_it | has("value") and has("interval") and (.sure | type) == "boolean")'
-    check "$json" '.bench.figures[0].time_ms.value > 0'
+    check "$json" '.bench.figures | all(.time_ms | has("value") and has("interval"))'
     check "$json" '.scaling.shapes | length == 14'
     check "$json" '.scaling.shapes | all(.exponent.value > 0.8 and .exponent.value < 2.1)'
     check "$json" '.types.types | map(.type) == ["int32", "int64", "double", "string", "record64", "record256"]'
