@@ -48,18 +48,18 @@ void runStep(const std::vector<std::string>& arguments, const std::string& what)
 
 // The code that puts the user's entry behind SORTBENCH_OWN_ENTRY. The user's C++ source
 // comes in by -include, so that no path is ever written into code.
-std::string wrapperSource(const SortSpec& spec) {
+std::string wrapperSource(const SortRecipe& recipe) {
     std::string s =
         "#include <cstdint>\n#include <functional>\n#include <string>\n"
         "#include \"own/entry.h\"\n";
-    if (spec.kind == Kind::c) {
-        s += "extern \"C\" void " + spec.symbol + "(std::int32_t* a, std::int32_t n);\n";
+    if (recipe.kind == Kind::c) {
+        s += "extern \"C\" void " + recipe.symbol + "(std::int32_t* a, std::int32_t n);\n";
     }
     s += "namespace {\n";
-    if (spec.isTemplate) {
+    if (recipe.isTemplate) {
         // Each of the template's instances over one element type, sorting by <.
         const auto instance = [&](const std::string& function, const std::string& type) {
-            return "void " + function + "(" + type + "* a, std::int32_t n) { " + spec.symbol +
+            return "void " + function + "(" + type + "* a, std::int32_t n) { " + recipe.symbol +
                    "{}(a, n, std::less<" + type + ">{}); }\n";
         };
         s += instance("sortInts", "std::int32_t") + instance("sortCounted", "CountedKey") +
@@ -74,9 +74,9 @@ std::string wrapperSource(const SortSpec& spec) {
              "sortRecord64, sortRecord256, sortCountedMoves};\n"
              "constexpr SortbenchOwnEntry ENTRY = {SORTBENCH_OWN_VERSION, sortInts, sortCounted, "
              "declaresStable<" +
-             spec.symbol + ">() ? 1 : 0, &TYPED};\n";
+             recipe.symbol + ">() ? 1 : 0, &TYPED};\n";
     } else {
-        s += "void sortInts(std::int32_t* a, std::int32_t n) { " + spec.symbol + "(a, n); }\n" +
+        s += "void sortInts(std::int32_t* a, std::int32_t n) { " + recipe.symbol + "(a, n); }\n" +
              "constexpr SortbenchOwnEntry ENTRY = {SORTBENCH_OWN_VERSION, sortInts, nullptr, 0, "
              "nullptr};\n";
     }
@@ -94,18 +94,18 @@ std::size_t padBytes(unsigned layout) {
 
 }  // namespace
 
-SortSpec specOf(const std::string& file, const std::string& symbol, const std::string& name,
-                bool isTemplate, const std::string& compiler) {
-    SortSpec spec;
-    spec.file = file;
-    spec.source = file;
+SortRecipe recipeOf(const std::string& file, const std::string& symbol, const std::string& name,
+                    bool isTemplate, const std::string& compiler) {
+    SortRecipe recipe;
+    recipe.file = file;
+    recipe.source = file;
     const std::string extension = fs::path(file).extension().string();
     if (extension == ".c") {
-        spec.kind = Kind::c;
+        recipe.kind = Kind::c;
     } else if (extension == ".cc" || extension == ".cpp" || extension == ".cxx") {
-        spec.kind = Kind::cxx;
+        recipe.kind = Kind::cxx;
     } else if (extension == ".so") {
-        spec.kind = Kind::library;
+        recipe.kind = Kind::library;
     } else {
         throw Error(file + ": not a C source (.c), a C++ source (.cc, .cpp, .cxx) or a shared " +
                     "library (.so)");
@@ -114,21 +114,21 @@ SortSpec specOf(const std::string& file, const std::string& symbol, const std::s
     if (!fs::is_regular_file(file, error)) {
         throw Error(file + ": no such file");
     }
-    spec.symbol = symbol.empty() ? fs::path(file).stem().string() : symbol;
-    if (!isIdentifier(spec.symbol)) {
-        throw Error("the sort's entry '" + spec.symbol +
+    recipe.symbol = symbol.empty() ? fs::path(file).stem().string() : symbol;
+    if (!isIdentifier(recipe.symbol)) {
+        throw Error("the sort's entry '" + recipe.symbol +
                     "' is not a C identifier: name it with --entry=NAME");
     }
-    spec.name = name.empty() ? spec.symbol : name;
-    if (!isIdentifier(spec.name)) {
-        throw Error("the sort's name '" + spec.name + "' is not a C identifier");
+    recipe.name = name.empty() ? recipe.symbol : name;
+    if (!isIdentifier(recipe.name)) {
+        throw Error("the sort's name '" + recipe.name + "' is not a C identifier");
     }
-    if (isTemplate && spec.kind != Kind::cxx) {
+    if (isTemplate && recipe.kind != Kind::cxx) {
         throw Error(file + ": a template entry is C++ source");
     }
-    spec.isTemplate = isTemplate;
-    spec.compiler = compiler.empty() ? defaultCompiler() : compiler;
-    return spec;
+    recipe.isTemplate = isTemplate;
+    recipe.compiler = compiler.empty() ? defaultCompiler() : compiler;
+    return recipe;
 }
 
 std::string defaultCompiler() { return SORTBENCH_OWN_COMPILER; }
@@ -148,17 +148,18 @@ std::vector<std::string> projectFlags() { return words(SORTBENCH_OWN_FLAGS); }
 
 bool canShuffleSections() { return !platform::findProgram("ld.lld").empty(); }
 
-std::vector<std::string> buildLibraries(const SortSpec& spec, const std::vector<unsigned>& layouts,
+std::vector<std::string> buildLibraries(const SortRecipe& recipe,
+                                        const std::vector<unsigned>& layouts,
                                         const std::string& dir) {
-    if (spec.kind == Kind::library) {
-        return std::vector<std::string>(layouts.size(), spec.source);
+    if (recipe.kind == Kind::library) {
+        return std::vector<std::string>(layouts.size(), recipe.source);
     }
-    const std::string compiler = platform::findProgram(spec.compiler);
+    const std::string compiler = platform::findProgram(recipe.compiler);
     if (compiler.empty()) {
-        throw Error("no compiler '" + spec.compiler + "' on PATH");
+        throw Error("no compiler '" + recipe.compiler + "' on PATH");
     }
     fs::create_directories(dir);
-    const fs::path base = fs::path(dir) / spec.name;
+    const fs::path base = fs::path(dir) / recipe.name;
     std::vector<std::string> common = {compiler};
     for (const std::string& flag : projectFlags()) {
         common.push_back(flag);
@@ -170,14 +171,14 @@ std::vector<std::string> buildLibraries(const SortSpec& spec, const std::vector<
     const std::string wrapperObject = base.string() + "-entry.o";
     const std::string userObject = base.string() + "-sort.o";
     {
-        writeFile(wrapper, wrapperSource(spec));
+        writeFile(wrapper, wrapperSource(recipe));
         std::vector<std::string> compileWrapper = common;
         compileWrapper.insert(compileWrapper.end(), {"-std=c++20", "-I", SORTBENCH_OWN_SOURCE_DIR,
                                                      "-c", wrapper, "-o", wrapperObject});
-        if (spec.kind == Kind::cxx) {
+        if (recipe.kind == Kind::cxx) {
             compileWrapper.insert(compileWrapper.begin() + 1,
-                                  {"-include", fs::absolute(spec.source).string()});
-            runStep(compileWrapper, "compile " + spec.file);
+                                  {"-include", fs::absolute(recipe.source).string()});
+            runStep(compileWrapper, "compile " + recipe.file);
             writeFile(userObject + ".c", "");
             std::vector<std::string> empty = common;
             empty.insert(empty.end(), {"-x", "c", "-c", userObject + ".c", "-o", userObject});
@@ -185,10 +186,10 @@ std::vector<std::string> buildLibraries(const SortSpec& spec, const std::vector<
         } else {
             std::vector<std::string> compileUser = common;
             compileUser.insert(compileUser.end(),
-                               {"-x", "c", "-std=c17", "-c", fs::absolute(spec.source).string(),
+                               {"-x", "c", "-std=c17", "-c", fs::absolute(recipe.source).string(),
                                 "-o", userObject});
-            runStep(compileUser, "compile " + spec.file);
-            runStep(compileWrapper, "compile the entry of " + spec.file);
+            runStep(compileUser, "compile " + recipe.file);
+            runStep(compileWrapper, "compile the entry of " + recipe.file);
         }
     }
     std::vector<std::string> libraries;
@@ -206,24 +207,24 @@ std::vector<std::string> buildLibraries(const SortSpec& spec, const std::vector<
             }
         }
         link.insert(link.end(), {userObject, wrapperObject, "-o", library});
-        runStep(link, "link " + spec.file);
+        runStep(link, "link " + recipe.file);
         libraries.push_back(library);
     }
     return libraries;
 }
 
-std::unique_ptr<LoadedSort> loadSort(const SortSpec& spec, const std::string& library) {
+std::unique_ptr<LoadedSort> loadSort(const SortRecipe& recipe, const std::string& library) {
     auto loaded = std::make_unique<LoadedSort>();
     std::string error;
     loaded->module = platform::Module::open(library, error);
     if (!loaded->module) {
         throw Error("cannot load " + library + ": " + error);
     }
-    if (spec.kind == Kind::library) {
-        void* sort = loaded->module->symbol(spec.symbol.c_str());
+    if (recipe.kind == Kind::library) {
+        void* sort = loaded->module->symbol(recipe.symbol.c_str());
         if (sort == nullptr) {
-            throw Error(library + " exports no sort '" + spec.symbol + "' (void " + spec.symbol +
-                        "(int32_t* a, int32_t n), with C linkage)");
+            throw Error(library + " exports no sort '" + recipe.symbol + "' (void " +
+                        recipe.symbol + "(int32_t* a, int32_t n), with C linkage)");
         }
         loaded->entry = {SORTBENCH_OWN_VERSION,
                          reinterpret_cast<void (*)(std::int32_t*, std::int32_t)>(sort), nullptr, 0,

@@ -33,7 +33,8 @@ struct Error : std::runtime_error {
 
 enum class Kind { c, cxx, library };
 
-struct SortSpec {
+// How the tool takes a user's sort: the file, what it is, and the names it goes by.
+struct SortRecipe {
     std::string file;     // as given
     std::string source;   // the file built or loaded: file itself, or its copy at a commit
     Kind kind = Kind::c;  // from the file's extension
@@ -43,10 +44,11 @@ struct SortSpec {
     std::string compiler;  // the C++ compiler that builds a source
 };
 
-// The spec of a file, or throws an Error: an extension that is neither .c, a C++ source's
+// How to build or load the sort in a file, or throws an Error: an extension that is neither .c, a
+// C++ source's
 // (.cc, .cpp, .cxx) nor .so; a name that is not a C identifier; a template that is not C++.
-SortSpec specOf(const std::string& file, const std::string& symbol, const std::string& name,
-                bool isTemplate, const std::string& compiler);
+SortRecipe recipeOf(const std::string& file, const std::string& symbol, const std::string& name,
+                    bool isTemplate, const std::string& compiler);
 
 // The compiler and the flags that the project builds itself with, baked in at configure.
 std::string defaultCompiler();
@@ -60,7 +62,8 @@ bool canShuffleSections();
 // Compiles the source once and links it in each layout, into dir/<name>-<layout>.so, or
 // throws an Error with the compiler's first line of complaint. A library is returned as it
 // is, whatever the layouts.
-std::vector<std::string> buildLibraries(const SortSpec& spec, const std::vector<unsigned>& layouts,
+std::vector<std::string> buildLibraries(const SortRecipe& recipe,
+                                        const std::vector<unsigned>& layouts,
                                         const std::string& dir);
 
 // A loaded build of the sort: its library and its entry.
@@ -70,7 +73,7 @@ struct LoadedSort {
 };
 
 // Loads a library that buildLibrary made, or that the user handed over, or throws an Error.
-std::unique_ptr<LoadedSort> loadSort(const SortSpec& spec, const std::string& library);
+std::unique_ptr<LoadedSort> loadSort(const SortRecipe& recipe, const std::string& library);
 
 // Writes the file whole: into a partial file beside it, renamed over it only once written,
 // so that a file of that name is never left half written. Throws naming it.

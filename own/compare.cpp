@@ -70,31 +70,32 @@ std::string baselinePath(const Options& options, const std::string& name) {
     return (fs::path(options.baselines) / (name + ".json")).string();
 }
 
-Json specJson(const SortSpec& spec) {
-    return {{"name", spec.name},
-            {"file", spec.file},
-            {"entry", spec.symbol},
-            {"template", spec.isTemplate},
-            {"compiler", spec.compiler},
-            {"compiler_version",
-             spec.kind == Kind::library ? Json(nullptr) : Json(compilerVersion(spec.compiler))}};
+Json recipeJson(const SortRecipe& recipe) {
+    return {
+        {"name", recipe.name},
+        {"file", recipe.file},
+        {"entry", recipe.symbol},
+        {"template", recipe.isTemplate},
+        {"compiler", recipe.compiler},
+        {"compiler_version",
+         recipe.kind == Kind::library ? Json(nullptr) : Json(compilerVersion(recipe.compiler))}};
 }
 
 // The version as a baseline keeps it: its source, or a copy of its library beside the file.
-Json savedVersion(const Options& options, const SortSpec& spec, const Json& time) {
-    Json saved = specJson(spec);
-    saved["kind"] = spec.kind == Kind::c ? "c" : spec.kind == Kind::cxx ? "cxx" : "library";
-    saved["extension"] = fs::path(spec.source).extension().string();
+Json savedVersion(const Options& options, const SortRecipe& recipe, const Json& time) {
+    Json saved = recipeJson(recipe);
+    saved["kind"] = recipe.kind == Kind::c ? "c" : recipe.kind == Kind::cxx ? "cxx" : "library";
+    saved["extension"] = fs::path(recipe.source).extension().string();
     std::string text;
-    if (!platform::readFile(spec.source, text)) {
-        throw Error("cannot read " + spec.source);
+    if (!platform::readFile(recipe.source, text)) {
+        throw Error("cannot read " + recipe.source);
     }
-    if (spec.kind == Kind::library) {
+    if (recipe.kind == Kind::library) {
         saved["library"] = options.saveBaseline + ".so";
     } else {
         saved["source_text"] = text;
     }
-    saved["machine"] = machineOf(spec);
+    saved["machine"] = machineOf(recipe);
     saved["saved"] = platform::utcTimestamp();
     saved["time_ms"] = time;
     return saved;
@@ -104,13 +105,13 @@ Json savedVersion(const Options& options, const SortSpec& spec, const Json& time
 
 // Writes the baseline whole, or throws; an earlier one of the same name is replaced only
 // once the new one is written.
-void saveBaseline(const Options& options, const SortSpec& spec, const Json& time) {
+void saveBaseline(const Options& options, const SortRecipe& recipe, const Json& time) {
     fs::create_directories(options.baselines);
-    const Json saved = savedVersion(options, spec, time);
+    const Json saved = savedVersion(options, recipe, time);
     const std::string path = baselinePath(options, options.saveBaseline);
-    if (spec.kind == Kind::library) {
+    if (recipe.kind == Kind::library) {
         std::string bytes;
-        platform::readFile(spec.source, bytes);
+        platform::readFile(recipe.source, bytes);
         writeWhole((fs::path(options.baselines) / (options.saveBaseline + ".so")).string(), bytes);
     }
     writeWhole(path, saved.dump(2) + "\n");
@@ -121,8 +122,8 @@ void saveBaseline(const Options& options, const SortSpec& spec, const Json& time
 namespace {
 
 // The baseline's version, rebuilt from what it saved, once its machine is this one's.
-SortSpec baselineSpec(const Options& options, const SortSpec& current, const WorkFolder& work,
-                      Json& saved) {
+SortRecipe baselineRecipe(const Options& options, const SortRecipe& current, const WorkFolder& work,
+                          Json& saved) {
     const std::string path = baselinePath(options, options.baseline);
     std::string text;
     if (!platform::readFile(path, text)) {
@@ -161,10 +162,11 @@ SortSpec baselineSpec(const Options& options, const SortSpec& current, const Wor
     Options o = options;
     o.entry = saved["entry"].get<std::string>();
     o.isTemplate = saved.value("template", false);
-    SortSpec spec = specOf(copy.string(), o.entry, saved["name"].get<std::string>() + "_baseline",
-                           o.isTemplate, saved["compiler"].get<std::string>());
-    spec.file = "baseline " + options.baseline + " (" + saved["file"].get<std::string>() + ")";
-    return spec;
+    SortRecipe recipe =
+        recipeOf(copy.string(), o.entry, saved["name"].get<std::string>() + "_baseline",
+                 o.isTemplate, saved["compiler"].get<std::string>());
+    recipe.file = "baseline " + options.baseline + " (" + saved["file"].get<std::string>() + ")";
+    return recipe;
 }
 
 std::vector<unsigned> drawLayouts(std::mt19937& draw, int count) {
@@ -253,14 +255,14 @@ void writeCompareReport(const Options& options, const Json& c, const std::string
 
 }  // namespace
 
-Json machineOf(const SortSpec& spec) {
+Json machineOf(const SortRecipe& recipe) {
     std::string flags;
     for (const std::string& flag : projectFlags()) {
         flags += (flags.empty() ? "" : " ") + flag;
     }
     return {{"cpu_model", platform::cpuModel()},
-            {"compiler_version", spec.kind == Kind::library ? std::string("(a library)")
-                                                            : compilerVersion(spec.compiler)},
+            {"compiler_version", recipe.kind == Kind::library ? std::string("(a library)")
+                                                              : compilerVersion(recipe.compiler)},
             {"flags", flags}};
 }
 
@@ -271,17 +273,17 @@ int compareCommand(const Options& options) {
         report::Folder probe(options.report, {"compare.json", "compare.md", "compare.gp",
                                               "compare.dat", "compare.png"});
     }
-    SortSpec after = specFor(options, options.files.back(), options.compilerAfter,
-                             options.aa ? options.name + "" : options.name, work);
-    SortSpec before;
+    SortRecipe after = recipeFor(options, options.files.back(), options.compilerAfter,
+                                 options.aa ? options.name + "" : options.name, work);
+    SortRecipe before;
     Json saved;
     if (!options.baseline.empty()) {
-        before = baselineSpec(options, after, work, saved);
+        before = baselineRecipe(options, after, work, saved);
     } else if (options.aa) {
         before = after;
         after.name = before.name + "_again";
     } else {
-        before = specFor(options, options.files[0], options.compilerBefore, options.name, work);
+        before = recipeFor(options, options.files[0], options.compilerBefore, options.name, work);
     }
     checkSort(options, before, work);
     if (!options.aa) {
@@ -329,8 +331,8 @@ int compareCommand(const Options& options) {
     c["program"] = "sortbench-own compare";
     c["date"] = platform::utcTimestamp();
     c["machine"] = machineOf(after);
-    c["before"] = specJson(before);
-    c["after"] = specJson(after);
+    c["before"] = recipeJson(before);
+    c["after"] = recipeJson(after);
     c["aa"] = options.aa;
     c["passes"] = options.passes;
     c["layouts"] = options.layouts;

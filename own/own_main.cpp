@@ -167,14 +167,14 @@ Options parse(int argc, char** argv) {
 
 // The child of a check: loads the library and runs the grid, or the one input.
 int childCheck(const std::vector<std::string>& arguments) {
-    SortSpec spec;
-    spec.kind = Kind::cxx;
+    SortRecipe recipe;
+    recipe.kind = Kind::cxx;
     std::string library;
     std::string input;
     for (const std::string& a : arguments) {
         if (a.starts_with("--symbol=")) {
-            spec.kind = Kind::library;
-            spec.symbol = a.substr(9);
+            recipe.kind = Kind::library;
+            recipe.symbol = a.substr(9);
         } else if (a.starts_with("--input=")) {
             input = a.substr(8);
         } else {
@@ -183,7 +183,7 @@ int childCheck(const std::vector<std::string>& arguments) {
     }
     std::unique_ptr<LoadedSort> sort;
     try {
-        sort = loadSort(spec, library);
+        sort = loadSort(recipe, library);
     } catch (const Error& error) {
         std::printf("error %s\n", error.what());
         return 1;
@@ -196,13 +196,14 @@ int childCheck(const std::vector<std::string>& arguments) {
 
 int checkCommand(const Options& options) {
     const WorkFolder work;
-    const SortSpec spec = specFor(options, options.files[0], options.compiler, options.name, work);
+    const SortRecipe recipe =
+        recipeFor(options, options.files[0], options.compiler, options.name, work);
     std::size_t cases = 0;
-    checkSort(options, spec, work, &cases);
+    checkSort(options, recipe, work, &cases);
     std::printf(
         "%s passes its check: %zu inputs, each on an array guarded after its end and "
         "before its start%s\n",
-        spec.name.c_str(), cases, spec.isTemplate ? ", and on the counting element" : "");
+        recipe.name.c_str(), cases, recipe.isTemplate ? ", and on the counting element" : "");
     return 0;
 }
 
@@ -227,11 +228,11 @@ WorkFolder::~WorkFolder() {
     fs::remove_all(path_, error);
 }
 
-SortSpec specFor(const Options& options, const std::string& file, const std::string& compiler,
-                 const std::string& name, const WorkFolder& work) {
+SortRecipe recipeFor(const Options& options, const std::string& file, const std::string& compiler,
+                     const std::string& name, const WorkFolder& work) {
     const std::string& chosen = compiler.empty() ? options.compiler : compiler;
     if (!file.starts_with("git:")) {
-        return specOf(file, options.entry, name, options.isTemplate, chosen);
+        return recipeOf(file, options.entry, name, options.isTemplate, chosen);
     }
     // git:REV:PATH: the file as committed, taken with git show and no shell; a revision
     // may not look like an option.
@@ -255,19 +256,19 @@ SortSpec specFor(const Options& options, const std::string& file, const std::str
     fs::create_directories(folder);
     const fs::path copy = folder / fs::path(path).filename();
     writeWhole(copy.string(), text);
-    SortSpec spec = specOf(copy.string(), options.entry, name, options.isTemplate, chosen);
-    spec.file = file;
-    spec.source = copy.string();
-    return spec;
+    SortRecipe recipe = recipeOf(copy.string(), options.entry, name, options.isTemplate, chosen);
+    recipe.file = file;
+    recipe.source = copy.string();
+    return recipe;
 }
 
-std::string checkSort(const Options& options, const SortSpec& spec, const WorkFolder& work,
+std::string checkSort(const Options& options, const SortRecipe& recipe, const WorkFolder& work,
                       std::size_t* cases) {
     const std::string library =
-        buildLibraries(spec, {0}, (fs::path(work.path()) / spec.name).string())[0];
+        buildLibraries(recipe, {0}, (fs::path(work.path()) / recipe.name).string())[0];
     std::vector<std::string> arguments = {options.self, "--child-check", library};
-    if (spec.kind == Kind::library) {
-        arguments.push_back("--symbol=" + spec.symbol);
+    if (recipe.kind == Kind::library) {
+        arguments.push_back("--symbol=" + recipe.symbol);
     }
     std::vector<Case> grid;
     if (!options.input.empty()) {
@@ -284,12 +285,12 @@ std::string checkSort(const Options& options, const SortSpec& spec, const WorkFo
         throw Error(finding.error);
     }
     if (!finding.line.empty()) {
-        std::string line = spec.name + " fails its check: it " + finding.line;
+        std::string line = recipe.name + " fails its check: it " + finding.line;
         if (finding.failed != nullptr) {
             line += " on " + caseName(*finding.failed);
             if (finding.failed->shape != "file") {
-                line +=
-                    "; the input is in " + writeInput(*finding.failed, options.failures, spec.name);
+                line += "; the input is in " +
+                        writeInput(*finding.failed, options.failures, recipe.name);
             }
         }
         throw Error(line);

@@ -216,21 +216,21 @@ std::string pageOf(const Json& p) {
 }  // namespace
 
 int childSweep(const std::vector<std::string>& arguments) {
-    SortSpec spec;
-    spec.kind = Kind::cxx;
+    SortRecipe recipe;
+    recipe.kind = Kind::cxx;
     std::string library;
     std::vector<std::pair<std::string, std::int32_t>> shapes;
     for (const std::string& a : arguments) {
         if (a.starts_with("--symbol=")) {
-            spec.kind = Kind::library;
-            spec.symbol = a.substr(9);
+            recipe.kind = Kind::library;
+            recipe.symbol = a.substr(9);
         } else if (a.find('=') != std::string::npos) {
             shapes.emplace_back(a.substr(0, a.find('=')), std::stoi(a.substr(a.find('=') + 1)));
         } else {
             library = a;
         }
     }
-    const std::unique_ptr<LoadedSort> sort = loadSort(spec, library);
+    const std::unique_ptr<LoadedSort> sort = loadSort(recipe, library);
     Json out = Json::object();
     for (const auto& [shapeText, largest] : shapes) {
         Shape shape = Shape::random;
@@ -282,12 +282,13 @@ int placeCommand(const Options& options) {
     // Refused before anything runs, where it holds anything but this report's files.
     report::Folder folder(options.report, REPORT_FILES);
     const WorkFolder work;
-    const SortSpec spec = specFor(options, options.files[0], options.compiler, options.name, work);
+    const SortRecipe recipe =
+        recipeFor(options, options.files[0], options.compiler, options.name, work);
     std::size_t checked = 0;
-    const std::string library = checkSort(options, spec, work, &checked);
-    const std::string symbol = spec.kind == Kind::library ? spec.symbol : "";
+    const std::string library = checkSort(options, recipe, work, &checked);
+    const std::string symbol = recipe.kind == Kind::library ? recipe.symbol : "";
     std::fprintf(stderr, "%s passes its check (%zu inputs); timing it on the data set\n",
-                 spec.name.c_str(), checked);
+                 recipe.name.c_str(), checked);
 
     // The data set: a first round plans the rest and is not counted.
     const std::vector<TimedBuild> builds = {{SORT_LABEL, library, symbol}};
@@ -371,17 +372,17 @@ int placeCommand(const Options& options) {
     Json p;
     p["program"] = "sortbench-own place";
     p["date"] = platform::utcTimestamp();
-    p["machine"] = machineOf(spec);
-    p["sort"] = {{"name", spec.name},
-                 {"file", spec.file},
-                 {"entry", spec.symbol},
-                 {"template", spec.isTemplate}};
+    p["machine"] = machineOf(recipe);
+    p["sort"] = {{"name", recipe.name},
+                 {"file", recipe.file},
+                 {"entry", recipe.symbol},
+                 {"template", recipe.isTemplate}};
     p["check_inputs"] = checked;
     p["bench"] = {
         {"processes", processes}, {"rounds_per_process", rounds}, {"figures", benchFigures(bench)}};
     p["scaling"] = scaling;
-    if (spec.isTemplate) {
-        const std::unique_ptr<LoadedSort> loaded = loadSort(spec, library);
+    if (recipe.isTemplate) {
+        const std::unique_ptr<LoadedSort> loaded = loadSort(recipe, library);
         Json counts = Json::object();
         for (const Shape shape : ALL_SHAPES) {
             std::vector<std::int32_t> keys(static_cast<std::size_t>(COUNT_N));
@@ -398,7 +399,7 @@ int placeCommand(const Options& options) {
         }
         p["comparisons"] = counts;
     }
-    if (spec.isTemplate) {
+    if (recipe.isTemplate) {
         std::fprintf(stderr, "Timing it on every element type\n");
         p["types"] = typesFigures(options, library);
     }
@@ -408,7 +409,7 @@ int placeCommand(const Options& options) {
     folder.write("scaling.dat", dat.str());
     std::ostringstream gp;
     gp << "set terminal pngcairo size 1000,650 noenhanced\nset output 'scaling.png'\n"
-       << "set title '" << spec.name << ": time per element on every shape'\n"
+       << "set title '" << recipe.name << ": time per element on every shape'\n"
        << "set logscale xy 2\nset xlabel 'n'\nset ylabel 'ns per element'\nset key outside\n"
        << "plot ";
     for (const Json& shape : scaling["shapes"]) {
@@ -427,7 +428,7 @@ int placeCommand(const Options& options) {
         std::fprintf(stderr, "%s\n", report::notDrawnLine("sortbench-own", "scaling.png").c_str());
     }
     if (!options.saveBaseline.empty()) {
-        saveBaseline(options, spec, benchFigures(bench)[0]["time_ms"]);
+        saveBaseline(options, recipe, benchFigures(bench)[0]["time_ms"]);
     }
     std::fputs(page.c_str(), stdout);
     return 0;

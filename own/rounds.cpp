@@ -59,10 +59,10 @@ int childRounds(const std::vector<std::string>& arguments) {
     std::vector<harness::RoundCall> calls;
     std::vector<std::string> labels;
     for (const TimedBuild& build : builds) {
-        SortSpec spec;
-        spec.kind = build.symbol.empty() ? Kind::cxx : Kind::library;
-        spec.symbol = build.symbol;
-        loaded.push_back(loadSort(spec, build.library));
+        SortRecipe recipe;
+        recipe.kind = build.symbol.empty() ? Kind::cxx : Kind::library;
+        recipe.symbol = build.symbol;
+        loaded.push_back(loadSort(recipe, build.library));
         calls.push_back({loaded.back()->entry.sort, build.label});
         labels.push_back(build.label);
     }

@@ -49,15 +49,15 @@ class WorkFolder {
     std::string path_;
 };
 
-// The spec of the file as given: a path, or git:REV:PATH for a file at a commit, which is
-// written into work first.
-SortSpec specFor(const Options& options, const std::string& file, const std::string& compiler,
-                 const std::string& name, const WorkFolder& work);
+// How to build or load the sort in the file as given: a path, or git:REV:PATH for a file at a
+// commit, which is written into work first.
+SortRecipe recipeFor(const Options& options, const std::string& file, const std::string& compiler,
+                     const std::string& name, const WorkFolder& work);
 
 // Builds the sort's first layout and checks it in a child process (own/check.h). Returns
 // the library checked, or throws an Error with the one line that names the failure, its
 // input and the file it was written to.
-std::string checkSort(const Options& options, const SortSpec& spec, const WorkFolder& work,
+std::string checkSort(const Options& options, const SortRecipe& recipe, const WorkFolder& work,
                       std::size_t* cases = nullptr);
 
 int compareCommand(const Options& options);
@@ -68,10 +68,10 @@ int childTypes(const std::vector<std::string>& arguments);
 // A template entry on every element type: the figures of TYPE_SWEEPS sweeps.
 Json typesFigures(const Options& options, const std::string& library);
 // Saves the version under options.saveBaseline, with its time on the data set, or throws.
-void saveBaseline(const Options& options, const SortSpec& spec, const Json& time);
+void saveBaseline(const Options& options, const SortRecipe& recipe, const Json& time);
 int placeCommand(const Options& options);
 
 // The CPU, the compiler's version and the flags, as a baseline records them.
-Json machineOf(const SortSpec& spec);
+Json machineOf(const SortRecipe& recipe);
 
 }  // namespace own

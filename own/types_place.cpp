@@ -116,9 +116,9 @@ Json timeType(void (*yours)(T*, std::int32_t), Of of) {
 }  // namespace
 
 int childTypes(const std::vector<std::string>& arguments) {
-    SortSpec spec;
-    spec.kind = Kind::cxx;
-    const std::unique_ptr<LoadedSort> sort = loadSort(spec, arguments.at(0));
+    SortRecipe recipe;
+    recipe.kind = Kind::cxx;
+    const std::unique_ptr<LoadedSort> sort = loadSort(recipe, arguments.at(0));
     const SortbenchOwnTyped* typed = sort->entry.typed;
     if (typed == nullptr) {
         throw Error("the sort is not a template entry");
