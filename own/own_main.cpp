@@ -42,7 +42,7 @@ constexpr const char* USAGE =
     "sortbench-own-failures). place times it on the data set among the classics and on\n"
     "every shape of input, and writes the report folder OUTDIR. compare times two versions\n"
     "in P passes (default 10), each of K pairs of code layouts linked afresh (default 4), Q\n"
-    "processes per pair (default 3), within about S seconds of rounds (default 60), and calls\n"
+    "processes per pair (default 6), within about S seconds of rounds (default 60), and calls\n"
     "the change slower, faster, no difference or undecided against the margin (default: what\n"
     "identical builds show here). --aa compares one sort with itself, each in its own layouts.\n"
     "Baselines are kept in --baselines=DIR (default sortbench-baselines).\n";

@@ -30,7 +30,7 @@ struct Options {
     bool aa = false;
     int layouts = 4;  // pairs of layouts per pass
     int passes = 10;
-    int processes = 3;     // per pair of layouts
+    int processes = 6;     // per pair of layouts
     double budget = -1.0;  // seconds of rounds; negative: the command's own default
     double margin = -1.0;  // negative: derived from identical builds
     std::string self;      // this program's file

@@ -15,9 +15,8 @@
 // (stats::compareVersions), on simulated hosts whose truth is known: PASSES passes, each of
 // PAIRS pairs of code layouts linked afresh (each layout moving its version's time by a
 // drawn factor), each pair timed in PROCESSES processes, a pass's processes in shuffled
-// order. The
-// ratio's interval must cover the truth at its stated rate, identical sources must rarely
-// be called different, and a tenth's slowdown must be called slower, whatever the host
+// order. The ratio's interval must cover the truth at its stated rate, identical sources
+// must rarely be called different, and a tenth's slowdown must be called slower, whatever the host
 // does that the method claims to withstand.
 
 namespace {
@@ -25,7 +24,7 @@ namespace {
 constexpr int RUNS = 300;
 constexpr int PASSES = 10;
 constexpr std::size_t PAIRS = 4;
-constexpr int PROCESSES = 3;
+constexpr int PROCESSES = 6;
 constexpr int ROUNDS = 20;
 constexpr double BEFORE_MS = 2.4;
 constexpr double ROUND_SECONDS = 0.005;
@@ -51,18 +50,26 @@ struct SimulatedComparison {
     std::vector<std::size_t> layout;
 };
 
-SimulatedComparison simulate(const Host& host, std::mt19937_64& random) {
+// How much a comparison times: its passes, and the rounds of each process.
+struct Plan {
+    int passes = PASSES;
+    int rounds = ROUNDS;
+};
+
+SimulatedComparison simulate(const Host& host, std::mt19937_64& random, Plan plan = {}) {
     std::normal_distribution<double> normal;
     std::uniform_real_distribution<double> uniform;
-    const int processes = PASSES * static_cast<int>(PAIRS) * PROCESSES;
+    const int passes = plan.passes;
+    const int rounds = plan.rounds;
+    const int processes = passes * static_cast<int>(PAIRS) * PROCESSES;
     // The slow phase: a run of a fifth of the processes, starting anywhere.
     const int phaseLength = processes / 5;
     const int phaseStart = static_cast<int>(uniform(random) * (processes - phaseLength));
-    const int oddRound = static_cast<int>(uniform(random) * processes * ROUNDS);
+    const int oddRound = static_cast<int>(uniform(random) * processes * rounds);
     double carried[2] = {0.02 * normal(random), 0.02 * normal(random)};
     SimulatedComparison run;
     int p = 0;
-    for (int pass = 0; pass < PASSES; ++pass) {
+    for (int pass = 0; pass < passes; ++pass) {
         std::vector<double> layout[2];
         for (auto& version : layout) {
             for (std::size_t k = 0; k < PAIRS; ++k) {
@@ -85,7 +92,7 @@ SimulatedComparison simulate(const Host& host, std::mt19937_64& random) {
                              std::sqrt(1.0 - host.carry * host.carry) * 0.02 * normal(random);
             }
             const bool slow = host.phase && p >= phaseStart && p < phaseStart + phaseLength;
-            for (int r = 0; r < ROUNDS; ++r) {
+            for (int r = 0; r < rounds; ++r) {
                 std::vector<double> ms(2);
                 for (int v = 0; v < 2; ++v) {
                     ms[static_cast<std::size_t>(v)] =
@@ -93,11 +100,11 @@ SimulatedComparison simulate(const Host& host, std::mt19937_64& random) {
                         std::exp(0.01 * normal(random)) *
                         (host.carry > 0.0 ? std::exp(carried[v]) : 1.0) *
                         (slow ? (v == 0 ? 1.8 : 1.5) : 1.0) *
-                        (host.oddRound && p * ROUNDS + r == oddRound ? 0.9 : 1.0);
+                        (host.oddRound && p * rounds + r == oddRound ? 0.9 : 1.0);
                 }
                 run.rounds.push_back(ms);
                 run.process.push_back(static_cast<std::size_t>(p));
-                run.at.push_back(p * (PROCESS_SECONDS + ROUNDS * ROUND_SECONDS) +
+                run.at.push_back(p * (PROCESS_SECONDS + rounds * ROUND_SECONDS) +
                                  r * ROUND_SECONDS);
                 run.pass.push_back(static_cast<std::size_t>(pass));
                 run.layout.push_back(static_cast<std::size_t>(pass) * PAIRS + k);
@@ -143,6 +150,60 @@ TEST_P(ChangeCoverage, OfTheRatioAndTheVerdicts) {
         EXPECT_LE(different, 0.10 * RUNS);
     } else {
         EXPECT_GE(slower, 0.90 * RUNS);
+    }
+}
+
+// More passes, or more rounds in each process, bring the coverage no further from the
+// rate the intervals state (within the tally's own noise, 0.04 at 300 runs), and never
+// below 85 %: on a quiet host, in slow phases, with one odd round and with offsets between
+// processes, the method has no bias that more data would expose. Where each version's
+// speed carries over from process to process, a longer run meets rarer states, which the
+// quiet band keeps out, and the coverage only keeps above 85 % (docs/own.md).
+TEST(ChangeCoverage, MoreRoundsBringItNoFurther) {
+    struct Case {
+        Host host;
+        bool noFurther;
+    };
+    const Case cases[] = {
+        {{"quiet"}, true},
+        {{"a slow phase hitting the versions unequally", 1.10, 0.015, true}, true},
+        {{"one odd round, offsets per process", 1.0, 0.015, false, true, true}, true},
+        {{"each version carries over 0.9", 1.0, 0.015, false, false, false, 0.9}, false},
+    };
+    const Plan plans[] = {{5, 10}, {10, 20}, {20, 20}, {10, 60}};
+    for (const auto& [host, noFurther] : cases) {
+        double firstShortfall = 0.0;
+        for (const Plan& plan : plans) {
+            std::mt19937_64 random(std::hash<std::string>{}(host.name) +
+                                   static_cast<unsigned>(plan.passes * 1000 + plan.rounds));
+            int sure = 0;
+            int covered = 0;
+            double stated = 0.0;
+            for (int k = 0; k < RUNS; ++k) {
+                const SimulatedComparison run = simulate(host, random, plan);
+                const stats::Estimate ratio =
+                    stats::compareVersions(run.rounds, run.process, run.at, run.pass, run.layout, 0,
+                                           1, -1.0)
+                        .ratio;
+                if (ratio.sure) {
+                    ++sure;
+                    covered += ratio.lo <= host.truth && host.truth <= ratio.hi;
+                    stated += ratio.coverage;
+                }
+            }
+            ASSERT_GT(sure, 0) << host.name;
+            const double observed = static_cast<double>(covered) / sure;
+            const double shortfall = stated / sure - observed;
+            std::printf("%s, %d passes of %d rounds a process: covered %.3f, stated %.3f\n",
+                        host.name, plan.passes, plan.rounds, observed, stated / sure);
+            EXPECT_GE(observed, 0.85) << host.name << ", " << plan.passes << " passes";
+            if (&plan == &plans[0]) {
+                firstShortfall = shortfall;
+            } else if (noFurther) {
+                EXPECT_LE(shortfall, firstShortfall + 0.04)
+                    << host.name << ", " << plan.passes << " passes of " << plan.rounds;
+            }
+        }
     }
 }
 
