@@ -169,29 +169,29 @@ std::vector<std::string> buildLibraries(const SortRecipe& recipe,
     }
     const std::string wrapper = base.string() + "-entry.cpp";
     const std::string wrapperObject = base.string() + "-entry.o";
-    const std::string userObject = base.string() + "-sort.o";
-    {
-        writeFile(wrapper, wrapperSource(recipe));
-        std::vector<std::string> compileWrapper = common;
-        compileWrapper.insert(compileWrapper.end(), {"-std=c++20", "-I", SORTBENCH_OWN_SOURCE_DIR,
-                                                     "-c", wrapper, "-o", wrapperObject});
-        if (recipe.kind == Kind::cxx) {
-            compileWrapper.insert(compileWrapper.begin() + 1,
-                                  {"-include", fs::absolute(recipe.source).string()});
-            runStep(compileWrapper, "compile " + recipe.file);
-            writeFile(userObject + ".c", "");
-            std::vector<std::string> empty = common;
-            empty.insert(empty.end(), {"-x", "c", "-c", userObject + ".c", "-o", userObject});
-            runStep(empty, "compile an empty object");
-        } else {
-            std::vector<std::string> compileUser = common;
-            compileUser.insert(compileUser.end(),
-                               {"-x", "c", "-std=c17", "-c", fs::absolute(recipe.source).string(),
-                                "-o", userObject});
-            runStep(compileUser, "compile " + recipe.file);
-            runStep(compileWrapper, "compile the entry of " + recipe.file);
-        }
+    // The objects every layout links: a C source's own and the entry; a C++ source comes
+    // into the entry's object whole.
+    std::vector<std::string> objects;
+    writeFile(wrapper, wrapperSource(recipe));
+    std::vector<std::string> compileWrapper = common;
+    compileWrapper.insert(compileWrapper.end(),
+                          {"-std=c++20", "-I", headerFolder(), "-c", wrapper, "-o", wrapperObject});
+    if (recipe.kind == Kind::cxx) {
+        compileWrapper.insert(compileWrapper.begin() + 1,
+                              {"-include", fs::absolute(recipe.source).string()});
+        runStep(compileWrapper, "compile " + recipe.file);
+    } else {
+        const std::string userObject = base.string() + "-sort.o";
+        std::vector<std::string> compileUser = common;
+        compileUser.insert(
+            compileUser.end(),
+            {"-x", "c", "-std=c17", "-c", fs::absolute(recipe.source).string(), "-o", userObject});
+        runStep(compileUser, "compile " + recipe.file);
+        runStep(compileWrapper, "compile the entry of " + recipe.file);
+        objects.push_back(userObject);
     }
+    objects.push_back(wrapperObject);
+    const bool shuffle = canShuffleSections();
     std::vector<std::string> libraries;
     for (const unsigned layout : layouts) {
         const std::string library = base.string() + "-" + std::to_string(layout) + ".so";
@@ -201,12 +201,13 @@ std::vector<std::string> buildLibraries(const SortRecipe& recipe,
             writeFile(pad, ".section .text.sortbench_pad,\"ax\",@progbits\n.skip " +
                                std::to_string(padBytes(layout)) + ", 0xcc\n");
             link.push_back(pad);
-            if (canShuffleSections()) {
+            if (shuffle) {
                 link.push_back("-fuse-ld=lld");
                 link.push_back("-Wl,--shuffle-sections=*=" + std::to_string(layout));
             }
         }
-        link.insert(link.end(), {userObject, wrapperObject, "-o", library});
+        link.insert(link.end(), objects.begin(), objects.end());
+        link.insert(link.end(), {"-o", library});
         runStep(link, "link " + recipe.file);
         libraries.push_back(library);
     }
