@@ -16,15 +16,16 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "harness/inputs.h"
 #include "harness/report_folder.h"
 #include "harness/report_text.h"
+#include "own/batches.h"
 #include "own/check.h"
 #include "own/figures_text.h"
 #include "own/tool.h"
-#include "platform/barrier.h"
 #include "platform/process.h"
 #include "platform/utc_time.h"
 #include "stats/fits.h"
@@ -233,44 +234,22 @@ int childSweep(const std::vector<std::string>& arguments) {
     const std::unique_ptr<LoadedSort> sort = loadSort(recipe, library);
     Json out = Json::object();
     for (const auto& [shapeText, largest] : shapes) {
-        Shape shape = Shape::random;
-        for (const Shape s : ALL_SHAPES) {
-            if (shapeName(s) == shapeText) {
-                shape = s;
-            }
+        const std::optional<Shape> named = shapeNamed(shapeText);
+        if (!named) {
+            throw Error("no shape is called '" + shapeText + "'");
         }
+        const Shape shape = *named;
         Json series = Json::array();
         for (const std::int32_t n : sizesUpTo(std::min(largest, shapeLargestN(shape)))) {
-            const std::int32_t batch = batchInputs(n);
             const InputPool pool = makePool(shape, n, poolInputs(n));
-            std::vector<std::int32_t> work(static_cast<std::size_t>(batch) *
-                                           static_cast<std::size_t>(n));
-            double seconds = 0.0;
-            // The first batch warms the caches and the branch history and is not timed.
-            for (int pass = 0; pass < 2; ++pass) {
-                for (std::int32_t b = 0; b < batch; ++b) {
-                    const std::int32_t* input = pool.input((pass * batch + b) % pool.count);
-                    std::copy(input, input + n, work.begin() + static_cast<std::ptrdiff_t>(b) * n);
-                }
-                platform::escape(work.data());
-                const auto start = std::chrono::steady_clock::now();
-                for (std::int32_t b = 0; b < batch; ++b) {
-                    sort->entry.sort(work.data() + static_cast<std::ptrdiff_t>(b) * n, n);
-                }
-                platform::escape(work.data());
-                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                              .count() /
-                          batch;
-                for (std::int32_t b = 0; b < batch; ++b) {
-                    const auto first = work.begin() + static_cast<std::ptrdiff_t>(b) * n;
-                    if (!std::is_sorted(first, first + n)) {
-                        std::fprintf(stderr, "sortbench-own: the sort did not sort %s, n = %d\n",
-                                     shapeText.c_str(), n);
-                        return 1;
-                    }
-                }
+            const std::vector<double> seconds = batchSeconds(pool.values.data(), pool.count, n,
+                                                             batchInputs(n), 1, sort->entry.sort);
+            if (seconds.empty()) {
+                std::fprintf(stderr, "sortbench-own: the sort did not sort %s, n = %d\n",
+                             shapeText.c_str(), n);
+                return 1;
             }
-            series.push_back({{"n", n}, {"seconds", seconds}});
+            series.push_back({{"n", n}, {"seconds", seconds[0]}});
         }
         out[shapeText] = series;
     }
@@ -419,16 +398,9 @@ int placeCommand(const Options& options) {
     }
     gp << "\n";
     folder.write("scaling.gp", gp.str());
-    const bool drawing = report::canDraw();
-    if (drawing) {
-        report::draw(report::gnuplotProgram(), folder, "scaling.gp");
-    }
-    folder.commit();
-    if (!drawing) {
-        std::fprintf(stderr, "%s\n", report::notDrawnLine("sortbench-own", "scaling.png").c_str());
-    }
+    drawAndCommit(folder, "scaling");
     if (!options.saveBaseline.empty()) {
-        saveBaseline(options, recipe, benchFigures(bench)[0]["time_ms"]);
+        saveBaseline(options, recipe, p["bench"]["figures"][0]["time_ms"]);
     }
     std::fputs(page.c_str(), stdout);
     return 0;

@@ -9,22 +9,23 @@
 // counting element at COMMON_N, every sort's comparisons and moves.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness/inputs.h"
+#include "own/batches.h"
 #include "own/figures_text.h"
 #include "own/tool.h"
-#include "platform/barrier.h"
 #include "platform/process.h"
 #include "sorts/sort_table.h"
 #include "stats/fits.h"
 #include "stats/order_statistics.h"
 #include "types/element_types.h"
+#include "types/pools.h"
 
 namespace own {
 
@@ -35,57 +36,29 @@ constexpr int TIMED_BATCHES = 3;
 constexpr const char* YOURS = "yours";
 constexpr const char* INSERT = "Insert";
 
-// The keys of size n, as the types study draws them: random distinct keys.
-const InputPool& keyPool(std::int32_t n) {
-    static std::vector<InputPool> pools;
-    for (const InputPool& pool : pools) {
-        if (pool.n == n) {
-            return pool;
+// Insertion sort's row in the table: the baseline that the crossover is taken against.
+constexpr std::size_t INSERT_ROW = [] {
+    for (std::size_t r = 0; r < SORT_TABLE.size(); ++r) {
+        if (std::string_view(SORT_TABLE[r].label) == INSERT) {
+            return r;
         }
     }
-    pools.push_back(makePool(Shape::random, n, poolInputs(n)));
-    return pools.back();
-}
+    return SORT_TABLE.size();
+}();
+static_assert(INSERT_ROW < SORT_TABLE.size(), "the table has insertion sort");
 
-// ns per element of sort over the type's inputs of size n.
+// ns per element of sort over the type's inputs of size n (types/pools.h): the median of
+// TIMED_BATCHES batches.
 template <typename T, typename Of, typename Sort>
 double nsPerElement(std::int32_t n, Of of, Sort sort) {
-    const InputPool& keys = keyPool(n);
-    const std::int32_t count = std::min(keys.count, poolInputs(n, sizeof(T)));
-    const std::int32_t batch = std::min(batchInputs(n, sizeof(T)), count);
-    std::vector<T> inputs;
-    const std::size_t elements = static_cast<std::size_t>(count) * static_cast<std::size_t>(n);
-    inputs.reserve(elements);
-    for (std::size_t i = 0; i < elements; ++i) {
-        inputs.push_back(of(keys.values[i], n));
+    const types::TypedPool<T> pool = types::typedPool<T>(n, of);
+    const std::vector<double> seconds =
+        batchSeconds(pool.values.data(), pool.count, n,
+                     std::min(batchInputs(n, sizeof(T)), pool.count), TIMED_BATCHES, sort);
+    if (seconds.empty()) {
+        throw Error("a sort did not sort its input of " + std::to_string(n) + " elements");
     }
-    std::vector<T> work(static_cast<std::size_t>(batch) * static_cast<std::size_t>(n));
-    std::vector<double> seconds;
-    for (int pass = 0; pass <= TIMED_BATCHES; ++pass) {
-        for (std::int32_t b = 0; b < batch; ++b) {
-            const auto from =
-                inputs.begin() + static_cast<std::ptrdiff_t>((pass * batch + b) % count) * n;
-            std::copy(from, from + n, work.begin() + static_cast<std::ptrdiff_t>(b) * n);
-        }
-        platform::escape(work.data());
-        const auto start = std::chrono::steady_clock::now();
-        for (std::int32_t b = 0; b < batch; ++b) {
-            sort(work.data() + static_cast<std::ptrdiff_t>(b) * n, n);
-        }
-        platform::escape(work.data());
-        const double took =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        for (std::int32_t b = 0; b < batch; ++b) {
-            const auto first = work.begin() + static_cast<std::ptrdiff_t>(b) * n;
-            if (!std::is_sorted(first, first + n)) {
-                throw Error("a sort did not sort its input of " + std::to_string(n) + " elements");
-            }
-        }
-        if (pass > 0) {
-            seconds.push_back(took);
-        }
-    }
-    return 1e9 * stats::median(seconds) / (static_cast<double>(batch) * n);
+    return 1e9 * stats::median(seconds) / n;
 }
 
 template <typename T>
@@ -101,7 +74,7 @@ Json timeType(void (*yours)(T*, std::int32_t), Of of) {
     for (const std::int32_t n : types::SMALL_SIZES) {
         type["small"].push_back({{"n", n},
                                  {YOURS, nsPerElement<T>(n, of, yours)},
-                                 {INSERT, nsPerElement<T>(n, of, genericSort<2, T>)}});
+                                 {INSERT, nsPerElement<T>(n, of, genericSort<INSERT_ROW, T>)}});
     }
     Json common = Json::object();
     common[YOURS] = nsPerElement<T>(types::COMMON_N, of, yours);
@@ -136,7 +109,7 @@ int childTypes(const std::vector<std::string>& arguments) {
     const auto count = [&](const std::string& name, auto sortCounted) {
         ElementCounts c;
         std::vector<Counted<std::int32_t>> elements;
-        const std::int32_t* input = keyPool(types::COMMON_N).input(0);
+        const std::int32_t* input = types::keyPool(types::COMMON_N).input(0);
         for (std::int32_t i = 0; i < types::COMMON_N; ++i) {
             elements.emplace_back(input[i], &c);
         }

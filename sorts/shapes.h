@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 enum class Shape {
@@ -66,6 +67,16 @@ constexpr std::string_view shapeName(Shape shape) {
             return "random_full";
     }
     return "unknown";
+}
+
+// The shape of that name (shapeName), or none.
+constexpr std::optional<Shape> shapeNamed(std::string_view name) {
+    for (const Shape shape : ALL_SHAPES) {
+        if (shapeName(shape) == name) {
+            return shape;
+        }
+    }
+    return std::nullopt;
 }
 
 // The largest size at which a shape is what its name says. The program's own 15-bit

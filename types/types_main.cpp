@@ -55,6 +55,7 @@
 #include "sorts/sort_table.h"
 #include "types/analysis.h"
 #include "types/element_types.h"
+#include "types/pools.h"
 #include "types/sweeps.h"
 
 namespace {
@@ -62,7 +63,10 @@ namespace {
 constexpr const char* PROGRAM = "sortbench-types";
 
 using types::COMMON_N;
+using types::keyPool;
 using types::SMALL_SIZES;
+using types::typedPool;
+using types::TypedPool;
 constexpr std::int32_t QUADRATIC_LARGEST_N = 4096;
 constexpr std::int32_t LARGEST_N = 16384;
 
@@ -117,16 +121,6 @@ void sortWith(std::size_t row, T* a, std::int32_t n) {
     }
 }
 
-// The keys of the pool of size n, every type's pool drawn from them.
-const InputPool& keyPool(std::int32_t n) {
-    static std::map<std::int32_t, InputPool> pools;
-    auto found = pools.find(n);
-    if (found == pools.end()) {
-        found = pools.emplace(n, makePool(Shape::random, n, poolInputs(n))).first;
-    }
-    return found->second;
-}
-
 // The comparisons and moves of one sort of the pool's input k, counted once.
 ElementCounts countsOf(const Sort& sort, std::int32_t n, std::int32_t k) {
     static std::map<std::tuple<std::size_t, std::int32_t, std::int32_t>, ElementCounts> counted;
@@ -145,47 +139,22 @@ ElementCounts countsOf(const Sort& sort, std::int32_t n, std::int32_t k) {
     return counted[key] = counts;
 }
 
-template <typename T>
-struct TypedPool {
-    std::int32_t n = 0;
-    std::int32_t count = 0;
-    std::vector<T> values;
-};
-
-// The first inputs of the key pool of size n, made into T: a pool for T's batches, which
-// the key pool (made for int32_t keys, the smallest element) holds at most.
-template <typename T, typename Of>
-TypedPool<T> typedPool(std::int32_t n, Of of) {
-    const InputPool& keys = keyPool(n);
-    const std::int32_t count = std::min(keys.count, poolInputs(n, sizeof(T)));
-    TypedPool<T> pool{n, count, {}};
-    const std::size_t elements = static_cast<std::size_t>(count) * static_cast<std::size_t>(n);
-    pool.values.reserve(elements);
-    for (std::size_t i = 0; i < elements; ++i) {
-        pool.values.push_back(of(keys.values[i], n));
-    }
-    return pool;
-}
-
 template <typename T, typename Of>
 void timeSort(benchmark::State& state, const Sort& sort, std::int32_t n, Of of) {
     const TypedPool<T> pool = typedPool<T>(n, of);
     const std::int32_t batch = batchInputs(n, sizeof(T));
     const auto size = static_cast<std::size_t>(n);
     std::vector<T> work(size * static_cast<std::size_t>(batch));
-    const auto inputOf = [&](std::int32_t k) {
-        return pool.values.begin() + static_cast<std::ptrdiff_t>(k) * n;
-    };
 
     const BatchedRun run = runBatched(
         state, work, n, batch, pool.count,
-        [&](std::int32_t k, T* dest) { std::copy(inputOf(k), inputOf(k) + n, dest); },
+        [&](std::int32_t k, T* dest) { std::copy(pool.input(k), pool.input(k) + n, dest); },
         [&](T* a) { sortWith(sort.row, a, n); });
     if (run.lastSorted < 0) {
         return;
     }
     const std::int32_t lastSorted = run.lastSorted;
-    std::vector<T> expected(inputOf(lastSorted), inputOf(lastSorted) + n);
+    std::vector<T> expected(pool.input(lastSorted), pool.input(lastSorted) + n);
     std::sort(expected.begin(), expected.end());
     const T* sorted = work.data() + run.lastOffset;
     for (std::int32_t i = 0; i < n; ++i) {
