@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -25,9 +26,12 @@ const char* edgeName(platform::GuardedInts::Edge edge) {
     return edge == platform::GuardedInts::Edge::after ? "after" : "before";
 }
 
-bool sortedCopyOf(const std::vector<std::int32_t>& input, const std::int32_t* result) {
-    std::vector<std::int32_t> expected = input;
-    std::sort(expected.begin(), expected.end());
+std::vector<std::int32_t> sortedCopy(std::vector<std::int32_t> values) {
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+bool holdsSorted(const std::vector<std::int32_t>& expected, const std::int32_t* result) {
     return std::equal(expected.begin(), expected.end(), result);
 }
 
@@ -43,7 +47,8 @@ void say(std::FILE* out, const std::string& line) {
 }
 
 // The counting element's check: right order and, where declared, stability.
-const char* countedFault(const SortbenchOwnEntry& entry, const std::vector<std::int32_t>& input) {
+const char* countedFault(const SortbenchOwnEntry& entry, const std::vector<std::int32_t>& input,
+                         const std::vector<std::int32_t>& expected) {
     std::int64_t comparisons = 0;
     std::vector<CountedKey> keys(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
@@ -61,7 +66,7 @@ const char* countedFault(const SortbenchOwnEntry& entry, const std::vector<std::
         seen[static_cast<std::size_t>(key.tag)] = true;
         resultKeys.push_back(key.key);
     }
-    if (!sortedCopyOf(input, resultKeys.data())) {
+    if (!holdsSorted(expected, resultKeys.data())) {
         return "wrong";
     }
     if (entry.declaresStable != 0) {
@@ -137,19 +142,19 @@ std::vector<std::int32_t> inputOf(const Case& c) {
         }
         return values;
     }
-    for (const Shape shape : ALL_SHAPES) {
-        if (shapeName(shape) == c.shape) {
-            fillInput(shape, values.data(), c.n, state);
-            return values;
-        }
+    const std::optional<Shape> shape = shapeNamed(c.shape);
+    if (!shape) {
+        throw Error("no shape is called '" + c.shape + "'");
     }
-    throw Error("no shape is called '" + c.shape + "'");
+    fillInput(*shape, values.data(), c.n, state);
+    return values;
 }
 
 int runChecks(const SortbenchOwnEntry& entry, const std::vector<Case>& cases, std::FILE* out) {
     platform::installFaultHandlers(fileno(out));
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const std::vector<std::int32_t> input = inputOf(cases[k]);
+        const std::vector<std::int32_t> expected = sortedCopy(input);
         const double bound = BOUND_FACTOR * secondsOf(insertSort, input) + BOUND_SECONDS;
         for (const auto edge :
              {platform::GuardedInts::Edge::after, platform::GuardedInts::Edge::before}) {
@@ -161,18 +166,18 @@ int runChecks(const SortbenchOwnEntry& entry, const std::vector<Case>& cases, st
             entry.sort(array.data(), static_cast<std::int32_t>(input.size()));
             platform::disarmTimer();
             platform::watchArray(nullptr, nullptr, nullptr);
-            if (!sortedCopyOf(input, array.data())) {
-                std::vector<std::int32_t> result(array.data(), array.data() + input.size());
-                std::sort(result.begin(), result.end());
-                say(out,
-                    (sortedCopyOf(input, result.data()) ? "wrong " : "lost ") + std::to_string(k));
+            if (!holdsSorted(expected, array.data())) {
+                const std::vector<std::int32_t> result =
+                    sortedCopy({array.data(), array.data() + input.size()});
+                say(out, (holdsSorted(expected, result.data()) ? "wrong " : "lost ") +
+                             std::to_string(k));
                 return 1;
             }
         }
         if (entry.counted != nullptr) {
             say(out, "case " + std::to_string(k) + " counted");
             platform::armTimer(bound);
-            const char* fault = countedFault(entry, input);
+            const char* fault = countedFault(entry, input, expected);
             platform::disarmTimer();
             if (fault != nullptr) {
                 say(out, std::string(fault) + " " + std::to_string(k));
@@ -197,7 +202,6 @@ Finding readChecks(const std::string& output, bool ended, const std::string& rea
         in >> word;
         if (word == "case") {
             in >> current >> edge;
-            finding.passed = static_cast<std::size_t>(current);
         } else {
             last = line;
         }
@@ -215,7 +219,6 @@ Finding readChecks(const std::string& output, bool ended, const std::string& rea
         return finding;
     }
     if (ended && kind == "passed") {
-        finding.passed = cases.size();
         return finding;
     }
     at(current);

@@ -68,7 +68,6 @@ struct Finding {
     std::string line;   // what the sort did, e.g. "writes a[5], one past the end"
     std::string error;  // why the child could not check it at all (it could not load it)
     const Case* failed = nullptr;
-    std::size_t passed = 0;
 };
 Finding readChecks(const std::string& output, bool ended, const std::string& reason,
                    const std::vector<Case>& cases);

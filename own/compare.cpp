@@ -40,6 +40,8 @@ constexpr int MIN_ROUNDS = 3;
 constexpr int MAX_ROUNDS = 200;
 constexpr const char* BEFORE = "before";
 constexpr const char* AFTER = "after";
+const std::vector<std::string> COMPARE_FILES = {"compare.json", "compare.md", "compare.gp",
+                                                "compare.dat", "compare.png"};
 
 std::string percent(double share) { return report::fixed(100.0 * share, 1) + " %"; }
 
@@ -243,14 +245,7 @@ void writeCompareReport(const Options& options, const Json& c, const std::string
                  "set xlabel 'pair of layouts, pass by pass'\nset ylabel 'ms'\nset key outside\n"
                  "plot 'compare.dat' using 1:2 with points pt 7 title 'before', "
                  "'' using 1:3 with points pt 5 title 'after'\n");
-    const bool drawing = report::canDraw();
-    if (drawing) {
-        report::draw(report::gnuplotProgram(), folder, "compare.gp");
-    }
-    folder.commit();
-    if (!drawing) {
-        std::fprintf(stderr, "%s\n", report::notDrawnLine("sortbench-own", "compare.png").c_str());
-    }
+    drawAndCommit(folder, "compare");
 }
 
 }  // namespace
@@ -270,11 +265,10 @@ int compareCommand(const Options& options) {
     const WorkFolder work;
     if (!options.report.empty()) {
         // Refused before anything runs, where it holds anything but this report's files.
-        report::Folder probe(options.report, {"compare.json", "compare.md", "compare.gp",
-                                              "compare.dat", "compare.png"});
+        report::Folder probe(options.report, COMPARE_FILES);
     }
-    SortRecipe after = recipeFor(options, options.files.back(), options.compilerAfter,
-                                 options.aa ? options.name + "" : options.name, work);
+    SortRecipe after =
+        recipeFor(options, options.files.back(), options.compilerAfter, options.name, work);
     SortRecipe before;
     Json saved;
     if (!options.baseline.empty()) {

@@ -1,6 +1,7 @@
 #include "own/figures_text.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "harness/report_text.h"
 
@@ -26,6 +27,17 @@ std::string estimateText(const Json& e, int digits) {
     }
     return report::withInterval(e["value"].get<double>(), e["interval"][0].get<double>(),
                                 e["interval"][1].get<double>(), digits);
+}
+
+void drawAndCommit(report::Folder& folder, const std::string& stem) {
+    const bool drawing = report::canDraw();
+    if (drawing) {
+        report::draw(report::gnuplotProgram(), folder, stem + ".gp");
+    }
+    folder.commit();
+    if (!drawing) {
+        std::fprintf(stderr, "%s\n", report::notDrawnLine("sortbench-own", stem + ".png").c_str());
+    }
 }
 
 }  // namespace own

@@ -1,10 +1,12 @@
 #pragma once
 
-// How the commands of sortbench-own write an estimate: as JSON, and in a report's table.
+// How the commands of sortbench-own write an estimate (as JSON, and in a report's table),
+// and how they put a report folder in place.
 
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "harness/report_folder.h"
 #include "stats/order_statistics.h"
 
 namespace own {
@@ -19,5 +21,9 @@ Json estimateJson(const stats::Estimate& estimate);
 
 // "1.23 [1.20, 1.25]", "1.23 (no interval)" where it is not sure, "-" where it has no value.
 std::string estimateText(const Json& estimate, int digits);
+
+// Draws the folder's picture STEM.png from STEM.gp where gnuplot runs, then puts the folder
+// in place; where gnuplot does not run, says so in one line once the rest is in place.
+void drawAndCommit(report::Folder& folder, const std::string& stem);
 
 }  // namespace own

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <random>
 
 #include "harness/round.h"
@@ -24,15 +25,6 @@ double epochSeconds() {
 }
 
 }  // namespace
-
-std::vector<std::string> classicLabels() {
-    std::vector<std::string> labels;
-    for (const SortRow& row : SORT_TABLE) {
-        labels.emplace_back(row.label);
-    }
-    labels.emplace_back(STD_SORT_LABEL);
-    return labels;
-}
 
 int childRounds(const std::vector<std::string>& arguments) {
     int rounds = 1;
@@ -57,32 +49,29 @@ int childRounds(const std::vector<std::string>& arguments) {
     }
     std::vector<std::unique_ptr<LoadedSort>> loaded;
     std::vector<harness::RoundCall> calls;
-    std::vector<std::string> labels;
     for (const TimedBuild& build : builds) {
         SortRecipe recipe;
         recipe.kind = build.symbol.empty() ? Kind::cxx : Kind::library;
         recipe.symbol = build.symbol;
         loaded.push_back(loadSort(recipe, build.library));
         calls.push_back({loaded.back()->entry.sort, build.label});
-        labels.push_back(build.label);
     }
     if (classics) {
         prepareSorts();
         for (const SortRow& row : SORT_TABLE) {
             calls.push_back({row.tuned, row.label});
-            labels.emplace_back(row.label);
         }
         calls.push_back({standardSort, STD_SORT_LABEL});
-        labels.emplace_back(STD_SORT_LABEL);
     }
     harness::DataSetRounds dataSet;
     std::mt19937_64 random(std::random_device{}());
     std::vector<std::size_t> order(calls.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        order[k] = k;
-    }
+    std::iota(order.begin(), order.end(), std::size_t{0});
     Json out;
-    out["labels"] = labels;
+    out["labels"] = Json::array();
+    for (const harness::RoundCall& call : calls) {
+        out["labels"].push_back(call.name);
+    }
     out["rounds"] = Json::array();
     for (int r = 0; r < rounds; ++r) {
         std::shuffle(order.begin(), order.end(), random);

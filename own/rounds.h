@@ -25,9 +25,8 @@ struct TimedBuild {
     std::string symbol;
 };
 
-// The labels of the classics in the rounds: the table's tuned sorts and the standard
-// library's sort.
-std::vector<std::string> classicLabels();
+// The label of the standard library's sort in the rounds; the classics go by their labels
+// in the table.
 inline constexpr const char* STD_SORT_LABEL = "std::sort";
 
 // The child: argv after "--child-rounds". Writes one JSON document on standard output;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <utility>
 
 namespace stats {
 
@@ -68,26 +70,16 @@ double identicalBuildsMargin(const std::vector<std::vector<double>>& layoutTimes
 
 namespace {
 
-// The medians of the values in each group (groups numbered from 0), for the groups that
-// have one; group[k] names value k's group, and groupOf[g] says, for each median, which
-// group it came from.
-std::vector<double> groupMedians(const std::vector<double>& values,
-                                 const std::vector<std::size_t>& group,
-                                 std::vector<std::size_t>& groupOf) {
-    std::vector<std::vector<double>> byGroup;
+// The median of each group's values, by group; group[k] names value k's group.
+std::map<std::size_t, double> groupMedians(const std::vector<double>& values,
+                                           const std::vector<std::size_t>& group) {
+    std::map<std::size_t, std::vector<double>> byGroup;
     for (std::size_t k = 0; k < values.size(); ++k) {
-        if (group[k] >= byGroup.size()) {
-            byGroup.resize(group[k] + 1);
-        }
         byGroup[group[k]].push_back(values[k]);
     }
-    std::vector<double> medians;
-    groupOf.clear();
-    for (std::size_t g = 0; g < byGroup.size(); ++g) {
-        if (!byGroup[g].empty()) {
-            medians.push_back(median(byGroup[g]));
-            groupOf.push_back(g);
-        }
+    std::map<std::size_t, double> medians;
+    for (const auto& [g, members] : byGroup) {
+        medians[g] = median(members);
     }
     return medians;
 }
@@ -106,7 +98,8 @@ LayoutTimes versionFigures(const Rounds& rounds, const Flags& quiet,
     std::vector<double> kept;
     std::vector<std::size_t> keptProcess;
     std::vector<std::size_t> keptLayout;
-    std::vector<std::size_t> passOfLayout;
+    std::map<std::size_t, std::size_t> passOfLayout;
+    std::map<std::size_t, std::size_t> layoutOfProcess;
     for (std::size_t r = 0; r < rounds.size(); ++r) {
         times.push_back(rounds[r][column]);
         keep.push_back(quiet[r][column]);
@@ -115,43 +108,26 @@ LayoutTimes versionFigures(const Rounds& rounds, const Flags& quiet,
             keptProcess.push_back(process[r]);
             keptLayout.push_back(layout[r]);
         }
-        if (layout[r] >= passOfLayout.size()) {
-            passOfLayout.resize(layout[r] + 1);
-        }
         passOfLayout[layout[r]] = pass[r];
+        layoutOfProcess[process[r]] = layout[r];
     }
     LayoutTimes result{{replicateMedian(times, keep, pass), {}, 0.0, 0.0}, {}};
-    std::vector<std::size_t> layoutOf;
-    result.figures.layoutTimes = groupMedians(kept, keptLayout, layoutOf);
-    std::vector<double> layoutMedianOf;  // by layout
-    for (std::size_t k = 0; k < layoutOf.size(); ++k) {
-        if (layoutOf[k] >= layoutMedianOf.size()) {
-            layoutMedianOf.resize(layoutOf[k] + 1);
-        }
-        layoutMedianOf[layoutOf[k]] = result.figures.layoutTimes[k];
-        const std::size_t p = passOfLayout[layoutOf[k]];
-        if (p >= result.byPass.size()) {
-            result.byPass.resize(p + 1);
-        }
-        result.byPass[p].push_back(result.figures.layoutTimes[k]);
+    const std::map<std::size_t, double> layoutMedians = groupMedians(kept, keptLayout);
+    std::map<std::size_t, std::vector<double>> byPass;
+    for (const auto& [l, t] : layoutMedians) {
+        result.figures.layoutTimes.push_back(t);
+        byPass[passOfLayout[l]].push_back(t);
     }
     std::vector<double> layoutDeviations;
-    for (std::size_t k = 0; k < layoutOf.size(); ++k) {
-        layoutDeviations.push_back(std::log(result.figures.layoutTimes[k] /
-                                            median(result.byPass[passOfLayout[layoutOf[k]]])));
+    for (const auto& [l, t] : layoutMedians) {
+        layoutDeviations.push_back(std::log(t / median(byPass[passOfLayout[l]])));
     }
-    // Each process's median, around its layout's.
-    std::vector<std::size_t> processOf;
-    const std::vector<double> processMedians = groupMedians(kept, keptProcess, processOf);
     std::vector<double> processDeviations;
-    for (std::size_t k = 0; k < processMedians.size(); ++k) {
-        for (std::size_t r = 0; r < kept.size(); ++r) {
-            if (keptProcess[r] == processOf[k]) {
-                processDeviations.push_back(
-                    std::log(processMedians[k] / layoutMedianOf[keptLayout[r]]));
-                break;
-            }
-        }
+    for (const auto& [p, t] : groupMedians(kept, keptProcess)) {
+        processDeviations.push_back(std::log(t / layoutMedians.at(layoutOfProcess[p])));
+    }
+    for (auto& [p, layoutsOfPass] : byPass) {
+        result.byPass.push_back(std::move(layoutsOfPass));
     }
     result.figures.layoutSpread = logSpread(layoutDeviations);
     result.figures.processSpread = logSpread(processDeviations);
