@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host_names.h"
 #include "stats/change.h"
 
 // The comparison of two versions of a sort, as sortbench-own compare makes it
@@ -220,15 +220,7 @@ const Host HOSTS[] = {
     {"a tenth slower, offset per process, carries over 0.9", 1.10, 0.015, false, false, true, 0.9},
 };
 
-std::string testName(const testing::TestParamInfo<Host>& param) {
-    std::string name;
-    for (const char c : std::string(param.param.name)) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Hosts, ChangeCoverage, testing::ValuesIn(HOSTS), testName);
+INSTANTIATE_TEST_SUITE_P(Hosts, ChangeCoverage, testing::ValuesIn(HOSTS), hostTestName<Host>);
 
 // The verdict's edges, on intervals given whole.
 TEST(ChangeVerdict, ReadsTheIntervalAgainstTheMargin) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "host_names.h"
 #include "stats/order_statistics.h"
 
 // The intervals of the statistics module on simulated hosts whose truth is known: many
@@ -364,15 +364,8 @@ const Host FAMILY_HOSTS[] = {
                  22),
 };
 
-std::string testName(const testing::TestParamInfo<Host>& param) {
-    std::string name;
-    for (const char c : std::string(param.param.name)) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Hosts, IntervalCoverage, testing::ValuesIn(HOSTS), testName);
-INSTANTIATE_TEST_SUITE_P(Hosts, FamilyCoverage, testing::ValuesIn(FAMILY_HOSTS), testName);
+INSTANTIATE_TEST_SUITE_P(Hosts, IntervalCoverage, testing::ValuesIn(HOSTS), hostTestName<Host>);
+INSTANTIATE_TEST_SUITE_P(Hosts, FamilyCoverage, testing::ValuesIn(FAMILY_HOSTS),
+                         hostTestName<Host>);
 
 }  // namespace
