@@ -21,29 +21,36 @@ inline constexpr std::int32_t GAP_DIVISOR = 3;
 // Insertion sort of the chain a[offset], a[offset + gap], ... below n. Assumes
 // 0 <= offset < gap. Only chain elements are read or written; equal keys keep their order
 // within the chain. The chain's first element is already a sorted chain of one, so the
-// passes start at its second. As in the assembly, the place that the shifts leave open
-// (hole) is kept beside the index of the next key to compare, so that no shift computes
-// j + gap, and indices are as wide as pointers, so that none is widened at each step: in
-// 32-bit indices, clang++ 15 and 16 spent two instructions a shift on that alone.
+// passes start at its second, and the count of the chain's other elements is known before
+// the loop. The place that the shifts leave open (hole) is a pointer, and a shift stops at
+// the chain's first element by comparing the hole with it: the shift loop then holds the
+// hole, the key, the stride and the chain's first element and nothing else, which fits
+// 32-bit x86's seven registers under every compiler, where an index beside the hole left
+// clang++ 13 to 16 two stack operands a shift (docs/speed.md). No pointer is formed
+// before the chain's first element or past its last.
 // Requires T to be movable and to have operator>.
 template <typename T>
 void gapInsertSort(std::int32_t offset, std::int32_t gap, T* a, std::int32_t n) {
     const std::ptrdiff_t step = gap;
-    for (std::ptrdiff_t i = std::ptrdiff_t{offset} + step; i < n; i += step) {
-        T v = std::move(a[i]);
-        std::ptrdiff_t hole = i;
-        std::ptrdiff_t j = i - step;
-        // j >= offset >= 0, so the first comparison needs no index test; after it the
-        // index test comes first, so nothing before the array's start is read.
-        if (a[j] > v) {
+    std::ptrdiff_t left = (std::ptrdiff_t{n} - 1 - offset) / step;
+    if (left <= 0) {
+        return;  // a chain of one element or none
+    }
+    T* const first = a + offset;
+    T* key = first;
+    for (; left > 0; --left) {
+        key += step;
+        T v = std::move(*key);
+        T* hole = key;
+        T* next = hole - step;
+        if (*next > v) {
             do {
-                a[hole] = std::move(a[j]);
-                hole = j;
-                j -= step;
-            } while (j >= 0 && a[j] > v);
+                *hole = std::move(*next);
+                hole = next;
+            } while (hole != first && *(next = hole - step) > v);
         }
-        // The chain up to i is sorted.
-        a[hole] = std::move(v);
+        // The chain up to key is sorted.
+        *hole = std::move(v);
     }
 }
 
