@@ -74,9 +74,11 @@ void insertSort(T* a, std::int32_t n) {
 
 }  // namespace generic
 
-#if SORTBENCH_X86_64_ASM
+#if SORTBENCH_X86_ASM
 
-namespace x64 {
+// The shift's kernel, for x86-64 and 32-bit x86 alike: the same instructions, with each
+// width's registers and layout.
+namespace x86 {
 
 // clang-format off
 // Step k of a group shifts q[-k] to q[-k + 1] unless q[-k] <= v, which stops the shifts by
@@ -89,6 +91,36 @@ namespace x64 {
     "9" #k ":\n\t"                                                              \
     SORTBENCH_HOT_BRANCH("8" #k, "9" #k)                                        \
     "mov %[t], %c[elementBytes]-" #k "*%c[elementBytes](%[q])\n\t"
+// Layout: the loop starts a fetch line, and no-ops start later steps on the next 32-byte
+// blocks, where no fused compare and branch can straddle or end on a boundary, the 32-byte
+// rule of platform/hot_branches.h. On x86-64 (steps of 10 to 12 bytes) two no-ops, one
+// instruction each a group, start steps 2 and 4 on blocks. In 32-bit code step 0's branch
+// takes a 4-byte offset to its exit, more than 127 bytes on, and the later steps 9 and 10
+// bytes, so steps 0 to 2 fill the first block exactly and the later ones fall clear: the
+// alignment that starts step 3 on a block adds nothing, and keeps it there should a length
+// change. Its fill would be one-byte no-ops, which every i686 decodes and g++'s and
+// clang++'s assemblers both emit, so that the bytes are the same under every compiler; and
+// the way in jumps over the padding before the loop, which clang++'s assembler fills with
+// up to 63 of them.
+#if SORTBENCH_X86_64_ASM
+#define SORTBENCH_SHIFT_ENTER ""
+#define SORTBENCH_SHIFT_GROUP_STEPS                                              \
+    SORTBENCH_SHIFT_STEP(0) SORTBENCH_SHIFT_STEP(1)                              \
+    ".p2align %c[block]\n\t"                                                    \
+    SORTBENCH_SHIFT_STEP(2) SORTBENCH_SHIFT_STEP(3)                              \
+    ".p2align %c[block]\n\t"                                                    \
+    SORTBENCH_SHIFT_STEP(4) SORTBENCH_SHIFT_STEP(5) SORTBENCH_SHIFT_STEP(6)      \
+    SORTBENCH_SHIFT_STEP(7)
+#define SORTBENCH_SHIFT_REG(wide, narrow) wide
+#else
+#define SORTBENCH_SHIFT_ENTER "jmp 1f\n\t"
+#define SORTBENCH_SHIFT_GROUP_STEPS                                              \
+    SORTBENCH_SHIFT_STEP(0) SORTBENCH_SHIFT_STEP(1) SORTBENCH_SHIFT_STEP(2)      \
+    ".p2align %c[block], 0x90\n\t"                                              \
+    SORTBENCH_SHIFT_STEP(3) SORTBENCH_SHIFT_STEP(4) SORTBENCH_SHIFT_STEP(5)      \
+    SORTBENCH_SHIFT_STEP(6) SORTBENCH_SHIFT_STEP(7)
+#define SORTBENCH_SHIFT_REG(wide, narrow) narrow
+#endif
 // clang-format on
 static_assert(generic::SHIFT_GROUP == 8, "shiftGreater below writes out eight steps a group");
 static_assert(platform::LOOP_ALIGN_BYTES % platform::BRANCH_BLOCK_BYTES == 0,
@@ -99,42 +131,38 @@ static_assert(platform::LOOP_ALIGN_BYTES % platform::BRANCH_BLOCK_BYTES == 0,
 // SHIFT_GROUP to a group with one test of the pointer. Reads a[0..j] and writes a[1..j + 1]
 // only.
 //
-// Layout: the loop starts a fetch line, and two no-ops, one instruction each a group, start
-// steps 2 and 4 on the next 32-byte blocks, where no fused compare and branch can straddle
-// or end on a boundary, the 32-byte rule of platform/hot_branches.h. The last elements' loop
-// starts a block of its own, which also keeps the exits, and with them the length of each
-// step's branch, where the layout counts on them. Every branch is recorded.
+// The last elements' loop starts a block of its own, which also keeps the exits, and with
+// them the length of each step's branch, where the layout counts on them. Every branch is
+// recorded. In C++, the 32-bit shift ran 1.37 times as long under one compiler as under
+// another on AMD Zen 5, the same loop placed apart in its fetch line.
 //
-// Registers: q (rax) holds the address of a[j] on entry and, on exit, that of the element
-// that stopped the shifts, or of a[-1] when all of them moved; t (edx) is scratch; a (rdi),
-// floor (rcx, the lowest q at which a whole group still lies at or above a[0]) and v
-// (r11d) are only read. q and floor are integer addresses, not pointers: a[-1], and
-// a[SHIFT_GROUP - 1] of an array shorter than that, lie outside the array, where C++ may
-// not even form a pointer; neither is ever read. q is early-clobber: it moves down while a and
-// floor are still to be compared with it, and it equals a when j == 0 and floor when j ==
-// SHIFT_GROUP - 1. t is written before v's last use. The held value in r11d makes each compare
-// three bytes long: on an AMD EPYC (Zen 5) that layout ran insertion sort a fifth faster than the
-// two-byte compares of legacy registers.
+// Registers (x86-64 / 32-bit): q (rax / eax) holds the address of a[j] on entry and, on
+// exit, that of the element that stopped the shifts, or of a[-1] when all of them moved; t
+// (edx) is scratch; a (rdi / edi), floor (rcx / ecx, the lowest q at which a whole group
+// still lies at or above a[0]) and v (r11d / esi) are only read. None is ebx, which 32-bit
+// position-independent code may hold for its global offset table. q and floor are integer
+// addresses, not pointers: a[-1], and a[SHIFT_GROUP - 1] of an array shorter than that, lie outside
+// the array, where C++ may not even form a pointer; neither is ever read. q is early-clobber: it
+// moves down while a and floor are still to be compared with it, and it equals a when j == 0 and
+// floor when j == SHIFT_GROUP - 1. t is written before v's last use. On x86-64 the held value in
+// r11d makes each compare three bytes long: on an AMD EPYC (Zen 5) that layout ran insertion sort a
+// fifth faster than the two-byte compares of legacy registers.
 inline std::int32_t shiftGreater(std::int32_t* a, std::int32_t j, const std::int32_t v) {
-    register std::uintptr_t q asm("rax") =
+    register std::uintptr_t q asm(SORTBENCH_SHIFT_REG("rax", "eax")) =
         reinterpret_cast<std::uintptr_t>(a + j + 1) - sizeof(std::int32_t);
     // A group reads q[0] down to q[-(SHIFT_GROUP - 1)], so it needs q >= floor.
-    register std::uintptr_t floor asm("rcx") =
+    register std::uintptr_t floor asm(SORTBENCH_SHIFT_REG("rcx", "ecx")) =
         reinterpret_cast<std::uintptr_t>(a) + (generic::SHIFT_GROUP - 1) * sizeof(std::int32_t);
-    register std::int32_t* base asm("rdi") = a;
-    register std::int32_t held asm("r11") = v;
-    register std::int32_t t asm("rdx") = 0;
+    register std::int32_t* base asm(SORTBENCH_SHIFT_REG("rdi", "edi")) = a;
+    register std::int32_t held asm(SORTBENCH_SHIFT_REG("r11", "esi")) = v;
+    register std::int32_t t asm(SORTBENCH_SHIFT_REG("rdx", "edx")) = 0;
     asm volatile(
         "cmp %[floor], %[q]\n\t"
         "jb 2f\n\t"
+        SORTBENCH_SHIFT_ENTER
         ".p2align %c[align]\n"
         "1:\n\t"
-        SORTBENCH_SHIFT_STEP(0) SORTBENCH_SHIFT_STEP(1)
-        ".p2align %c[block]\n\t"
-        SORTBENCH_SHIFT_STEP(2) SORTBENCH_SHIFT_STEP(3)
-        ".p2align %c[block]\n\t"
-        SORTBENCH_SHIFT_STEP(4) SORTBENCH_SHIFT_STEP(5) SORTBENCH_SHIFT_STEP(6)
-        SORTBENCH_SHIFT_STEP(7)
+        SORTBENCH_SHIFT_GROUP_STEPS
         "sub %[groupBytes], %[q]\n"
         "100: cmp %[floor], %[q]\n\t"
         "jae 1b\n"
@@ -180,8 +208,11 @@ inline std::int32_t shiftGreater(std::int32_t* a, std::int32_t j, const std::int
     return static_cast<std::int32_t>(bytes / static_cast<std::intptr_t>(sizeof(std::int32_t)));
 }
 
+#undef SORTBENCH_SHIFT_REG
+#undef SORTBENCH_SHIFT_ENTER
+#undef SORTBENCH_SHIFT_GROUP_STEPS
 #undef SORTBENCH_SHIFT_STEP
 
-}  // namespace x64
+}  // namespace x86
 
 #endif

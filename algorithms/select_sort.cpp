@@ -3,10 +3,10 @@
 #include "algorithms/sorts.h"
 #include "platform/compiler.h"
 
-#if SORTBENCH_X86_64_ASM
+#if SORTBENCH_X86_ASM
 
 void selectSort(std::int32_t* a, std::int32_t n) {
-    generic::selectSortWith(a, n, Kernel<x64::firstLess>{});
+    generic::selectSortWith(a, n, Kernel<x86::firstLess>{});
 }
 
 #else

@@ -78,9 +78,11 @@ void selectSort(T* a, std::int32_t n) {
 
 }  // namespace generic
 
-#if SORTBENCH_X86_64_ASM
+#if SORTBENCH_X86_ASM
 
-namespace x64 {
+// The scan's kernel, for x86-64 and 32-bit x86 alike: the same instructions, with each
+// width's registers and layout.
+namespace x86 {
 
 // clang-format off
 // Step k of a group: p[k] < v, that is v > p[k], is a hit, which leaves by label k0. Labels
@@ -91,44 +93,68 @@ namespace x64 {
     "jg " #k "0f\n"                                    \
     "9" #k ":\n\t"                                     \
     SORTBENCH_HOT_BRANCH("8" #k, "9" #k)
+// Layout: the loop starts a fetch line, and a no-op moves the group's later steps into the
+// next 32-byte block where a step would straddle the boundary that the 32-byte rule of
+// platform/hot_branches.h forbids. In 32-bit code a step takes 5 bytes, step 0 one
+// fewer, so the boundary falls within step 6; on x86-64 each takes one byte more, r8d's
+// prefix, and the boundary falls within step 5. The no-op is 3 bytes: on x86-64 one
+// instruction a group. In 32-bit code it is three one-byte no-ops, the fill that every
+// i686 decodes and that both g++'s and clang++'s assemblers then emit, so that the bytes
+// are the same under every compiler; and the way in jumps over the padding before the
+// loop, which clang++'s assembler fills with up to 63 of them.
+#if SORTBENCH_X86_64_ASM
+#define SORTBENCH_SCAN_ENTER ""
+#define SORTBENCH_SCAN_GROUP_STEPS                                               \
+    SORTBENCH_SCAN_STEP(0) SORTBENCH_SCAN_STEP(1) SORTBENCH_SCAN_STEP(2)         \
+    SORTBENCH_SCAN_STEP(3) SORTBENCH_SCAN_STEP(4)                                \
+    ".p2align %c[block]\n\t"                                                    \
+    SORTBENCH_SCAN_STEP(5) SORTBENCH_SCAN_STEP(6) SORTBENCH_SCAN_STEP(7)
+#define SORTBENCH_SCAN_REG(wide, narrow) wide
+#else
+#define SORTBENCH_SCAN_ENTER "jmp 1f\n\t"
+#define SORTBENCH_SCAN_GROUP_STEPS                                               \
+    SORTBENCH_SCAN_STEP(0) SORTBENCH_SCAN_STEP(1) SORTBENCH_SCAN_STEP(2)         \
+    SORTBENCH_SCAN_STEP(3) SORTBENCH_SCAN_STEP(4) SORTBENCH_SCAN_STEP(5)         \
+    ".p2align %c[block], 0x90\n\t"                                              \
+    SORTBENCH_SCAN_STEP(6) SORTBENCH_SCAN_STEP(7)
+#define SORTBENCH_SCAN_REG(wide, narrow) narrow
+#endif
 // clang-format on
 static_assert(generic::SCAN_GROUP == 8, "firstLess below writes out eight steps a group");
 static_assert(platform::LOOP_ALIGN_BYTES % platform::BRANCH_BLOCK_BYTES == 0,
               "the layout below counts from a loop start on a block boundary");
 
-// generic::firstLess for int32_t, in assembly so that every compiler emits the same loop:
-// a compare with a memory operand fused with its branch per element, SCAN_GROUP to a
-// group with one test of the pointer. Reads a[j..n - 1] only; writes nothing.
+// generic::firstLess for int32_t, in assembly so that every compiler emits the same loop,
+// at the same place in a fetch line: a compare with a memory operand fused with its
+// branch per element, SCAN_GROUP to a group with one test of the pointer. Reads
+// a[j..n - 1] only; writes nothing. In C++, the 32-bit scan ran 1.15 to 1.2 times as long
+// under one compiler as under another on AMD Zen 5, the loops the same but placed apart.
 //
-// Layout: the loop starts a fetch line. Its first five steps take 29 bytes, so step 5
-// would straddle the 32-byte boundary that the 32-byte rule of platform/hot_branches.h
-// forbids; a 3-byte no-op, one instruction a group, moves steps 5 to 7 and the group's end
-// into the next block. The last elements' loop starts a block of its own, so that none of
-// its branches shares one with the hot loop, and the exits stay where the steps' branch
-// lengths count on them. Every branch is recorded.
+// The last elements' loop starts a block of its own, so that none of its branches shares
+// one with the hot loop, and the exits stay where the steps' branch lengths count on them.
+// Every branch is recorded.
 //
-// Registers: p (rax) holds a + j on entry and, on exit, the address of the first element
-// less than v, or a + n; groupsEnd (rcx, a + j + the whole groups), end (rdx, a + n) and v
-// (r8d) are only read.
+// Registers: p (rax / eax) holds a + j on entry and, on exit, the address of the first
+// element less than v, or a + n; groupsEnd (rcx / ecx, a + j + the whole groups), end
+// (rdx / edx, a + n) and v (r8d / esi) are only read. None is ebx, which 32-bit
+// position-independent code may hold for its global offset table.
 // p is early-clobber: it moves on while groupsEnd and end are still to be compared with
 // it, and both equal a + j when the range is empty. The loop reads the array, hence
 // "memory": a store to it before the call may not be held back in a register.
 inline std::int32_t firstLess(const std::int32_t* a, std::int32_t j, std::int32_t n,
                               const std::int32_t& v) {
-    register const std::int32_t* p asm("rax") = a + j;
-    register const std::int32_t* end asm("rdx") = a + n;
-    register const std::int32_t* groupsEnd asm("rcx") =
+    register const std::int32_t* p asm(SORTBENCH_SCAN_REG("rax", "eax")) = a + j;
+    register const std::int32_t* end asm(SORTBENCH_SCAN_REG("rdx", "edx")) = a + n;
+    register const std::int32_t* groupsEnd asm(SORTBENCH_SCAN_REG("rcx", "ecx")) =
         a + j + (n - j) / generic::SCAN_GROUP * generic::SCAN_GROUP;
-    register std::int32_t key asm("r8") = v;
+    register std::int32_t key asm(SORTBENCH_SCAN_REG("r8", "esi")) = v;
     asm volatile(
         "cmp %[groupsEnd], %[p]\n\t"
         "je 2f\n\t"
+        SORTBENCH_SCAN_ENTER
         ".p2align %c[align]\n"
         "1:\n\t"
-        SORTBENCH_SCAN_STEP(0) SORTBENCH_SCAN_STEP(1) SORTBENCH_SCAN_STEP(2)
-        SORTBENCH_SCAN_STEP(3) SORTBENCH_SCAN_STEP(4)
-        ".p2align %c[block]\n\t"
-        SORTBENCH_SCAN_STEP(5) SORTBENCH_SCAN_STEP(6) SORTBENCH_SCAN_STEP(7)
+        SORTBENCH_SCAN_GROUP_STEPS
         "add %[groupBytes], %[p]\n"
         "100: cmp %[groupsEnd], %[p]\n\t"
         "jne 1b\n"
@@ -170,8 +196,11 @@ inline std::int32_t firstLess(const std::int32_t* a, std::int32_t j, std::int32_
     return static_cast<std::int32_t>(p - a);
 }
 
+#undef SORTBENCH_SCAN_REG
+#undef SORTBENCH_SCAN_ENTER
+#undef SORTBENCH_SCAN_GROUP_STEPS
 #undef SORTBENCH_SCAN_STEP
 
-}  // namespace x64
+}  // namespace x86
 
 #endif

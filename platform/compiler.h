@@ -14,6 +14,18 @@
 #define SORTBENCH_X86_64_ASM 0
 #endif
 
+#if !defined(SORTBENCH_PORTABLE) && defined(__GNUC__) && defined(__i386__)
+// GNU inline assembly for 32-bit x86, for the kernels whose speed in C++ depends on where
+// the compiler places their loop (algorithms/select_sort.h); the other sorts run their
+// portable C++ forms there.
+#define SORTBENCH_X86_32_ASM 1
+#else
+#define SORTBENCH_X86_32_ASM 0
+#endif
+
+// Either width's assembly.
+#define SORTBENCH_X86_ASM (SORTBENCH_X86_64_ASM || SORTBENCH_X86_32_ASM)
+
 // The compiler that built the program and its version, for the results of the benchmark
 // programs.
 #if defined(__clang__)
@@ -53,7 +65,7 @@ inline constexpr int LOOP_ALIGN_BYTES = SORTBENCH_LOOP_ALIGN;
 
 constexpr int log2Of(int power) { return power <= 1 ? 0 : 1 + log2Of(power / 2); }
 
-#if SORTBENCH_X86_64_ASM
+#if SORTBENCH_X86_ASM
 // The assembly aligns its hot loops with .p2align, which takes the power of two.
 inline constexpr int ASM_LOOP_ALIGN_LOG2 = log2Of(LOOP_ALIGN_BYTES);
 static_assert((1 << ASM_LOOP_ALIGN_LOG2) == LOOP_ALIGN_BYTES, "the alignment is a power of two");

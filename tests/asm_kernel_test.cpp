@@ -2,7 +2,8 @@
 // with literal arguments from this file, where the kernel is inlined, so the compiler
 // knows which operands hold equal values and is free to give them one register: an
 // operand contract that allows that shows here under any optimiser, with or without
-// link-time optimisation. Each kernel is compared with the generic template it replaces.
+// link-time optimisation. Each kernel is compared with the generic template it replaces:
+// on x86-64 every sort's, and on 32-bit x86 the selection scan, the one kernel there.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 #include "platform/hot_branches.h"
 #include "sorts/sort_table.h"
 
-#if SORTBENCH_X86_64_ASM
+#if SORTBENCH_X86_ASM
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr std::array<std::int32_t, static_cast<std::size_t>(N)> values() {
     return a;
 }
 
+#if SORTBENCH_X86_64_ASM
 template <std::int32_t Last, std::int32_t First, std::int32_t Step>
 void expectBubblePasses() {
     auto actual = values<Last + 1, First, Step>();
@@ -58,11 +60,13 @@ TEST(AsmKernels, BubblePassesAtTheirEdges) {
     expectBubblePasses<13, -6, 1>();
 }
 
+#endif
+
 template <std::int32_t J, std::int32_t N, std::int32_t V>
 void expectFirstLess() {
     // Descending from N - 1, so the first key less than V lies at N - V.
     const auto a = values<N, N - 1, -1>();
-    EXPECT_EQ(x64::firstLess(a.data(), J, N, V), generic::firstLess(a.data(), J, N, V))
+    EXPECT_EQ(x86::firstLess(a.data(), J, N, V), generic::firstLess(a.data(), J, N, V))
         << "j " << J << ", n " << N << ", v " << V;
 }
 
@@ -87,7 +91,7 @@ void expectShiftGreater() {
     auto actual = values<J + 2, 2, 1>();
     auto expected = actual;
     const std::int32_t stop = generic::shiftGreater(expected.data(), J, V);
-    EXPECT_EQ(x64::shiftGreater(actual.data(), J, V), stop) << "j " << J << ", v " << V;
+    EXPECT_EQ(x86::shiftGreater(actual.data(), J, V), stop) << "j " << J << ", v " << V;
     EXPECT_EQ(actual, expected) << "j " << J << ", v " << V;
 }
 
@@ -104,6 +108,7 @@ TEST(AsmKernels, InsertionShiftAtItsEdges) {
     expectShiftGreater<15, 4>();
 }
 
+#if SORTBENCH_X86_64_ASM
 template <std::int32_t Offset, std::int32_t Gap, std::int32_t N>
 void expectChainPass() {
     auto actual = values<N, N, -1>();
@@ -178,6 +183,8 @@ TEST(AsmKernels, QuickSortLeavesEmptyAndOneElementRangesAlone) {
     expectRangeLeftAlone<2, 2>();
 }
 
+#endif
+
 // A whole sort run by its generic worker, with every call of its kernel checked against
 // the template that the kernel replaces: before each call the array is copied, the
 // template runs on the copy with the same arguments, and the kernel's result and array
@@ -242,6 +249,7 @@ TEST(AsmKernels, DecideAsTheTemplatesAtEveryCallOfAWholeSort) {
             EXPECT_EQ(lockstep.differences(), 0) << name << ", n = " << n;
             EXPECT_EQ(a, expected) << name;
         };
+#if SORTBENCH_X86_64_ASM
         if (platform::hasSse41()) {
             run("bubble", [&](std::int32_t* a, Lockstep& lockstep) {
                 generic::bubbleSortWith<generic::BUBBLE_PASSES>(
@@ -254,6 +262,7 @@ TEST(AsmKernels, DecideAsTheTemplatesAtEveryCallOfAWholeSort) {
                     generic::bubblePass<std::int32_t>);
             });
         }
+#endif
         run("select", [&](std::int32_t* a, Lockstep& lockstep) {
             generic::selectSortWith(
                 a, n,
@@ -261,7 +270,7 @@ TEST(AsmKernels, DecideAsTheTemplatesAtEveryCallOfAWholeSort) {
                     const std::int32_t& v) {
                     return lockstep.check(
                         [](std::int32_t* q, std::int32_t k, std::int32_t m, std::int32_t key) {
-                            return x64::firstLess(q, k, m, key);
+                            return x86::firstLess(q, k, m, key);
                         },
                         [](std::int32_t* q, std::int32_t k, std::int32_t m, std::int32_t key) {
                             return generic::firstLess(q, k, m, key);
@@ -274,7 +283,7 @@ TEST(AsmKernels, DecideAsTheTemplatesAtEveryCallOfAWholeSort) {
                                     [&](std::int32_t* p, std::int32_t j, const std::int32_t& v) {
                                         return lockstep.check(
                                             [](std::int32_t* q, std::int32_t k, std::int32_t key) {
-                                                return x64::shiftGreater(q, k, key);
+                                                return x86::shiftGreater(q, k, key);
                                             },
                                             [](std::int32_t* q, std::int32_t k, std::int32_t key) {
                                                 return generic::shiftGreater(q, k, key);
@@ -282,6 +291,7 @@ TEST(AsmKernels, DecideAsTheTemplatesAtEveryCallOfAWholeSort) {
                                             p, j, v);
                                     });
         });
+#if SORTBENCH_X86_64_ASM
         run("shell", [&](std::int32_t* a, Lockstep& lockstep) {
             generic::shellSortWith(
                 a, n,
@@ -311,6 +321,7 @@ TEST(AsmKernels, DecideAsTheTemplatesAtEveryCallOfAWholeSort) {
                         p, first, last, pivot);
                 });
         });
+#endif
     }
 }
 

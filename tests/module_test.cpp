@@ -80,7 +80,7 @@ TEST(MatrixModules, TheModuleSortsTheDataSetInEveryFormAndHidesItsFunctions) {
     std::int32_t clear = -1;
     build->table->hotBranches(&recorded, &clear);
     EXPECT_EQ(clear, recorded);
-#if SORTBENCH_X86_64_ASM && defined(__ELF__)
+#if SORTBENCH_X86_ASM && defined(__ELF__)
     EXPECT_GT(recorded, 0) << "the module's kernels recorded no branch";
 #endif
     // bubbleSort(int*, int), prepareSorts() and both plain quick sorts' recursive
