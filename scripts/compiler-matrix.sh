@@ -32,9 +32,10 @@
 # matrix.json) show how often the method calls a difference between identical code. The
 # builds are kept between runs, so a second run rebuilds nothing. PORTABLE=1 builds the
 # modules with SORTBENCH_PORTABLE, so that the sorts of algorithms/ run their portable C++
-# forms (what every target but x86-64 runs) instead of their assembly. TARGET=i686 times
+# forms (what every target but x86 runs) instead of their assembly. TARGET=i686 times
 # 32-bit x86 builds instead (cmake/i686-linux-gnu.cmake, linked dynamically against
-# Debian's i386 libraries), where the sorts run their portable forms; it needs a kernel
+# Debian's i386 libraries), where the sorts run their portable forms but for the selection
+# scan and the insertion shift, which run their 32-bit assembly; it needs a kernel
 # that runs 32-bit x86 programs, which it tries first, and stops with one line on any
 # other. BUILD_ONLY=1 builds the harness and the modules, prints their paths one a line
 # (the harness first) and times nothing, on any kernel. OUTDIR is replaced as a whole, and
