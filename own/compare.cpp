@@ -65,6 +65,7 @@ Json figuresOf(const Rounds& rounds, double givenMargin) {
                          {"identical_builds", number(c.derivedMargin)}};
     figures["verdict"] = stats::changeName(c.verdict);
     figures["set_aside"] = c.setAside;
+    figures["most_set_aside"] = c.setAside > stats::MOST_SET_ASIDE;
     return figures;
 }
 
@@ -221,7 +222,13 @@ std::string pageOf(const Json& c) {
          << (f["margin"]["source"] == "given" ? " (given)"
                                               : " (what identical builds show here: the spread "
                                                 "across layouts, at least 1 %)")
-         << ".\n";
+         << ".\n\n"
+         << percent(f["set_aside"].get<double>()) << " of the times were set aside as slow.";
+    if (f["most_set_aside"].get<bool>()) {
+        page << " Most times were set aside: the quiet state these figures describe is one this "
+                "run met in a minority of its rounds, not the machine's usual state.";
+    }
+    page << "\n";
     return page.str();
 }
 
@@ -234,9 +241,12 @@ void writeCompareReport(const Options& options, const Json& c, const std::string
     dat << "# layout before_ms after_ms\n";
     const Json& layouts = c["figures"]["layout_times"];
     const std::size_t count = std::min(layouts[BEFORE].size(), layouts[AFTER].size());
+    bool hasPoints = false;
     for (std::size_t k = 0; k < count; ++k) {
-        dat << k + 1 << " " << layouts[BEFORE][k].get<double>() << " "
-            << layouts[AFTER][k].get<double>() << "\n";
+        const double before = layouts[BEFORE][k].get<double>();
+        const double after = layouts[AFTER][k].get<double>();
+        hasPoints = hasPoints || std::isfinite(before) || std::isfinite(after);
+        dat << k + 1 << " " << before << " " << after << "\n";
     }
     folder.write("compare.dat", dat.str());
     folder.write("compare.gp",
@@ -245,7 +255,7 @@ void writeCompareReport(const Options& options, const Json& c, const std::string
                  "set xlabel 'pair of layouts, pass by pass'\nset ylabel 'ms'\nset key outside\n"
                  "plot 'compare.dat' using 1:2 with points pt 7 title 'before', "
                  "'' using 1:3 with points pt 5 title 'after'\n");
-    drawAndCommit(folder, "compare");
+    drawAndCommit(folder, "compare", hasPoints);
 }
 
 }  // namespace

@@ -29,13 +29,16 @@ std::string estimateText(const Json& e, int digits) {
                                 e["interval"][1].get<double>(), digits);
 }
 
-void drawAndCommit(report::Folder& folder, const std::string& stem) {
-    const bool drawing = report::canDraw();
+void drawAndCommit(report::Folder& folder, const std::string& stem, bool hasPoints) {
+    const bool drawing = hasPoints && report::canDraw();
     if (drawing) {
         report::draw(report::gnuplotProgram(), folder, stem + ".gp");
     }
     folder.commit();
-    if (!drawing) {
+    if (!hasPoints) {
+        std::fprintf(stderr, "sortbench-own: %s.png is not drawn: no time of its data counted\n",
+                     stem.c_str());
+    } else if (!drawing) {
         std::fprintf(stderr, "%s\n", report::notDrawnLine("sortbench-own", stem + ".png").c_str());
     }
 }

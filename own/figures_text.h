@@ -22,8 +22,9 @@ Json estimateJson(const stats::Estimate& estimate);
 // "1.23 [1.20, 1.25]", "1.23 (no interval)" where it is not sure, "-" where it has no value.
 std::string estimateText(const Json& estimate, int digits);
 
-// Draws the folder's picture STEM.png from STEM.gp where gnuplot runs, then puts the folder
-// in place; where gnuplot does not run, says so in one line once the rest is in place.
-void drawAndCommit(report::Folder& folder, const std::string& stem);
+// Draws the folder's picture STEM.png from STEM.gp where gnuplot runs and the data hold a
+// point to show (gnuplot fails on a plot with none), then puts the folder in place; where
+// it draws nothing, says why in one line once the rest is in place.
+void drawAndCommit(report::Folder& folder, const std::string& stem, bool hasPoints);
 
 }  // namespace own

@@ -398,7 +398,7 @@ int placeCommand(const Options& options) {
     }
     gp << "\n";
     folder.write("scaling.gp", gp.str());
-    drawAndCommit(folder, "scaling");
+    drawAndCommit(folder, "scaling", true);
     if (!options.saveBaseline.empty()) {
         saveBaseline(options, recipe, p["bench"]["figures"][0]["time_ms"]);
     }

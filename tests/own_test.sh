@@ -25,6 +25,19 @@ needs jq jq
 fixtures=$src/tests/fixtures/own
 cd "$tmp" || exit 1
 
+# Called where the last attempt, after an undecided one, is undecided too. Where it also
+# set aside most of its times, the host stayed in a slow phase for minutes: the tool says so
+# (most_set_aside, and a line on its page), which is checked, and the test ends as skipped
+# with that reason, since no run on that host can show a verdict. It returns where the run
+# found the host's usual state, and the test's checks then judge it.
+skip_if_the_host_stayed_slow() {
+  [ "$(jq -r '.figures.most_set_aside' <<<"$1")" = true ] || return 0
+  grep -q 'Most times were set aside' out.txt || fail "the page does not say that most times were set aside: $(cat out.txt)"
+  [ "$failed" = 0 ] || exit 1
+  echo "SKIPPED: the host stayed in a slow phase: two runs were undecided, the last with $(jq -r '.figures.set_aside * 100 | floor' <<<"$1") % of its times set aside as slow"
+  exit 77
+}
+
 fail() {
   echo "FAILED: $*" >&2
   failed=1
@@ -91,6 +104,7 @@ TABLE
       echo "attempt $attempt: $(jq -c '{verdict: .figures.verdict, ratio: .figures.ratio, set_aside: .figures.set_aside}' <<<"$json")"
       [ "$(jq -r '.figures.ratio.sure' <<<"$json")" = false ] || break
     done
+    [ "$(jq -r '.figures.ratio.sure' <<<"$json")" = false ] && skip_if_the_host_stayed_slow "$json"
     # No difference is called (where the interval reaches past the margin on one side, the
     # verdict is undecided, as docs/own.md measures), and the ratio lies near 1.
     check "$json" '.figures.verdict == "no difference" or .figures.verdict == "undecided"'
@@ -118,6 +132,7 @@ TABLE
       echo "attempt $attempt: $verdict, $(jq -c '{ratio: .figures.ratio, set_aside: .figures.set_aside}' <<<"$json")"
       [ "$verdict" = undecided ] || break
     done
+    [ "$verdict" = undecided ] && skip_if_the_host_stayed_slow "$json"
     check "$json" '.figures.verdict == "slower"'
     check "$json" '.figures.ratio.value > 1.03 and .figures.ratio.value < 1.3'
     # The same baseline saved on another CPU.
