@@ -99,11 +99,9 @@ namespace x86 {
 // bytes, so steps 0 to 2 fill the first block exactly and the later ones fall clear: the
 // alignment that starts step 3 on a block adds nothing, and keeps it there should a length
 // change. Its fill would be one-byte no-ops, which every i686 decodes and g++'s and
-// clang++'s assemblers both emit, so that the bytes are the same under every compiler; and
-// the way in jumps over the padding before the loop, which clang++'s assembler fills with
-// up to 63 of them.
+// clang++'s assemblers both emit, so that the bytes are the same under every compiler. The
+// way into the loop is SORTBENCH_ASM_ENTER.
 #if SORTBENCH_X86_64_ASM
-#define SORTBENCH_SHIFT_ENTER ""
 #define SORTBENCH_SHIFT_GROUP_STEPS                                              \
     SORTBENCH_SHIFT_STEP(0) SORTBENCH_SHIFT_STEP(1)                              \
     ".p2align %c[block]\n\t"                                                    \
@@ -111,15 +109,12 @@ namespace x86 {
     ".p2align %c[block]\n\t"                                                    \
     SORTBENCH_SHIFT_STEP(4) SORTBENCH_SHIFT_STEP(5) SORTBENCH_SHIFT_STEP(6)      \
     SORTBENCH_SHIFT_STEP(7)
-#define SORTBENCH_SHIFT_REG(wide, narrow) wide
 #else
-#define SORTBENCH_SHIFT_ENTER "jmp 1f\n\t"
 #define SORTBENCH_SHIFT_GROUP_STEPS                                              \
     SORTBENCH_SHIFT_STEP(0) SORTBENCH_SHIFT_STEP(1) SORTBENCH_SHIFT_STEP(2)      \
     ".p2align %c[block], 0x90\n\t"                                              \
     SORTBENCH_SHIFT_STEP(3) SORTBENCH_SHIFT_STEP(4) SORTBENCH_SHIFT_STEP(5)      \
     SORTBENCH_SHIFT_STEP(6) SORTBENCH_SHIFT_STEP(7)
-#define SORTBENCH_SHIFT_REG(wide, narrow) narrow
 #endif
 // clang-format on
 static_assert(generic::SHIFT_GROUP == 8, "shiftGreater below writes out eight steps a group");
@@ -148,18 +143,18 @@ static_assert(platform::LOOP_ALIGN_BYTES % platform::BRANCH_BLOCK_BYTES == 0,
 // r11d makes each compare three bytes long: on an AMD EPYC (Zen 5) that layout ran insertion sort a
 // fifth faster than the two-byte compares of legacy registers.
 inline std::int32_t shiftGreater(std::int32_t* a, std::int32_t j, const std::int32_t v) {
-    register std::uintptr_t q asm(SORTBENCH_SHIFT_REG("rax", "eax")) =
+    register std::uintptr_t q asm(SORTBENCH_ASM_REG("rax", "eax")) =
         reinterpret_cast<std::uintptr_t>(a + j + 1) - sizeof(std::int32_t);
     // A group reads q[0] down to q[-(SHIFT_GROUP - 1)], so it needs q >= floor.
-    register std::uintptr_t floor asm(SORTBENCH_SHIFT_REG("rcx", "ecx")) =
+    register std::uintptr_t floor asm(SORTBENCH_ASM_REG("rcx", "ecx")) =
         reinterpret_cast<std::uintptr_t>(a) + (generic::SHIFT_GROUP - 1) * sizeof(std::int32_t);
-    register std::int32_t* base asm(SORTBENCH_SHIFT_REG("rdi", "edi")) = a;
-    register std::int32_t held asm(SORTBENCH_SHIFT_REG("r11", "esi")) = v;
-    register std::int32_t t asm(SORTBENCH_SHIFT_REG("rdx", "edx")) = 0;
+    register std::int32_t* base asm(SORTBENCH_ASM_REG("rdi", "edi")) = a;
+    register std::int32_t held asm(SORTBENCH_ASM_REG("r11", "esi")) = v;
+    register std::int32_t t asm(SORTBENCH_ASM_REG("rdx", "edx")) = 0;
     asm volatile(
         "cmp %[floor], %[q]\n\t"
         "jb 2f\n\t"
-        SORTBENCH_SHIFT_ENTER
+        SORTBENCH_ASM_ENTER
         ".p2align %c[align]\n"
         "1:\n\t"
         SORTBENCH_SHIFT_GROUP_STEPS
@@ -208,8 +203,6 @@ inline std::int32_t shiftGreater(std::int32_t* a, std::int32_t j, const std::int
     return static_cast<std::int32_t>(bytes / static_cast<std::intptr_t>(sizeof(std::int32_t)));
 }
 
-#undef SORTBENCH_SHIFT_REG
-#undef SORTBENCH_SHIFT_ENTER
 #undef SORTBENCH_SHIFT_GROUP_STEPS
 #undef SORTBENCH_SHIFT_STEP
 

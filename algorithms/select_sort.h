@@ -100,24 +100,19 @@ namespace x86 {
 // prefix, and the boundary falls within step 5. The no-op is 3 bytes: on x86-64 one
 // instruction a group. In 32-bit code it is three one-byte no-ops, the fill that every
 // i686 decodes and that both g++'s and clang++'s assemblers then emit, so that the bytes
-// are the same under every compiler; and the way in jumps over the padding before the
-// loop, which clang++'s assembler fills with up to 63 of them.
+// are the same under every compiler. The way into the loop is SORTBENCH_ASM_ENTER.
 #if SORTBENCH_X86_64_ASM
-#define SORTBENCH_SCAN_ENTER ""
 #define SORTBENCH_SCAN_GROUP_STEPS                                               \
     SORTBENCH_SCAN_STEP(0) SORTBENCH_SCAN_STEP(1) SORTBENCH_SCAN_STEP(2)         \
     SORTBENCH_SCAN_STEP(3) SORTBENCH_SCAN_STEP(4)                                \
     ".p2align %c[block]\n\t"                                                    \
     SORTBENCH_SCAN_STEP(5) SORTBENCH_SCAN_STEP(6) SORTBENCH_SCAN_STEP(7)
-#define SORTBENCH_SCAN_REG(wide, narrow) wide
 #else
-#define SORTBENCH_SCAN_ENTER "jmp 1f\n\t"
 #define SORTBENCH_SCAN_GROUP_STEPS                                               \
     SORTBENCH_SCAN_STEP(0) SORTBENCH_SCAN_STEP(1) SORTBENCH_SCAN_STEP(2)         \
     SORTBENCH_SCAN_STEP(3) SORTBENCH_SCAN_STEP(4) SORTBENCH_SCAN_STEP(5)         \
     ".p2align %c[block], 0x90\n\t"                                              \
     SORTBENCH_SCAN_STEP(6) SORTBENCH_SCAN_STEP(7)
-#define SORTBENCH_SCAN_REG(wide, narrow) narrow
 #endif
 // clang-format on
 static_assert(generic::SCAN_GROUP == 8, "firstLess below writes out eight steps a group");
@@ -143,15 +138,15 @@ static_assert(platform::LOOP_ALIGN_BYTES % platform::BRANCH_BLOCK_BYTES == 0,
 // "memory": a store to it before the call may not be held back in a register.
 inline std::int32_t firstLess(const std::int32_t* a, std::int32_t j, std::int32_t n,
                               const std::int32_t& v) {
-    register const std::int32_t* p asm(SORTBENCH_SCAN_REG("rax", "eax")) = a + j;
-    register const std::int32_t* end asm(SORTBENCH_SCAN_REG("rdx", "edx")) = a + n;
-    register const std::int32_t* groupsEnd asm(SORTBENCH_SCAN_REG("rcx", "ecx")) =
+    register const std::int32_t* p asm(SORTBENCH_ASM_REG("rax", "eax")) = a + j;
+    register const std::int32_t* end asm(SORTBENCH_ASM_REG("rdx", "edx")) = a + n;
+    register const std::int32_t* groupsEnd asm(SORTBENCH_ASM_REG("rcx", "ecx")) =
         a + j + (n - j) / generic::SCAN_GROUP * generic::SCAN_GROUP;
-    register std::int32_t key asm(SORTBENCH_SCAN_REG("r8", "esi")) = v;
+    register std::int32_t key asm(SORTBENCH_ASM_REG("r8", "esi")) = v;
     asm volatile(
         "cmp %[groupsEnd], %[p]\n\t"
         "je 2f\n\t"
-        SORTBENCH_SCAN_ENTER
+        SORTBENCH_ASM_ENTER
         ".p2align %c[align]\n"
         "1:\n\t"
         SORTBENCH_SCAN_GROUP_STEPS
@@ -196,8 +191,6 @@ inline std::int32_t firstLess(const std::int32_t* a, std::int32_t j, std::int32_
     return static_cast<std::int32_t>(p - a);
 }
 
-#undef SORTBENCH_SCAN_REG
-#undef SORTBENCH_SCAN_ENTER
 #undef SORTBENCH_SCAN_GROUP_STEPS
 #undef SORTBENCH_SCAN_STEP
 

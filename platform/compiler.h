@@ -16,8 +16,8 @@
 
 #if !defined(SORTBENCH_PORTABLE) && defined(__GNUC__) && defined(__i386__)
 // GNU inline assembly for 32-bit x86, for the kernels whose speed in C++ depends on where
-// the compiler places their loop (algorithms/select_sort.h); the other sorts run their
-// portable C++ forms there.
+// the compiler places their loop (the selection scan and the insertion shift); the other
+// sorts run their portable C++ forms there.
 #define SORTBENCH_X86_32_ASM 1
 #else
 #define SORTBENCH_X86_32_ASM 0
@@ -76,6 +76,19 @@ static_assert((1 << ASM_LOOP_ALIGN_LOG2) == LOOP_ALIGN_BYTES, "the alignment is 
 // compiler picks decide the instructions' lengths, and with them where each branch falls
 // in the fetch windows, which alone moved insertion sort by a fifth between compilers on
 // an AMD EPYC (Zen 5).
+
+// SORTBENCH_ASM_REG(wide, narrow): the register a kernel's operand is pinned to, wide on
+// x86-64 and narrow in 32-bit code. SORTBENCH_ASM_ENTER: the kernel's way into its aligned
+// loop. In 32-bit code it jumps over the padding, which clang++'s assembler fills with
+// one-byte no-ops (up to 63 of them, run at every call otherwise); x86-64's padding is
+// multi-byte no-ops, one instruction each, and the way in falls through it.
+#if SORTBENCH_X86_64_ASM
+#define SORTBENCH_ASM_REG(wide, narrow) wide
+#define SORTBENCH_ASM_ENTER ""
+#else
+#define SORTBENCH_ASM_REG(wide, narrow) narrow
+#define SORTBENCH_ASM_ENTER "jmp 1f\n\t"
+#endif
 
 // True when an element of this many bytes can be addressed as (base, index, bytes): x86
 // addressing scales an index by 1, 2, 4 or 8 only.
