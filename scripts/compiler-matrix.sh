@@ -111,7 +111,7 @@ done < <(grep -v '^#' "$table") || fail "cannot read the compilers from $table"
 [ ${#compilers[@]} -gt 0 ] || fail "$table names no compiler for $target"
 [ -n "$harness_compiler" ] || fail "$table marks no compiler of $target to build the harness"
 
-require cmake ninja-build "${target_packages[@]}" "${packages[@]}"
+require cmake ninja-build nlohmann-json3-dev "${target_packages[@]}" "${packages[@]}"
 
 # The builds' logs and the A/A run's copies of the module, beside OUTDIR rather than in the
 # system's temporary folder, which may forbid loading code from it.

@@ -7,13 +7,14 @@
 # (--benchmark-rounds), where the harness is given. Reported as skipped, with its reason, where the tool or the Python it runs on
 # is missing.
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/lib/needs.sh
+. "$here/lib/needs.sh"
 compare=/usr/share/benchmark/compare.py
 # Debian's own Python, which has the tool's modules; another one first on PATH may not.
 python=/usr/bin/python3
-if [ ! -f "$compare" ] || ! "$python" -c 'import scipy' 2> /dev/null; then
-  echo "SKIPPED: Google Benchmark's compare.py or the Python it runs on was not found (sudo apt-get install -y libbenchmark-tools python3-scipy installs them)"
-  exit 77
-fi
+needs_file "$compare" libbenchmark-tools
+needs_python scipy python3-scipy
 bench=$1 scaling=$2 types=$3 harness=${4:-}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -1,7 +1,9 @@
+cmake_policy(VERSION 3.25)
 # Installs the build in BUILD_DIR under PREFIX (emptied first) and runs the installed
 # sortbench (through EMULATOR, words joined with '|', when set): the install must put the
-# program, and every other program of the build (BUILD_DIR/sortbench-*), in PREFIX/bin,
-# and sortbench must work from there.
+# program, and every other program of the build (BUILD_DIR/sortbench-*) but the stand-ins
+# of those it left out (STAND_INS, joined with '|'), in PREFIX/bin, and no stand-in, and
+# sortbench must work from there.
 
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(REMOVE_RECURSE "${PREFIX}")
@@ -13,8 +15,17 @@ endif()
 file(GLOB programs LIST_DIRECTORIES false RELATIVE "${BUILD_DIR}" "${BUILD_DIR}/sortbench-*${EXECUTABLE_SUFFIX}")
 # The matrix's module lies beside the programs, and is loaded by the harness, not installed.
 list(FILTER programs EXCLUDE REGEX "\\.(so|dll)$")
+string(REPLACE "|" ";" stand_ins "${STAND_INS}")
 foreach(name IN LISTS programs)
-  if(NOT EXISTS "${PREFIX}/bin/${name}")
+  string(LENGTH "${name}" length)
+  string(LENGTH "${EXECUTABLE_SUFFIX}" suffix_length)
+  math(EXPR length "${length} - ${suffix_length}")
+  string(SUBSTRING "${name}" 0 ${length} stem)
+  if(stem IN_LIST stand_ins)
+    if(EXISTS "${PREFIX}/bin/${name}")
+      message(FATAL_ERROR "${name} is the stand-in of a program this build left out, and was installed")
+    endif()
+  elseif(NOT EXISTS "${PREFIX}/bin/${name}")
     message(FATAL_ERROR "${name} was built and not installed in ${PREFIX}/bin; the install said:\n${out}")
   endif()
 endforeach()
