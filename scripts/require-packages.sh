@@ -14,7 +14,7 @@
 #              they could not draw), and Google Benchmark's compare.py with what it
 #              runs on (libbenchmark-tools, python3-scipy), to compare two runs
 #   @all       everything: @test, @reports, the cross builds, the compiler matrix's
-#              compilers and the checks that CI runs
+#              compilers, the checks that CI runs and the compiler cache it builds with
 #
 # A package named with an architecture (libstdc++6:i386, wine32:i386) comes from that
 # architecture, which --install first adds to dpkg's when it is missing.
@@ -30,7 +30,7 @@ group() {
       group @reports
       echo clang googletest g++-11 clang-13 clang-15 clang-16 \
         g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user \
-        g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 file clang-format-14 shellcheck
+        g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 file clang-format-14 shellcheck ccache
       ;;
     *)
       echo "require-packages: no group is called '$1' (the groups: @test, @reports, @all)" >&2

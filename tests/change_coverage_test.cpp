@@ -159,53 +159,60 @@ TEST_P(ChangeCoverage, OfTheRatioAndTheVerdicts) {
 // processes, the method has no bias that more data would expose. Where each version's
 // speed carries over from process to process, a longer run meets rarer states, which the
 // quiet band keeps out, and the coverage only keeps above 85 % (docs/own.md).
-TEST(ChangeCoverage, MoreRoundsBringItNoFurther) {
-    struct Case {
-        Host host;
-        bool noFurther;
-    };
-    const Case cases[] = {
-        {{"quiet"}, true},
-        {{"a slow phase hitting the versions unequally", 1.10, 0.015, true}, true},
-        {{"one odd round, offsets per process", 1.0, 0.015, false, true, true}, true},
-        {{"each version carries over 0.9", 1.0, 0.015, false, false, false, 0.9}, false},
-    };
+struct LongerRun {
+    Host host;
+    bool noFurther;
+};
+void PrintTo(const LongerRun& run, std::ostream* out) { PrintTo(run.host, out); }
+class MoreRounds : public testing::TestWithParam<LongerRun> {};
+
+TEST_P(MoreRounds, BringItNoFurther) {
+    const auto& [host, noFurther] = GetParam();
     const Plan plans[] = {{5, 10}, {10, 20}, {20, 20}, {10, 60}};
-    for (const auto& [host, noFurther] : cases) {
-        double firstShortfall = 0.0;
-        for (const Plan& plan : plans) {
-            std::mt19937_64 random(std::hash<std::string>{}(host.name) +
-                                   static_cast<unsigned>(plan.passes * 1000 + plan.rounds));
-            int sure = 0;
-            int covered = 0;
-            double stated = 0.0;
-            for (int k = 0; k < RUNS; ++k) {
-                const SimulatedComparison run = simulate(host, random, plan);
-                const stats::Estimate ratio =
-                    stats::compareVersions(run.rounds, run.process, run.at, run.pass, run.layout, 0,
-                                           1, -1.0)
-                        .ratio;
-                if (ratio.sure) {
-                    ++sure;
-                    covered += ratio.lo <= host.truth && host.truth <= ratio.hi;
-                    stated += ratio.coverage;
-                }
+    double firstShortfall = 0.0;
+    for (const Plan& plan : plans) {
+        std::mt19937_64 random(std::hash<std::string>{}(host.name) +
+                               static_cast<unsigned>(plan.passes * 1000 + plan.rounds));
+        int sure = 0;
+        int covered = 0;
+        double stated = 0.0;
+        for (int k = 0; k < RUNS; ++k) {
+            const SimulatedComparison run = simulate(host, random, plan);
+            const stats::Estimate ratio = stats::compareVersions(run.rounds, run.process, run.at,
+                                                                 run.pass, run.layout, 0, 1, -1.0)
+                                              .ratio;
+            if (ratio.sure) {
+                ++sure;
+                covered += ratio.lo <= host.truth && host.truth <= ratio.hi;
+                stated += ratio.coverage;
             }
-            ASSERT_GT(sure, 0) << host.name;
-            const double observed = static_cast<double>(covered) / sure;
-            const double shortfall = stated / sure - observed;
-            std::printf("%s, %d passes of %d rounds a process: covered %.3f, stated %.3f\n",
-                        host.name, plan.passes, plan.rounds, observed, stated / sure);
-            EXPECT_GE(observed, 0.85) << host.name << ", " << plan.passes << " passes";
-            if (&plan == &plans[0]) {
-                firstShortfall = shortfall;
-            } else if (noFurther) {
-                EXPECT_LE(shortfall, firstShortfall + 0.04)
-                    << host.name << ", " << plan.passes << " passes of " << plan.rounds;
-            }
+        }
+        ASSERT_GT(sure, 0) << host.name;
+        const double observed = static_cast<double>(covered) / sure;
+        const double shortfall = stated / sure - observed;
+        std::printf("%s, %d passes of %d rounds a process: covered %.3f, stated %.3f\n", host.name,
+                    plan.passes, plan.rounds, observed, stated / sure);
+        EXPECT_GE(observed, 0.85) << host.name << ", " << plan.passes << " passes";
+        if (&plan == &plans[0]) {
+            firstShortfall = shortfall;
+        } else if (noFurther) {
+            EXPECT_LE(shortfall, firstShortfall + 0.04)
+                << host.name << ", " << plan.passes << " passes of " << plan.rounds;
         }
     }
 }
+
+// Each host a case of its own, so that the cases run side by side.
+const LongerRun LONGER_RUNS[] = {
+    {{"quiet"}, true},
+    {{"a slow phase hitting the versions unequally", 1.10, 0.015, true}, true},
+    {{"one odd round, offsets per process", 1.0, 0.015, false, true, true}, true},
+    {{"each version carries over 0.9", 1.0, 0.015, false, false, false, 0.9}, false},
+};
+std::string longerRunName(const testing::TestParamInfo<LongerRun>& param) {
+    return hostTestName(testing::TestParamInfo<Host>(param.param.host, param.index));
+}
+INSTANTIATE_TEST_SUITE_P(Hosts, MoreRounds, testing::ValuesIn(LONGER_RUNS), longerRunName);
 
 const Host HOSTS[] = {
     {"identical, quiet"},
