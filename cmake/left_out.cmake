@@ -3,7 +3,7 @@
 # names every program it left out and every test it reports as skipped, with the command
 # that installs the package. A program left out is replaced by a stand-in of the same name
 # that says the same in one line and exits 1, so that the README's commands answer rather
-# than "No such file or directory".
+# than "No such file or directory" (in a native build: a cross build's do not run so).
 #
 #   sortbench_package_missing(PACKAGE)         records that this build lacks PACKAGE
 #   sortbench_missing(OUT PACKAGE...)           OUT: those of the PACKAGEs this build lacks
@@ -29,11 +29,18 @@ function(sortbench_missing out)
   set(${out} ${missing} PARENT_SCOPE)
 endfunction()
 
-# The command that installs PACKAGEs, as the configure step and the stand-ins name it.
+# The command that installs PACKAGEs, as the configure step and the stand-ins name it. A
+# cross build looks for libraries among its target's alone, which the host's packages do
+# not add to, so it names no command.
 function(sortbench_install_command out)
   list(JOIN ARGN " " packages)
-  set(${out} "sudo scripts/require-packages.sh --install ${packages}, then configure again"
-      PARENT_SCOPE)
+  if(CMAKE_CROSSCOMPILING)
+    set(${out} "a cross build takes its libraries from the target's root, which lacks them"
+        PARENT_SCOPE)
+  else()
+    set(${out} "sudo scripts/require-packages.sh --install ${packages}, then configure again"
+        PARENT_SCOPE)
+  endif()
 endfunction()
 
 function(sortbench_left_out name)
@@ -43,6 +50,12 @@ function(sortbench_left_out name)
 endfunction()
 
 function(sortbench_program_left_out name)
+  set_property(GLOBAL APPEND PROPERTY SORTBENCH_PROGRAMS_LEFT_OUT ${name})
+  sortbench_left_out(${name} ${ARGN})
+  # A cross build's programs do not run here as a command does, so it has no stand-ins.
+  if(CMAKE_CROSSCOMPILING)
+    return()
+  endif()
   list(JOIN ARGN " and " packages)
   sortbench_install_command(install ${ARGN})
   # The stand-in is a target of another name, so that `if(TARGET name)` still tells whether
@@ -57,7 +70,6 @@ function(sortbench_program_left_out name)
   target_include_directories(${name}.left-out PRIVATE ${folder})
   target_link_libraries(${name}.left-out PRIVATE sortbench_warnings)
   set_property(GLOBAL APPEND PROPERTY SORTBENCH_STAND_INS ${name})
-  sortbench_left_out(${name} ${ARGN})
 endfunction()
 
 # Defined in tests/, where sortbench_skipped_test is.
@@ -91,11 +103,11 @@ function(sortbench_say_left_out)
       continue()
     endif()
     list(REMOVE_DUPLICATES names)
-    get_property(stand_ins GLOBAL PROPERTY SORTBENCH_STAND_INS)
+    get_property(left_out_programs GLOBAL PROPERTY SORTBENCH_PROGRAMS_LEFT_OUT)
     set(programs)
     set(tests)
     foreach(name IN LISTS names)
-      if(name IN_LIST stand_ins)
+      if(name IN_LIST left_out_programs)
         list(APPEND programs ${name})
       else()
         list(APPEND tests ${name})
@@ -112,6 +124,10 @@ function(sortbench_say_left_out)
     endif()
     list(JOIN parts "; " said)
     sortbench_install_command(install ${package})
-    message(STATUS "Without ${package}: ${said}. To add them: ${install}")
+    if(CMAKE_CROSSCOMPILING)
+      message(STATUS "Without ${package}: ${said}: ${install}")
+    else()
+      message(STATUS "Without ${package}: ${said}. To add them: ${install}")
+    endif()
   endforeach()
 endfunction()
