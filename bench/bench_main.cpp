@@ -1,6 +1,6 @@
 // sortbench-bench: times every sort on the benchmark's data set in each of its forms (as
 // tuned in algorithms/, and as the plain textbook loop compiled at -O2 and at the build
-// type's own flags), as the compiler matrix does under many compilers (matrix/harness.cpp),
+// type's own flags), as the compiler matrix does under many compilers (matrix/matrix_main.cpp),
 // but under the compiler that built it.
 //
 // Each process lays out code and data afresh, and the host may be in another phase, so
@@ -204,7 +204,7 @@ std::string correlation(double r) {
 // Per sort: the rounds, the share of the forms' times set aside as slow, each form's time
 // and the largest of the tuned time's ratios to the plain forms, and how strongly each
 // process's figures follow those of the process before it.
-void printSummary(const bench::Runs&) {
+void printSummary(const harness::Runs&) {
     std::printf(
         "\nEvery round ran in a process of its own, every form once, on the data set, the "
         "processes in blocks. A form's time counts where its times in the rounds before and "
@@ -403,8 +403,8 @@ int main(int argc, char** argv) {
     for (const SortForm& form : SORT_FORMS) {
         forms.emplace_back(form.name);
     }
-    benchmark::AddCustomContext("sorts", bench::commaList(labels));
-    benchmark::AddCustomContext("forms", bench::commaList(forms));
+    benchmark::AddCustomContext("sorts", harness::commaList(labels));
+    benchmark::AddCustomContext("forms", harness::commaList(forms));
     benchmark::AddCustomContext("bubble_kernel", bubbleKernel());
     for (std::size_t sort = 0; sort < SORT_TABLE.size(); ++sort) {
         benchmark::RegisterBenchmark(SORT_TABLE[sort].label, timeBlock, sort)
@@ -413,6 +413,6 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     }
     loadAtStart = platform::readLoadCounters();
-    return bench::runBenchmarks(PROGRAM, static_cast<int>(passed.size()), passed.data(),
-                                DEFAULT_FLAGS, printSummary);
+    return harness::runBenchmarks(PROGRAM, static_cast<int>(passed.size()), passed.data(),
+                                  DEFAULT_FLAGS, printSummary);
 }

@@ -8,7 +8,7 @@
 #include "platform/cpu.h"
 #include "platform/output.h"
 
-namespace bench {
+namespace harness {
 
 namespace {
 
@@ -105,4 +105,4 @@ int runBenchmarks(const char* program, int argc, char** argv,
     return 0;
 }
 
-}  // namespace bench
+}  // namespace harness

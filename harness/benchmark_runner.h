@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace harness {
 
 using Runs = std::vector<benchmark::BenchmarkReporter::Run>;
 
@@ -37,4 +37,4 @@ int runBenchmarks(const char* program, int argc, char** argv,
                   const std::vector<std::string>& defaults,
                   const std::function<void(const Runs&)>& summary = {});
 
-}  // namespace bench
+}  // namespace harness

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "harness/report_text.h"
+#include "reporting/text.h"
 #include "stats/claims.h"
 #include "stats/order_statistics.h"
 

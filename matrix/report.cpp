@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/report_text.h"
+#include "reporting/text.h"
 #include "matrix/steps.h"
 
 namespace matrix {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/report_folder.h"
+#include "reporting/folder.h"
 
 namespace matrix {
 

@@ -18,8 +18,8 @@
 #include <random>
 #include <sstream>
 
-#include "harness/report_folder.h"
-#include "harness/report_text.h"
+#include "reporting/folder.h"
+#include "reporting/text.h"
 #include "own/check.h"
 #include "own/figures_text.h"
 #include "own/tool.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "harness/report_text.h"
+#include "reporting/text.h"
 
 namespace own {
 

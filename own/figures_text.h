@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "harness/report_folder.h"
+#include "reporting/folder.h"
 #include "stats/order_statistics.h"
 
 namespace own {

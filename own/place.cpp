@@ -20,8 +20,8 @@
 #include <sstream>
 
 #include "harness/inputs.h"
-#include "harness/report_folder.h"
-#include "harness/report_text.h"
+#include "reporting/folder.h"
+#include "reporting/text.h"
 #include "own/batches.h"
 #include "own/check.h"
 #include "own/figures_text.h"

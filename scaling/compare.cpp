@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "harness/report_text.h"
+#include "reporting/text.h"
 #include "scaling/report.h"
 #include "stats/claims.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/report_text.h"
+#include "reporting/text.h"
 
 namespace scaling {
 

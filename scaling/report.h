@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "harness/report_folder.h"
+#include "reporting/folder.h"
 #include "scaling/fit.h"
 
 namespace scaling {

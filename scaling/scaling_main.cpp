@@ -386,8 +386,8 @@ int main(int argc, char** argv) {
     }
     // The study's vocabulary, in its order, for the tools that read the results, and the
     // time each size was sorted for.
-    benchmark::AddCustomContext("algorithms", bench::commaList(algorithmNames));
-    benchmark::AddCustomContext("shapes", bench::commaList(shapeNames));
+    benchmark::AddCustomContext("algorithms", harness::commaList(algorithmNames));
+    benchmark::AddCustomContext("shapes", harness::commaList(shapeNames));
     benchmark::AddCustomContext("time_per_size", timePerSize);
     benchmark::AddCustomContext("size_order", std::string(sizeOrder));
     benchmark::AddCustomContext("bubble_kernel", bubbleKernel());
@@ -410,6 +410,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    return bench::runBenchmarks("sortbench-scaling", static_cast<int>(arguments.size()),
-                                arguments.data(), DEFAULT_FLAGS);
+    return harness::runBenchmarks("sortbench-scaling", static_cast<int>(arguments.size()),
+                                  arguments.data(), DEFAULT_FLAGS);
 }

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "harness/report_folder.h"
+#include "reporting/folder.h"
 #include "platform/input.h"
 #include "platform/process.h"
 #include "scaling/report.h"

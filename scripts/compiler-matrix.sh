@@ -8,7 +8,7 @@
 # Each builds the module of matrix/ (Release, in build/matrix-TARGET/COMPILER); the row
 # marked harness also builds the harness, sortbench-matrix, which loads every compiler's
 # module and times single calls of every build and form, in rounds shuffled afresh
-# (matrix/harness.cpp). The harness runs the matrix as a series of processes of one round
+# (matrix/matrix_main.cpp). The harness runs the matrix as a series of processes of one round
 # each, planned from their cost (matrix/steps.h), and computes the figures, which count
 # only the times that ran at the host's quiet speed (matrix/figures.h), and writes the
 # report, OUTDIR (default: matrix-report/; matrix/report.h), printing matrix.md:

@@ -32,10 +32,10 @@ int run(std::vector<std::string> flags, std::string& errors, int* summaries = nu
         argv.push_back(flag.data());
     }
     testing::internal::CaptureStderr();
-    const int status = bench::runBenchmarks(
+    const int status = harness::runBenchmarks(
         "runner-test", static_cast<int>(argv.size()), argv.data(),
         {"--benchmark_min_time=0.001", "--benchmark_list_tests=false", "--benchmark_repetitions=1"},
-        [summaries](const bench::Runs&) {
+        [summaries](const harness::Runs&) {
             if (summaries != nullptr) {
                 ++*summaries;
             }

@@ -1,7 +1,7 @@
 // The report folder: a report replaces its destination whole or not at all, and a folder
 // that holds anything but a report's own files is refused before anything is written.
 
-#include "harness/report_folder.h"
+#include "reporting/folder.h"
 
 #include <gtest/gtest.h>
 

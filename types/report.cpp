@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/report_folder.h"
-#include "harness/report_text.h"
+#include "reporting/folder.h"
+#include "reporting/text.h"
 
 namespace types {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "harness/report_folder.h"
+#include "reporting/folder.h"
 #include "platform/input.h"
 #include "platform/process.h"
 #include "platform/utc_time.h"

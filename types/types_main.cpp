@@ -278,11 +278,11 @@ int main(int argc, char** argv) {
         small.push_back(std::to_string(n));
     }
     // The study's vocabulary, in its order, for the tools that read the results.
-    benchmark::AddCustomContext("sorts", bench::commaList(sortNames));
-    benchmark::AddCustomContext("types", bench::commaList(typeNames));
-    benchmark::AddCustomContext("small_sizes", bench::commaList(small));
+    benchmark::AddCustomContext("sorts", harness::commaList(sortNames));
+    benchmark::AddCustomContext("types", harness::commaList(typeNames));
+    benchmark::AddCustomContext("small_sizes", harness::commaList(small));
     benchmark::AddCustomContext("common_n", std::to_string(COMMON_N));
-    benchmark::AddCustomContext("crossing_sorts", bench::commaList(CROSSING_SORTS));
+    benchmark::AddCustomContext("crossing_sorts", harness::commaList(CROSSING_SORTS));
     benchmark::AddCustomContext("baseline_sort", std::string(BASELINE_SORT));
     for (const Type& type : ALL_TYPES) {
         for (const Sort& sort : ALL_SORTS) {
@@ -295,5 +295,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    return bench::runBenchmarks(PROGRAM, argc, argv, DEFAULT_FLAGS);
+    return harness::runBenchmarks(PROGRAM, argc, argv, DEFAULT_FLAGS);
 }

@@ -1,4 +1,4 @@
-#include "harness/report_folder.h"
+#include "reporting/folder.h"
 
 #include <algorithm>
 #include <cstdlib>

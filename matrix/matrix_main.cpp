@@ -34,7 +34,7 @@
 #include <utility>
 #include <vector>
 
-#include "harness/report_folder.h"
+#include "reporting/folder.h"
 #include "harness/round.h"
 #include "matrix/builds.h"
 #include "matrix/compare.h"

@@ -1,4 +1,4 @@
-#include "harness/report_text.h"
+#include "reporting/text.h"
 
 #include <cmath>
 #include <cstddef>
