@@ -45,8 +45,10 @@
 
 #include "algorithms/sorts.h"
 #include "harness/benchmark_runner.h"
+#include "harness/door.h"
 #include "harness/round.h"
 #include "platform/host_load.h"
+#include "platform/interrupt.h"
 #include "platform/output.h"
 #include "platform/process.h"
 #include "sorts/sort_table.h"
@@ -344,11 +346,16 @@ int runChild(std::string_view label, std::uint64_t seed) {
     return 0;
 }
 
-}  // namespace
-
 static_assert(SORT_FORMS.size() == 3, "a child writes three times");
 
-int main(int argc, char** argv) {
+constexpr const char* USAGE =
+    "usage: sortbench-bench [--budget=SECONDS] [Google Benchmark flags]\n"
+    "Times every sort on the data set in each of its forms (tuned, and the plain loop at -O2\n"
+    "and at the Release flags), each round in a process of its own, in blocks of processes\n"
+    "within the budget (default 150 s; --seconds is the same flag), and prints each form's\n"
+    "time and the tuned time's ratios to the plain forms, with intervals over the blocks.\n";
+
+int benchMain(int argc, char** argv) {
     // Separates this program's own flags from Google Benchmark's.
     std::vector<char*> passed{argv[0]};
     std::string_view child;
@@ -375,6 +382,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!child.empty()) {
+        platform::defaultInterrupts();
         return runChild(child, seed);
     }
     self = platform::ownExecutable(argv[0]);
@@ -413,6 +421,14 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     }
     loadAtStart = platform::readLoadCounters();
-    return harness::runBenchmarks(PROGRAM, static_cast<int>(passed.size()), passed.data(),
-                                  DEFAULT_FLAGS, printSummary);
+    harness::runBenchmarks(
+        DEFAULT_FLAGS, std::vector<std::string>(passed.begin() + 1, passed.end()), printSummary);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return harness::runDoor({PROGRAM, USAGE, harness::benchmarkHelp}, argc, argv,
+                            [&](const std::vector<std::string>&) { return benchMain(argc, argv); });
 }

@@ -1,12 +1,15 @@
 #include "harness/benchmark_runner.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <sstream>
 #include <string_view>
 
+#include "harness/door.h"
+#include "platform/capture.h"
 #include "platform/compiler.h"
 #include "platform/cpu.h"
-#include "platform/output.h"
+#include "reporting/file.h"
 
 namespace harness {
 
@@ -46,15 +49,61 @@ bool consoleFormat(const std::vector<std::string>& arguments) {
     return console;
 }
 
+// The library's complaint, which it writes in lines of its own, as the one line of a
+// UsageError: its first line that says what is wrong with a value, or else the flag it
+// did not recognise.
+std::string foldComplaint(const std::string& said) {
+    std::istringstream lines(said);
+    std::string line;
+    std::string unknown;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("The value of flag ")) {
+            if (line.ends_with(".")) {
+                line.pop_back();
+            }
+            return "the value of flag " + line.substr(18) + " (--help lists the flags)";
+        }
+        constexpr std::string_view UNRECOGNISED = "unrecognized command-line flag: ";
+        if (const auto at = line.find(UNRECOGNISED); at != std::string::npos && unknown.empty()) {
+            unknown = line.substr(at + UNRECOGNISED.size());
+        }
+    }
+    if (!unknown.empty()) {
+        return "unknown flag '" + unknown + "' (--help lists the flags)";
+    }
+    return "the command line was refused" + (said.empty() ? "" : ": " + said);
+}
+
 }  // namespace
 
-int runBenchmarks(const char* program, int argc, char** argv,
-                  const std::vector<std::string>& defaults,
-                  const std::function<void(const Runs&)>& summary) {
-    std::vector<std::string> arguments;
-    arguments.emplace_back(argc > 0 ? argv[0] : program);
+void benchmarkHelp() { benchmark::PrintDefaultHelp(); }
+
+void runBenchmarks(const std::vector<std::string>& defaults, const std::vector<std::string>& given,
+                   const std::function<void(const Runs&)>& summary) {
+    constexpr std::string_view REPETITIONS = "--benchmark_repetitions=";
+    constexpr std::string_view OUT = "--benchmark_out=";
+    std::vector<std::string> arguments{programName()};
     arguments.insert(arguments.end(), defaults.begin(), defaults.end());
-    arguments.insert(arguments.end(), argv + std::min(argc, 1), argv + argc);
+    arguments.insert(arguments.end(), given.begin(), given.end());
+    // The library takes a repetition count below 1 and then fails or measures nothing.
+    std::string out;
+    for (const std::string& argument : arguments) {
+        std::string_view value;
+        if (flagValue(REPETITIONS, argument, value)) {
+            wholeNumber("--benchmark_repetitions", value, 1, 100000);
+        } else if (flagValue(OUT, argument, value)) {
+            out = std::string(value);
+        }
+    }
+    std::optional<report::AsideFile> outFile;
+    if (!out.empty()) {
+        try {
+            outFile.emplace(out);
+        } catch (const report::Error& error) {
+            throw Failure(error.what());
+        }
+        arguments.push_back(std::string(OUT) + outFile->path());
+    }
     std::vector<char*> pointers;
     for (std::string& argument : arguments) {
         pointers.push_back(argument.data());
@@ -62,21 +111,28 @@ int runBenchmarks(const char* program, int argc, char** argv,
     pointers.push_back(nullptr);
     int count = static_cast<int>(arguments.size());
 
-    benchmark::AddCustomContext("cpu_model", platform::cpuModel());
-    benchmark::AddCustomContext("compiler_version", SORTBENCH_COMPILER);
-    benchmark::Initialize(&count, pointers.data());
-    if (benchmark::ReportUnrecognizedArguments(count, pointers.data())) {
-        std::fprintf(stderr, "%s: unrecognised arguments\n", program);
-        return 1;
+    // Once a process: the library's context lives until its end (Shutdown would leave it
+    // dangling for a run after it).
+    static const bool contextAdded = [] {
+        benchmark::AddCustomContext("cpu_model", platform::cpuModel());
+        benchmark::AddCustomContext("compiler_version", SORTBENCH_COMPILER);
+        return true;
+    }();
+    (void)contextAdded;
+    bool refused = false;
+    const std::string said = platform::captureStandardError([&] {
+        benchmark::Initialize(&count, pointers.data());
+        refused = benchmark::ReportUnrecognizedArguments(count, pointers.data());
+    });
+    if (refused) {
+        throw UsageError(foldComplaint(said));
     }
+    std::fputs(said.c_str(), stderr);
     KeepingReporter reporter(*benchmark::CreateDefaultDisplayReporter());
     const std::size_t matched = benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
     if (matched == 0) {
-        std::fprintf(stderr, "%s: no benchmark matches the filter '%s'\n", program,
-                     benchmark::GetBenchmarkFilter().c_str());
-        return 1;
+        throw Failure("no benchmark matches the filter '" + benchmark::GetBenchmarkFilter() + "'");
     }
     std::vector<std::string> failed;
     for (const auto& run : reporter.runs()) {
@@ -89,20 +145,19 @@ int runBenchmarks(const char* program, int argc, char** argv,
         for (const std::string& name : failed) {
             names += (names.empty() ? "" : ", ") + name;
         }
-        std::fprintf(stderr, "%s: %zu benchmark runs failed: %s\n", program, failed.size(),
-                     names.c_str());
-        return 1;
+        throw Failure(std::to_string(failed.size()) + " benchmark runs failed: " + names);
+    }
+    if (outFile) {
+        try {
+            outFile->commit();
+        } catch (const report::Error& error) {
+            throw Failure(error.what());
+        }
     }
     // Listing the benchmarks runs none of them, and leaves nothing to summarise.
     if (summary && consoleFormat(arguments) && !reporter.runs().empty()) {
         summary(reporter.runs());
     }
-    char reason[256];
-    if (!platform::flushOutput(stdout, reason, sizeof reason)) {
-        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program, reason);
-        return 1;
-    }
-    return 0;
 }
 
 }  // namespace harness

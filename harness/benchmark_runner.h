@@ -1,7 +1,7 @@
 #pragma once
 
-// Runs the Google Benchmark benchmarks that a program has registered, and fails loudly:
-// the exit status is 0 only when at least one benchmark ran and none of them failed.
+// Runs the Google Benchmark benchmarks that a program has registered, under the program's
+// door (harness/door.h): every failure is one line and a status that says so.
 
 #include <benchmark/benchmark.h>
 
@@ -26,15 +26,22 @@ std::string commaList(const Names& names) {
     return list;
 }
 
-// Runs the benchmarks with the defaults' flags first and the command line's after them, so
-// that the user's flags win, and records the processor and the compiler in the results'
-// context (cpu_model, compiler_version). Reports as Google Benchmark does (console, JSON
-// or CSV, and --benchmark_out). When the display format is the console, at least one
-// benchmark ran and every one succeeded, calls summary with every run reported, for lines
-// of its own after the table; listing the benchmarks calls it not. Returns the exit
-// status; on failure, one line on stderr names the program and the cause.
-int runBenchmarks(const char* program, int argc, char** argv,
-                  const std::vector<std::string>& defaults,
-                  const std::function<void(const Runs&)>& summary = {});
+// Runs the benchmarks with the defaults' flags first and the arguments after them, so that
+// the user's flags win, and records the processor and the compiler in the results' context
+// (cpu_model, compiler_version). Reports as Google Benchmark does (console, JSON or CSV),
+// but writes --benchmark_out aside and puts it in place only once every benchmark has
+// succeeded (report::AsideFile), so that a failed or interrupted run leaves an earlier file
+// whole. When the display format is the console, at least one benchmark ran and every one
+// succeeded, calls summary with every run reported, for lines of its own after the table;
+// listing the benchmarks calls it not.
+// Throws a UsageError for a flag the library refuses, its complaint folded into one line,
+// and for --benchmark_repetitions below 1; a Failure where no benchmark matches the
+// filter, where a benchmark failed, or where --benchmark_out cannot be written.
+void runBenchmarks(const std::vector<std::string>& defaults,
+                   const std::vector<std::string>& arguments,
+                   const std::function<void(const Runs&)>& summary = {});
+
+// Prints the library's flags, for the door's help (harness/door.h).
+void benchmarkHelp();
 
 }  // namespace harness

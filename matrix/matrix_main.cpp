@@ -34,7 +34,6 @@
 #include <utility>
 #include <vector>
 
-#include "reporting/folder.h"
 #include "harness/round.h"
 #include "matrix/builds.h"
 #include "matrix/compare.h"
@@ -48,6 +47,8 @@
 #include "platform/output.h"
 #include "platform/process.h"
 #include "platform/utc_time.h"
+#include "reporting/folder.h"
+#include "reporting/gnuplot.h"
 #include "sorts/sort_table.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "reporting/text.h"
 #include "matrix/steps.h"
+#include "reporting/text.h"
 
 namespace matrix {
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "reporting/folder.h"
+#include "reporting/gnuplot.h"
 
 namespace matrix {
 

@@ -18,14 +18,14 @@
 #include <random>
 #include <sstream>
 
-#include "reporting/folder.h"
-#include "reporting/text.h"
 #include "own/check.h"
 #include "own/figures_text.h"
 #include "own/tool.h"
 #include "platform/cpu.h"
 #include "platform/input.h"
 #include "platform/utc_time.h"
+#include "reporting/folder.h"
+#include "reporting/text.h"
 #include "stats/change.h"
 #include "stats/order_statistics.h"
 

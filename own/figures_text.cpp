@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "reporting/gnuplot.h"
 #include "reporting/text.h"
 
 namespace own {

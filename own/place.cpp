@@ -20,14 +20,14 @@
 #include <sstream>
 
 #include "harness/inputs.h"
-#include "reporting/folder.h"
-#include "reporting/text.h"
 #include "own/batches.h"
 #include "own/check.h"
 #include "own/figures_text.h"
 #include "own/tool.h"
 #include "platform/process.h"
 #include "platform/utc_time.h"
+#include "reporting/folder.h"
+#include "reporting/text.h"
 #include "stats/fits.h"
 #include "stats/order_statistics.h"
 

@@ -16,4 +16,8 @@ bool flushOutput(std::FILE* out, char* message, std::size_t size);
 // Writes text to out and flushes it, as flushOutput reports.
 bool writeOutput(std::FILE* out, const std::string& text, char* message, std::size_t size);
 
+// Whether out is a terminal, where a line may be rewritten in place. False where the
+// system cannot tell.
+bool isTerminal(std::FILE* out);
+
 }  // namespace platform

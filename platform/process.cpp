@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/interrupt.h"
+
 #if defined(__unix__) && __has_include(<spawn.h>) && __has_include(<poll.h>)
 #define SORTBENCH_HAS_SPAWN 1
 #include <limits.h>
@@ -81,6 +83,7 @@ std::string ownExecutable(const char* argv0) {
 
 bool runProgram(const std::vector<std::string>& arguments, std::string& output,
                 std::string& reason) {
+    throwIfInterrupted();
     output.clear();
     Pipes pipes;
     if (pipe(pipes.out) != 0 || pipe(pipes.err) != 0) {
@@ -105,6 +108,7 @@ bool runProgram(const std::vector<std::string>& arguments, std::string& output,
         reason = "cannot start " + arguments[0] + ": " + std::strerror(spawned);
         return false;
     }
+    childStarted(child);
     Pipes::closeEnd(pipes.out[1]);
     Pipes::closeEnd(pipes.err[1]);
 
@@ -138,10 +142,14 @@ bool runProgram(const std::vector<std::string>& arguments, std::string& output,
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
         if (errno != EINTR) {
+            childEnded(child);
             reason = std::string("cannot wait for ") + arguments[0] + ": " + std::strerror(errno);
             return false;
         }
     }
+    childEnded(child);
+    // A child that an interruption ended is no failure of its own.
+    throwIfInterrupted();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         return true;
     }

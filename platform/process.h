@@ -23,7 +23,9 @@ std::string findProgram(const std::string& name);
 // and exited with status 0, with everything it wrote to standard output in output. On
 // failure, returns false and one line in reason: why it could not start, or how it ended,
 // with the first line that it wrote to standard error; output then holds what it wrote to
-// standard output before it ended.
+// standard output before it ended. Where the program has been interrupted
+// (platform/interrupt.h), before the start or while it waits, it throws Interrupted
+// instead, once the child has ended.
 bool runProgram(const std::vector<std::string>& arguments, std::string& output,
                 std::string& reason);
 

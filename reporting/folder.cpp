@@ -1,14 +1,13 @@
 #include "reporting/folder.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <system_error>
 #include <utility>
 
-#include "platform/process.h"
+#include "platform/interrupt.h"
 
 namespace report {
 
@@ -128,6 +127,8 @@ void Folder::write(const std::string& name, const std::string& text) const {
 }
 
 void Folder::commit() {
+    // An interrupted run puts no report in place: its destination stays as it was.
+    platform::throwIfInterrupted();
     const fs::path where(destination_);
     std::error_code error;
     std::string aside;
@@ -166,38 +167,6 @@ std::string markdownRow(const std::vector<std::string>& cells) {
         row += " " + cell + " |";
     }
     return row;
-}
-
-std::string gnuplotProgram() {
-    const char* chosen = std::getenv("GNUPLOT");
-    return platform::findProgram(chosen != nullptr && *chosen != '\0' ? chosen : "gnuplot");
-}
-
-bool canDraw() {
-    const std::string gnuplot = gnuplotProgram();
-    std::string output;
-    std::string reason;
-    return !gnuplot.empty() && platform::runProgram({gnuplot, "--version"}, output, reason);
-}
-
-void draw(const std::string& gnuplot, const Folder& folder, const std::string& script) {
-    // gnuplot's single-quoted strings write a quote as two.
-    std::string here;
-    for (const char c : folder.path("")) {
-        here += c == '\'' ? std::string("''") : std::string(1, c);
-    }
-    std::string output;
-    std::string reason;
-    if (!platform::runProgram({gnuplot, "-e", "cd '" + here + "'", script}, output, reason)) {
-        throw Error("gnuplot could not draw " + script + ": " + reason);
-    }
-}
-
-std::string notDrawnLine(const std::string& tool, const std::string& pictures) {
-    const std::string gnuplot = gnuplotProgram();
-    return tool + ": gnuplot (" + (gnuplot.empty() ? std::string("gnuplot") : gnuplot) +
-           ") was not found or does not run: the report holds its tables and its JSON, but not " +
-           pictures + " (sudo apt-get install -y gnuplot-nox draws them)";
 }
 
 }  // namespace report

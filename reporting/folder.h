@@ -54,19 +54,4 @@ bool globMatches(const std::string& glob, const std::string& name);
 // One row of a markdown table: "| a | b |".
 std::string markdownRow(const std::vector<std::string>& cells);
 
-// The gnuplot to draw with: GNUPLOT where it is set, and otherwise "gnuplot"; a name
-// without a '/' is looked up on PATH. Empty where none is found.
-std::string gnuplotProgram();
-
-// True when the gnuplot of gnuplotProgram() runs here ("--version" succeeds).
-bool canDraw();
-
-// Runs gnuplot on the script named in the folder, from inside the folder, so that a script
-// names its data and its picture relative to the report and runs again from there as it
-// stands; or throws an Error with gnuplot's first line.
-void draw(const std::string& gnuplot, const Folder& folder, const std::string& script);
-
-// The one line a report that goes without its pictures prints once it is written.
-std::string notDrawnLine(const std::string& tool, const std::string& pictures);
-
 }  // namespace report

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "reporting/gnuplot.h"
 #include "reporting/text.h"
 
 namespace scaling {

@@ -42,6 +42,7 @@
 #include "benchmark/data_set.h"
 #include "harness/batched_run.h"
 #include "harness/benchmark_runner.h"
+#include "harness/door.h"
 #include "harness/inputs.h"
 #include "platform/input.h"
 #include "platform/output.h"
@@ -320,9 +321,19 @@ int writeReport(int argc, char** argv) {
     return scaling::runReport(options, argv[0]);
 }
 
-}  // namespace
+constexpr const char* USAGE =
+    "usage: sortbench-scaling [--comparisons=false] [--size_order=ascending|descending]\n"
+    "                         [Google Benchmark flags]\n"
+    "       sortbench-scaling --report=OUTDIR [--budget=SECONDS] [--max-sweeps=N] [flags]\n"
+    "       sortbench-scaling --fit < RESULT.json\n"
+    "       sortbench-scaling --compare A.json B.json\n"
+    "Times every sort, and std::sort, on every input shape at sizes that double: one sweep,\n"
+    "each size briefly (Google Benchmark's output). --report runs the study in sweeps within\n"
+    "the budget (default 290 s) and writes the report folder OUTDIR: scaling.json,\n"
+    "exponents.md, grid.png and a picture per shape. --fit fits a result's exponents;\n"
+    "--compare sets two results' fits side by side.\n";
 
-int main(int argc, char** argv) {
+int scalingMain(int argc, char** argv) {
     // The comparison reads two fits, and runs nothing.
     if (argc >= 2 && std::string_view(argv[1]) == "--compare") {
         if (argc != 4) {
@@ -410,6 +421,15 @@ int main(int argc, char** argv) {
             }
         }
     }
-    return harness::runBenchmarks("sortbench-scaling", static_cast<int>(arguments.size()),
-                                  arguments.data(), DEFAULT_FLAGS);
+    harness::runBenchmarks(DEFAULT_FLAGS,
+                           std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return harness::runDoor(
+        {"sortbench-scaling", USAGE, harness::benchmarkHelp}, argc, argv,
+        [&](const std::vector<std::string>&) { return scalingMain(argc, argv); });
 }

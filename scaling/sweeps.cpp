@@ -13,9 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "reporting/folder.h"
 #include "platform/input.h"
 #include "platform/process.h"
+#include "reporting/folder.h"
+#include "reporting/gnuplot.h"
 #include "scaling/report.h"
 #include "stats/planning.h"
 

@@ -1,14 +1,14 @@
 // The report folder: a report replaces its destination whole or not at all, and a folder
 // that holds anything but a report's own files is refused before anything is written.
 
-#include "reporting/folder.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "reporting/folder.h"
 
 namespace {
 

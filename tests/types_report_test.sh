@@ -166,7 +166,7 @@ done <<'REFUSALS'
 ^sortbench-types: --sweeps is a flag of --report=OUTDIR, which is missing$|"$program" --sweeps=2
 ^sortbench-types: --from reports on sweeps already run, and takes no flag of the sweeps|"$program" --report="$earlier" --from="$tmp/bad-runs.json" "$filter"
 ^sortbench-types: sweep 1 failed \(exited with status 1: Failed to match any benchmarks against regex: nothing\)UNCHANGED|env SORTBENCH_TYPES="$program" "$report" "$earlier" --benchmark_filter=nothing
-^sortbench-types: sweep 1 failed \(.*unrecognized command-line flag: --benchmark_sorts=all\)UNCHANGED|"$program" --report="$earlier" --benchmark_sorts=all
+^sortbench-types: sweep 1 failed \(.*unknown flag '--benchmark_sorts=all' .*\)UNCHANGED|"$program" --report="$earlier" --benchmark_sorts=all
 ^sortbench-types: cannot analyze the sweeps: a run's time_unit.*UNCHANGED|"$program" --report="$earlier" --from="$tmp/bad-runs.json"
 ^sortbench-types: TMP/missing\.json: no such file, or not readableUNCHANGED|"$program" --report="$earlier" --from="$tmp/missing.json"
 REFUSALS

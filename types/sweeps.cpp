@@ -9,10 +9,11 @@
 #include <string_view>
 #include <utility>
 
-#include "reporting/folder.h"
 #include "platform/input.h"
 #include "platform/process.h"
 #include "platform/utc_time.h"
+#include "reporting/folder.h"
+#include "reporting/gnuplot.h"
 #include "stats/planning.h"
 #include "types/report.h"
 

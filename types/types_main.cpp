@@ -47,6 +47,7 @@
 
 #include "harness/batched_run.h"
 #include "harness/benchmark_runner.h"
+#include "harness/door.h"
 #include "harness/inputs.h"
 #include "instrumentation/counted_element.h"
 #include "platform/input.h"
@@ -245,9 +246,17 @@ int analyze(int argc) {
     return 0;
 }
 
-}  // namespace
+constexpr const char* USAGE =
+    "usage: sortbench-types [Google Benchmark flags]\n"
+    "       sortbench-types --report=OUTDIR [--budget=SECONDS] [--max-sweeps=N] [--sweeps=N]\n"
+    "                       [--from=FILE] [flags]\n"
+    "       sortbench-types --analyze < SWEEPS.json\n"
+    "Times every sort, std::sort and std::stable_sort on six element types, from int32 to\n"
+    "256-byte records and strings: one sweep (Google Benchmark's output). --report runs the\n"
+    "study in sweeps within the budget (default 290 s) and writes the report folder OUTDIR:\n"
+    "types.json, types.md and grid.png. --analyze writes the analysis of merged sweeps.\n";
 
-int main(int argc, char** argv) {
+int typesMain(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--analyze") {
             return analyze(argc);
@@ -295,5 +304,13 @@ int main(int argc, char** argv) {
             }
         }
     }
-    return harness::runBenchmarks(PROGRAM, argc, argv, DEFAULT_FLAGS);
+    harness::runBenchmarks(DEFAULT_FLAGS, std::vector<std::string>(argv + 1, argv + argc));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return harness::runDoor({PROGRAM, USAGE, harness::benchmarkHelp}, argc, argv,
+                            [&](const std::vector<std::string>&) { return typesMain(argc, argv); });
 }

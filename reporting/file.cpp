@@ -1,0 +1,107 @@
+#include "reporting/file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include "platform/interrupt.h"
+
+namespace report {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file of a fresh name in folder, made here and now, or an Error naming destination.
+std::string freshFileIn(const fs::path& folder, const std::string& stem,
+                        const std::string& destination) {
+    std::random_device entropy;
+    std::mt19937_64 random(entropy());
+    constexpr const char* LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = "." + stem + ".";
+        for (int i = 0; i < 8; ++i) {
+            name += LETTERS[random() % 36];
+        }
+        const fs::path candidate = folder / name;
+        // "x": made only if it did not exist, so no other run's file is taken over.
+        std::FILE* file = std::fopen(candidate.string().c_str(), "wx");
+        if (file != nullptr) {
+            std::fclose(file);
+            return candidate.string();
+        }
+        if (errno != EEXIST) {
+            throw Error("cannot write " + destination + ": " + std::strerror(errno) + " (in " +
+                        folder.string() + ")");
+        }
+    }
+    throw Error("cannot write " + destination + ": no fresh name in " + folder.string());
+}
+
+}  // namespace
+
+AsideFile::AsideFile(std::string destination) : destination_(std::move(destination)) {
+    const fs::path where(destination_);
+    std::error_code error;
+    const fs::file_status status = fs::status(where, error);
+    regular_ = !fs::exists(status) || fs::is_regular_file(status);
+    if (fs::is_directory(status)) {
+        throw Error("cannot write " + destination_ + ": it is a folder");
+    }
+    fs::path folder = where.parent_path();
+    if (!regular_) {
+        const char* tmp = std::getenv("TMPDIR");
+        folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    } else if (folder.empty()) {
+        folder = ".";
+    }
+    aside_ = freshFileIn(folder, where.filename().string(), destination_);
+}
+
+AsideFile::~AsideFile() {
+    if (!committed_ || !regular_) {
+        std::error_code ignored;
+        fs::remove(aside_, ignored);
+    }
+}
+
+void AsideFile::commit() {
+    platform::throwIfInterrupted();
+    if (regular_) {
+        std::error_code error;
+        fs::rename(aside_, destination_, error);
+        if (error) {
+            throw Error("cannot put " + destination_ + " in place: " + error.message() + "; " +
+                        destination_ + " is unchanged");
+        }
+        committed_ = true;
+        return;
+    }
+    std::ifstream in(aside_, std::ios::binary);
+    std::FILE* out = std::fopen(destination_.c_str(), "wb");
+    if (out == nullptr) {
+        throw Error("cannot write " + destination_ + ": " + std::strerror(errno));
+    }
+    char buffer[65536];
+    bool written = true;
+    while (written && in.read(buffer, sizeof buffer).gcount() > 0) {
+        const auto got = static_cast<std::size_t>(in.gcount());
+        written = std::fwrite(buffer, 1, got, out) == got;
+    }
+    errno = 0;
+    written = std::fflush(out) == 0 && written && std::ferror(out) == 0;
+    const int why = errno;
+    written = std::fclose(out) == 0 && written;
+    if (!written) {
+        throw Error("cannot write " + destination_ + ": " +
+                    (why != 0 ? std::strerror(why) : "write error"));
+    }
+    committed_ = true;
+}
+
+}  // namespace report
