@@ -103,6 +103,7 @@ void runBenchmarks(const std::vector<std::string>& defaults, const std::vector<s
             throw Failure(error.what());
         }
         arguments.push_back(std::string(OUT) + outFile->path());
+        setOutput(out);
     }
     std::vector<char*> pointers;
     for (std::string& argument : arguments) {

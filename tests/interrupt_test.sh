@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Usage: tests/interrupt_test.sh BUILD-DIR CASE
+#
+# An interruption of a program that writes a report, as a user makes it: SIGINT to the
+# whole process group (Ctrl-C), then, in a second run, SIGINT to the top process alone,
+# then SIGTERM to it alone. Each run starts with an earlier report in place, and is
+# interrupted once it has a child running (or after WAIT seconds where it has none). Each
+# must end within 30 s with status 130 (143 for SIGTERM) and the last line
+# "PROGRAM: interrupted: OUTPUT unchanged", leave no process of its group running, leave
+# the earlier report as it was, and leave no file beside it or in its TMPDIR.
+#
+# The cases, one a function below: each sets program (from BUILD-DIR), arguments (with
+# $out for the report it writes), output (what its line names), earlier (a file of an
+# earlier report, which the case writes into $out) and wait.
+set -uo pipefail
+build=$(cd "$1" && pwd) case_name=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+
+# shellcheck disable=SC2317 # the cases are called by name
+case_bench() {
+  program=sortbench-bench
+  out="$tmp/run/results.json"
+  arguments=(--benchmark_filter=^Bubble/ --benchmark_out="$out" --benchmark_out_format=json)
+  output=$out
+  earlier=""
+  wait=3
+}
+
+"case_${case_name//-/_}" 2> /dev/null || { echo "unknown case '$case_name'" >&2; exit 2; }
+binary="$build/$program"
+if "$binary" --help 2>&1 | grep -q ': not built, as this build was configured without'; then
+  echo "SKIPPED: $("$binary" 2>&1)"
+  exit 77
+fi
+
+# interrupt HOW SIGNAL STATUS: one run, interrupted so.
+interrupt() {
+  local how=$1 signal=$2 status=$3 pid start actual
+  rm -rf "$tmp/run" "$tmp/tmp"
+  mkdir -p "$tmp/run" "$tmp/tmp"
+  if [ -n "$earlier" ]; then
+    mkdir -p "$out"
+    echo "an earlier report" > "$out/$earlier"
+  else
+    echo "an earlier result" > "$out"
+  fi
+  local before
+  before=$(cd "$tmp/run" && find . -exec ls -ld --time-style=+%s {} + | sort)
+  # Its own process group, as a shell's job: the group is the program's pid.
+  set -m
+  (cd "$tmp/run" && exec env TMPDIR="$tmp/tmp" "$binary" "${arguments[@]}") \
+    > "$tmp/stdout" 2> "$tmp/stderr" &
+  pid=$!
+  set +m
+  start=$SECONDS
+  while [ $((SECONDS - start)) -lt "$wait" ] && ! pgrep -P "$pid" > /dev/null; do
+    sleep 0.1
+  done
+  if [ "$how" = group ]; then
+    kill "-$signal" -- "-$pid"
+  else
+    kill "-$signal" "$pid"
+  fi
+  start=$SECONDS
+  while kill -0 "$pid" 2> /dev/null && [ $((SECONDS - start)) -lt 30 ]; do
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2> /dev/null; then
+    echo "FAILED: $program was still running 30 s after SIG$signal to the $how" >&2
+    kill -KILL -- "-$pid" 2> /dev/null
+    failed=1
+    return
+  fi
+  wait "$pid"
+  actual=$?
+  local expected="$program: interrupted: $output unchanged"
+  if [ "$actual" -ne "$status" ] || [ "$(tail -n 1 "$tmp/stderr")" != "$expected" ]; then
+    echo "FAILED: SIG$signal to the $how: exit $actual (expected $status), and the last line is not '$expected':" >&2
+    tail -n 5 "$tmp/stderr" >&2
+    failed=1
+  fi
+  sleep 0.2
+  if pgrep -g "$pid" > /dev/null; then
+    echo "FAILED: SIG$signal to the $how left processes of its group running: $(pgrep -g "$pid" -a)" >&2
+    pkill -KILL -g "$pid"
+    failed=1
+  fi
+  local after
+  after=$(cd "$tmp/run" && find . -exec ls -ld --time-style=+%s {} + | sort)
+  if [ "$after" != "$before" ]; then
+    echo "FAILED: SIG$signal to the $how changed what lies beside the report, or the report:" >&2
+    diff <(echo "$before") <(echo "$after") >&2
+    failed=1
+  fi
+  if [ -n "$(ls -A "$tmp/tmp")" ]; then
+    echo "FAILED: SIG$signal to the $how left files in TMPDIR: $(ls -A "$tmp/tmp")" >&2
+    failed=1
+  fi
+}
+
+interrupt group INT 130
+interrupt top INT 130
+interrupt top TERM 143
+[ "$failed" -ne 0 ] || echo "$program: interrupted three ways, each cleanly"
+exit "$failed"
