@@ -227,7 +227,7 @@ void printSummary(const harness::Runs&) {
             rounds.emplace_back(round.begin(), round.end());
         }
         const std::vector<std::size_t>& block = blocksOf[sort];
-        const stats::Flags quiet = stats::quietTimes(rounds, process, startsOf[sort]);
+        const stats::Flags quiet = stats::quietTimes(rounds, process);
         std::size_t setAside = 0;
         for (const auto& round : quiet) {
             setAside += static_cast<std::size_t>(std::count(round.begin(), round.end(), false));

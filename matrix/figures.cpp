@@ -194,8 +194,8 @@ Json withFigures(Json m) {
         d.at.push_back(field(round, "at").get<double>());
     }
     for (auto& [sort, d] : by) {
-        d.quiet = stats::quietTimes(d.rounds, d.process, d.at);
-        d.slow = stats::slowTimes(d.rounds);
+        d.quiet = stats::quietTimes(d.rounds, d.process);
+        d.slow = stats::slowTimes(d.rounds, d.process);
     }
     std::vector<std::string> ran;  // the sorts with rounds, in the matrix's order
     for (const std::string& sort : sorts) {
@@ -209,7 +209,7 @@ Json withFigures(Json m) {
                   {"round_band", stats::ROUND_BAND},
                   {"spread_bands", stats::SPREAD_BANDS},
                   {"mode_rounds", stats::MODE_ROUNDS},
-                  {"gross_widths", stats::GROSS_WIDTHS}};
+                  {"persistence_z", stats::PERSISTENCE_Z}};
 
     Json host = Json::array();
     for (const std::string& sort : ran) {

@@ -49,9 +49,8 @@ std::string percent(double share) { return report::fixed(100.0 * share, 1) + " %
 Json figuresOf(const Rounds& rounds, double givenMargin) {
     const std::size_t before = column(rounds, BEFORE);
     const std::size_t after = column(rounds, AFTER);
-    const stats::ChangeFigures c =
-        stats::compareVersions(rounds.ms, rounds.process, rounds.at, rounds.replicate,
-                               rounds.layout, before, after, givenMargin);
+    const stats::ChangeFigures c = stats::compareVersions(
+        rounds.ms, rounds.process, rounds.replicate, rounds.layout, before, after, givenMargin);
     Json figures;
     for (const auto& [label, v] : {std::pair{BEFORE, &c.before}, std::pair{AFTER, &c.after}}) {
         figures["times"][label] = estimateJson(v->time);

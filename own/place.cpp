@@ -82,7 +82,7 @@ Json runSweep(const Options& options, const std::string& library, const std::str
 }
 
 Json benchFigures(const Rounds& rounds) {
-    const stats::Flags quiet = stats::quietTimes(rounds.ms, rounds.process, rounds.at);
+    const stats::Flags quiet = stats::quietTimes(rounds.ms, rounds.process);
     const std::size_t yours = column(rounds, SORT_LABEL);
     Json figures = Json::array();
     for (std::size_t c = 0; c < rounds.labels.size(); ++c) {

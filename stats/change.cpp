@@ -137,10 +137,10 @@ LayoutTimes versionFigures(const Rounds& rounds, const Flags& quiet,
 }  // namespace
 
 ChangeFigures compareVersions(const Rounds& rounds, const std::vector<std::size_t>& process,
-                              const std::vector<double>& at, const std::vector<std::size_t>& pass,
+                              const std::vector<std::size_t>& pass,
                               const std::vector<std::size_t>& layout, std::size_t before,
                               std::size_t after, double givenMargin) {
-    const Flags quiet = quietTimes(rounds, process, at);
+    const Flags quiet = quietTimes(rounds, process);
     ChangeFigures figures;
     const LayoutTimes b = versionFigures(rounds, quiet, process, pass, layout, before);
     const LayoutTimes a = versionFigures(rounds, quiet, process, pass, layout, after);

@@ -42,8 +42,8 @@ double identicalBuildsMargin(const std::vector<std::vector<double>>& layoutTimes
 double logSpread(const std::vector<double>& logDeviations);
 
 // A comparison's figures from its rounds, as sortbench-own compare takes them. rounds[r]
-// holds both versions' times (columns before and after); process[r] and at[r] say which
-// process ran round r and when (for quietTimes); layout[r] names the pair of layouts (one
+// holds both versions' times (columns before and after), in the order they ran; process[r]
+// says which process ran round r (for quietTimes); layout[r] names the pair of layouts (one
 // of each version) that it timed, and pass[r] the pass that the pair belongs to. A pass is
 // the replicate: a block of processes run together, each of its pairs of layouts linked
 // afresh for it, so that from one pass to the next both the host's state and where each
@@ -71,7 +71,7 @@ struct ChangeFigures {
 
 // givenMargin < 0 asks for the derived margin. Requires a round.
 ChangeFigures compareVersions(const Rounds& rounds, const std::vector<std::size_t>& process,
-                              const std::vector<double>& at, const std::vector<std::size_t>& pass,
+                              const std::vector<std::size_t>& pass,
                               const std::vector<std::size_t>& layout, std::size_t before,
                               std::size_t after, double givenMargin);
 

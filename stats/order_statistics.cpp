@@ -57,57 +57,107 @@ double sortedQuantile(const std::vector<double>& sorted, double p) {
            (position - static_cast<double>(below)) * (sorted[below + 1] - sorted[below]);
 }
 
-// The form's quiet band (see the header); the times come in the order their rounds ran.
+// One form's level and band (see the header): the times come in the order their rounds
+// ran, process[r] names round r's process and at[r] when it started.
 struct Band {
-    double level;
-    double width;
+    double level;  // log
+    double width;  // log
 };
 
-Band quietBand(const std::vector<double>& times) {
-    std::vector<double> steps;
-    for (std::size_t r = 1; r < times.size(); ++r) {
-        steps.push_back(std::fabs(std::log(times[r]) - std::log(times[r - 1])));
+// The median of each process's log times, in the order the processes ran.
+std::vector<double> processLevels(const std::vector<double>& logs,
+                                  const std::vector<std::size_t>& process) {
+    std::vector<double> levels;
+    for (std::size_t first = 0; first < logs.size();) {
+        std::size_t last = first + 1;
+        while (last < logs.size() && process[last] == process[first]) {
+            ++last;
+        }
+        levels.push_back(
+            median(std::vector<double>(logs.begin() + static_cast<std::ptrdiff_t>(first),
+                                       logs.begin() + static_cast<std::ptrdiff_t>(last))));
+        first = last;
     }
-    constexpr double NORMAL_MAD_SCALE = 1.4826;  // a normal's sigma over its MAD
-    const double spread = steps.empty() ? 0.0 : NORMAL_MAD_SCALE * median(steps) / std::sqrt(2.0);
-    const double width = std::max(ROUND_BAND, SPREAD_BANDS * spread);
+    return levels;
+}
 
-    std::vector<double> sorted = times;
+// Whether the processes above limit come in runs: of the processes followed by another
+// (in the order they ran), the share followed by one above the limit is larger after one
+// above it than after one below it, by more than PERSISTENCE_Z standard errors of that
+// difference under independence (the test of two shares, pooled).
+bool persistsAbove(const std::vector<double>& levels, double limit) {
+    double afterAbove = 0.0;
+    double aboveAfterAbove = 0.0;
+    double afterBelow = 0.0;
+    double aboveAfterBelow = 0.0;
+    for (std::size_t k = 1; k < levels.size(); ++k) {
+        const double next = levels[k] > limit ? 1.0 : 0.0;
+        if (levels[k - 1] > limit) {
+            afterAbove += 1.0;
+            aboveAfterAbove += next;
+        } else {
+            afterBelow += 1.0;
+            aboveAfterBelow += next;
+        }
+    }
+    if (afterAbove == 0.0 || afterBelow == 0.0) {
+        return false;
+    }
+    const double pooled = (aboveAfterAbove + aboveAfterBelow) / (afterAbove + afterBelow);
+    const double error = std::sqrt(pooled * (1.0 - pooled) * (1.0 / afterAbove + 1.0 / afterBelow));
+    return error > 0.0 &&
+           aboveAfterAbove / afterAbove - aboveAfterBelow / afterBelow > PERSISTENCE_Z * error;
+}
+
+Band formBand(const std::vector<double>& times, const std::vector<std::size_t>& process) {
+    constexpr double NORMAL_MAD_SCALE = 1.4826;  // a normal's sigma over its MAD
+    const double floor = std::log1p(ROUND_BAND);
+    std::vector<double> logs;
+    for (const double t : times) {
+        logs.push_back(std::log(t));
+    }
+    std::vector<double> steps;
+    for (std::size_t r = 1; r < logs.size(); ++r) {
+        steps.push_back(std::fabs(logs[r] - logs[r - 1]));
+    }
+    const double noise = steps.empty() ? 0.0 : NORMAL_MAD_SCALE * median(steps) / std::sqrt(2.0);
+    const double typical = median(logs);
+    std::vector<double> deviations;
+    for (const double x : logs) {
+        deviations.push_back(std::fabs(x - typical));
+    }
+    const double spread = NORMAL_MAD_SCALE * median(deviations);
+    const Band usual{typical, std::max(floor, SPREAD_BANDS * std::max(spread, noise))};
+
+    // The quiet cluster: the lowest time with MODE_ROUNDS times within a noise band above
+    // it, and the median of the times up to two such bands above that.
+    const double quietWidth = std::max(floor, SPREAD_BANDS * noise);
+    std::vector<double> sorted = logs;
     std::sort(sorted.begin(), sorted.end());
-    const std::size_t k = std::min(MODE_ROUNDS, sorted.size());
+    if (sorted.size() < MODE_ROUNDS) {
+        return {typical, std::numeric_limits<double>::infinity()};
+    }
     double anchor = sorted.front();
-    for (std::size_t i = 0; i + k <= sorted.size(); ++i) {
-        if (sorted[i + k - 1] <= sorted[i] * (1.0 + width)) {
+    for (std::size_t i = 0; i + MODE_ROUNDS <= sorted.size(); ++i) {
+        if (sorted[i + MODE_ROUNDS - 1] - sorted[i] <= quietWidth) {
             anchor = sorted[i];
             break;
         }
     }
-    std::vector<double> mode;
-    for (const double t : sorted) {
-        if (t >= anchor && t <= anchor * (1.0 + 2.0 * width)) {
-            mode.push_back(t);
+    std::vector<double> cluster;
+    for (const double x : sorted) {
+        if (x >= anchor && x <= anchor + 2.0 * quietWidth) {
+            cluster.push_back(x);
         }
     }
-    return {median(mode), width};
-}
-
-// Per round, per form: whether the time lies more than widths × the form's band width
-// above its level.
-Flags above(const Rounds& rounds, double widths) {
-    const std::size_t forms = rounds.front().size();
-    Flags flagged(rounds.size(), std::vector<bool>(forms, false));
-    for (std::size_t f = 0; f < forms; ++f) {
-        std::vector<double> times;
-        for (const auto& round : rounds) {
-            times.push_back(round[f]);
-        }
-        const Band band = quietBand(times);
-        const double limit = band.level * (1.0 + widths * band.width);
-        for (std::size_t r = 0; r < rounds.size(); ++r) {
-            flagged[r][f] = rounds[r][f] > limit;
-        }
+    const Band quiet{median(cluster), quietWidth};
+    if (typical <= quiet.level + usual.width) {
+        return usual;
     }
-    return flagged;
+    // Most times lie above the quiet cluster, further than the form's own variation reaches:
+    // the host's other state where they come in runs of processes, and otherwise the form's
+    // own modes, which are its time.
+    return persistsAbove(processLevels(logs, process), quiet.level + quiet.width) ? quiet : usual;
 }
 
 }  // namespace
@@ -139,39 +189,26 @@ double intervalCoverage(std::size_t count) {
 
 double familyConfidence(std::size_t m) { return 1.0 - (1.0 - CONFIDENCE) / static_cast<double>(m); }
 
-Flags slowTimes(const Rounds& rounds) { return above(rounds, 1.0); }
-
-Flags grossTimes(const Rounds& rounds) { return above(rounds, GROSS_WIDTHS); }
-
-Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process,
-                 const std::vector<double>& at) {
-    const Flags slow = slowTimes(rounds);
-    const Flags gross = grossTimes(rounds);
+Flags slowTimes(const Rounds& rounds, const std::vector<std::size_t>& process) {
     const std::size_t forms = rounds.front().size();
-    const std::size_t count = rounds.size();
-    Flags quiet(count, std::vector<bool>(forms, true));
-    for (std::size_t r = 0; r < count; ++r) {
-        // The nearest rounds of other processes: before (at index before - 1) and after.
-        std::size_t before = r;
-        while (before > 0 && process[before - 1] == process[r]) {
-            --before;
+    Flags slow(rounds.size(), std::vector<bool>(forms, false));
+    for (std::size_t f = 0; f < forms; ++f) {
+        std::vector<double> times;
+        for (const auto& round : rounds) {
+            times.push_back(round[f]);
         }
-        std::size_t after = r + 1;
-        while (after < count && process[after] == process[r]) {
-            ++after;
+        const Band band = formBand(times, process);
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            slow[r][f] = std::log(rounds[r][f]) > band.level + band.width;
         }
-        bool useBefore = before > 0;
-        bool useAfter = after < count;
-        const bool nearBefore = useBefore && at[r] - at[before - 1] <= NEIGHBOUR_SECONDS;
-        const bool nearAfter = useAfter && at[after] - at[r] <= NEIGHBOUR_SECONDS;
-        if (nearBefore || nearAfter) {
-            useBefore = nearBefore;
-            useAfter = nearAfter;
-        }
-        for (std::size_t f = 0; f < forms; ++f) {
-            quiet[r][f] = !(useBefore && slow[before - 1][f]) && !(useAfter && slow[after][f]) &&
-                          !gross[r][f];
-        }
+    }
+    return slow;
+}
+
+Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process) {
+    Flags quiet = slowTimes(rounds, process);
+    for (auto& round : quiet) {
+        round.flip();
     }
     return quiet;
 }

@@ -57,51 +57,49 @@ using Flags = std::vector<std::vector<bool>>;
 
 // The host's quiet speed. Interference from outside a process only adds time, and on a
 // shared machine it comes in phases of seconds to minutes that slow some loops by up to
-// about twice and leave others alone. Each form's quiet band is read off its own times:
-// - its width: max(ROUND_BAND, SPREAD_BANDS × spread), the spread being the form's noise
-//   from one round to the next, 1.4826 times the median of the absolute differences of
-//   the logarithms of consecutive times, over the square root of 2. A phase lasts many
-//   rounds, so consecutive rounds mostly share their state, and the phases' edges are
-//   outliers to that median however much of the run the phases take;
-// - its level: the median of the times from the anchor up to two widths above it, the
-//   anchor being the lowest time that has MODE_ROUNDS times (itself among them) within a
-//   width above it: the lowest cluster of a few rounds, which one or two odd fast rounds do
-//   not make, and which a quiet state that only a few rounds met still does.
-// A time is slow when it lies more than a width above the level.
+// about twice and leave others alone. A form's time also varies of its own accord: noise
+// from call to call, a state that carries over from one process to the next and wanders,
+// and modes that depend on where a process lays out the code. None of that is the host's;
+// all of it is the form's time. So a time is set aside only on evidence that the host was
+// in another state then: a departure above the form's level that neither its noise, nor
+// its wander, nor its modes reach. Each form's level and band are read off its own times:
+// - its noise: 1.4826 times the median of the absolute steps of the logarithms from one
+//   round to the next, over the square root of 2; a phase lasts many rounds, so its edges
+//   are a minority of the steps;
+// - its own variation: 1.4826 times the median absolute deviation of the logarithms from
+//   their median, which holds the noise, the wander and the modes of most processes, and
+//   which a minority of slow rounds does not move;
+// - its usual level is the median of its times, and its band max(ROUND_BAND, SPREAD_BANDS
+//   × the larger of the two): a time further above the level than that is slow. Only the
+//   far tail of the noise reaches so far (4 spreads: 3 in 100000), so setting such times
+//   aside chooses no round by its noise;
+// - where most times lie above the quiet cluster by more than that band, the quiet
+//   cluster is the level instead, with a band of noise alone: the quiet cluster is the
+//   lowest time that has MODE_ROUNDS times (itself among them) within a noise band above
+//   it, and the median of the times up to two noise bands above that. It is taken only
+//   where the processes above its band come in runs: the next process (in the order they
+//   ran) lies above it after one above it more often than after one below it, by more than
+//   PERSISTENCE_Z standard errors of the difference under independence. A phase of the
+//   host lasts many processes, while modes that a layout decides are drawn afresh for each,
+//   and are then the form's time.
+// A form with fewer than MODE_ROUNDS rounds has none set aside. A form keeps at least its
+// quiet cluster, or half of its rounds, so no form is left with no round.
 inline constexpr std::size_t MODE_ROUNDS = 3;
 inline constexpr double ROUND_BAND = 0.05;
 inline constexpr double SPREAD_BANDS = 4.0;
+inline constexpr double PERSISTENCE_Z = 3.0;
 
-// slow[r][f]: whether form f's time in round r lies above its quiet band. Requires a round.
-Flags slowTimes(const Rounds& rounds);
+// slow[r][f]: whether form f's time in round r lies above its band; the rounds come in the
+// order they ran, and process[r] names round r's process. Requires a round.
+Flags slowTimes(const Rounds& rounds, const std::vector<std::size_t>& process);
 
-// gross[r][f]: whether form f's time in round r lies more than GROSS_WIDTHS band widths
-// above its level. A width is at least SPREAD_BANDS times the form's noise from one round
-// to the next, so no noise reaches that far, and setting such a time aside chooses no
-// round by its noise; what does is a slowdown of the host, however few rounds it lasts.
-// Requires a round.
-inline constexpr double GROSS_WIDTHS = 3.0;
-Flags grossTimes(const Rounds& rounds);
-
-// quiet[r][f]: whether form f ran at its quiet speed in round r, as judged by its times in
-// the nearest rounds before and after r that ran in other processes, both within its
-// band. A phase lasts many rounds, so those neighbours share round r's state, while neither
-// their noise nor their process's layout is round r's: which times count is never decided
-// by what the times that then count happened to be, so a figure taken from them is not
-// biased towards the rounds or the processes where a form happened to run fast. A
-// neighbour that started more than NEIGHBOUR_SECONDS from round r (rounds often run in
-// blocks, with other work between) tells little of its state, and judges it only where
-// no neighbour is nearer; a round with no neighbour at all counts as quiet. A slowdown
-// that covers one round alone escapes its neighbours; where it is gross (grossTimes), that
-// time is set aside too. process[r] names round r's process, and at[r] is when it started,
-// in seconds on any one clock. Requires a round.
-inline constexpr double NEIGHBOUR_SECONDS = 20.0;
+// quiet[r][f]: whether form f ran at the host's quiet speed in round r: its time is not
+// slow (slowTimes). Requires a round.
 // A run that sets aside more than this share of a sort's times has not found the host's
 // usual state: its quiet state is one it met in a minority of its rounds, and its figures
 // are the loops' speeds in that state, which the report says in a line of its own.
 inline constexpr double MOST_SET_ASIDE = 0.5;
-Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process,
-                 const std::vector<double>& at);
+Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process);
 
 // A median over replicates, with its interval.
 struct Estimate {

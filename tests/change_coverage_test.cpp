@@ -130,8 +130,8 @@ TEST_P(ChangeCoverage, OfTheRatioAndTheVerdicts) {
     double margins = 0.0;
     for (int k = 0; k < RUNS; ++k) {
         const SimulatedComparison run = simulate(host, random);
-        const stats::ChangeFigures f = stats::compareVersions(run.rounds, run.process, run.at,
-                                                              run.pass, run.layout, 0, 1, -1.0);
+        const stats::ChangeFigures f =
+            stats::compareVersions(run.rounds, run.process, run.pass, run.layout, 0, 1, -1.0);
         margins += f.margin / RUNS;
         if (f.ratio.sure) {
             ++sure;
@@ -178,9 +178,9 @@ TEST_P(MoreRounds, BringItNoFurther) {
         double stated = 0.0;
         for (int k = 0; k < RUNS; ++k) {
             const SimulatedComparison run = simulate(host, random, plan);
-            const stats::Estimate ratio = stats::compareVersions(run.rounds, run.process, run.at,
-                                                                 run.pass, run.layout, 0, 1, -1.0)
-                                              .ratio;
+            const stats::Estimate ratio =
+                stats::compareVersions(run.rounds, run.process, run.pass, run.layout, 0, 1, -1.0)
+                    .ratio;
             if (ratio.sure) {
                 ++sure;
                 covered += ratio.lo <= host.truth && host.truth <= ratio.hi;

@@ -185,7 +185,7 @@ TEST_P(IntervalCoverage, OfTheRatio) {
     Tally tally;
     for (int k = 0; k < RUNS; ++k) {
         const SimulatedRun run = simulate(host, random);
-        const stats::Flags quiet = stats::quietTimes(run.rounds, run.process, run.at);
+        const stats::Flags quiet = stats::quietTimes(run.rounds, run.process);
         const stats::Estimate ratio = stats::pairedRatio(run.rounds, quiet, run.block, 0, 1);
         tally.keptShare += static_cast<double>(ratio.rounds) / host.rounds / RUNS;
         tally.relativeError += (ratio.value / TRUTH - 1.0) / RUNS;
@@ -222,7 +222,7 @@ TEST_P(FamilyCoverage, OfTheLargest) {
         int covered = 0;
         for (int k = 0; k < RUNS; ++k) {
             const SimulatedRun run = simulate(host, random);
-            const stats::Flags quiet = stats::quietTimes(run.rounds, run.process, run.at);
+            const stats::Flags quiet = stats::quietTimes(run.rounds, run.process);
             std::vector<std::pair<std::size_t, std::size_t>> pairs;
             for (std::size_t a = 0; a < host.forms; ++a) {
                 for (std::size_t b = a + 1; b < host.forms; ++b) {

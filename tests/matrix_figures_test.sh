@@ -72,15 +72,16 @@ check "$(printf '%s\n' "${spreads[@]}" | jq -s -c 'group_by(.truth)')" \
 
 # A phase that slows the tuned forms 1.8 times and leaves the plain ones alone, in blocks of
 # 20 % of the rounds and of 60 %: every figure the same within 0.01, and the times set
-# aside named: the slow rounds and their neighbours, of the tuned forms only.
+# aside named: the slow rounds of the tuned forms, and nothing else (a third of the forms
+# are tuned, so a third of the phase's share of all times).
 phase() {
   figures "{\"rounds\": 60, \"noise\": 0.01, \"seed\": 3, \"ms\": $(six),
             \"phases\": [{\"share\": $1, \"factor\": 1.8, \"forms\": [\"tuned\"]}]}"
 }
 few=$(phase 0.2)
 many=$(phase 0.6)
-check "$few" '.host[0].set_aside > 0.1 and .host[0].set_aside < 0.2'
-check "$many" '.host[0].set_aside > 0.25 and .host[0].set_aside < 0.3'
+check "$few" '.host[0].set_aside > 0.06 and .host[0].set_aside < 0.075'
+check "$many" '.host[0].set_aside > 0.19 and .host[0].set_aside < 0.21'
 printf "%s\n" "$few" > "$tmp/few-phase.json"
 printf "%s\n" "$many" > "$tmp/many-phase.json"
 check "$(jq -n --slurpfile a "$tmp/few-phase.json" --slurpfile b "$tmp/many-phase.json" '[$a[0].figures, $b[0].figures] | transpose')" \

@@ -119,8 +119,8 @@ TEST(OrderStatistics, FindTheQuietTimesAsTheScriptsDo) {
         std::vector<std::size_t> process;
         std::vector<double> at;
         splitRounds(parts[0], rounds, process, at);
-        EXPECT_EQ(stats::slowTimes(rounds), flags(parts[1])) << line;
-        EXPECT_EQ(stats::quietTimes(rounds, process, at), flags(parts[2])) << line;
+        EXPECT_EQ(stats::slowTimes(rounds, process), flags(parts[1])) << line;
+        EXPECT_EQ(stats::quietTimes(rounds, process), flags(parts[2])) << line;
     });
 }
 
@@ -133,7 +133,7 @@ TEST(OrderStatistics, PairTheRatiosOverProcessesAsTheScriptsDo) {
         splitRounds(parts[1], rounds, process, at);
         const std::vector<double> expected = rows(parts[2])[0];
         const stats::Estimate ratio =
-            stats::pairedRatio(rounds, stats::quietTimes(rounds, process, at), process,
+            stats::pairedRatio(rounds, stats::quietTimes(rounds, process), process,
                                static_cast<std::size_t>(parameters[1]),
                                static_cast<std::size_t>(parameters[2]), parameters[0]);
         expectSame(ratio.value, expected[0], line);

@@ -89,13 +89,13 @@ grep -qF '48 (3 sweeps: too few for an interval)' <<<"$(table few <<<"$few_runs"
   { echo "FAILED: three sweeps show an interval" >&2; failed=1; }
 
 # Eleven sweeps, the host slowing quick sort's small sizes 1.8 times in sweeps 5 to 8: it
-# looks slower than insertion sort throughout there. Only the sweeps whose neighbours ran
-# quiet count (1 to 3, 10 and 11), and the crossover stays where it is, with its interval.
+# looks slower than insertion sort throughout there. Those four sweeps' slow times are set
+# aside and the other seven count, and the crossover stays where it is, with its interval.
 phased=$(jq -c '.benchmarks |= [range(1; 12) as $w | .[] | select(.sweep == 1)
   | .sweep = $w
   | if $w >= 5 and $w <= 8 and (.run_name | test("^quick/int32/[0-9]{1,3}$"))
     then .real_time *= 1.8 else . end]' <<<"$runs" | analyze)
-check "$phased" "$(crossing quick) | .sweeps == 5 and .median == 48 and .interval == [48, 48]"
+check "$phased" "$(crossing quick) | .sweeps == 7 and .median == 48 and .interval == [48, 48]"
 check "$phased" '.quiet.set_aside > 0 and .quiet.share_set_aside < 0.2'
 # Six sweeps, Shell sort just faster than insertion sort at 512 in three (and nowhere else)
 # and just slower in the others: the median lies between 512 and none, above the range, and

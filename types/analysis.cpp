@@ -285,7 +285,7 @@ class Study {
                 rounds[w].push_back(timed_.at({type, sort, n, w}));
             }
         }
-        const stats::Flags quiet = stats::quietTimes(rounds, process, started_);
+        const stats::Flags quiet = stats::quietTimes(rounds, process);
         for (std::size_t w = 0; w < sweeps_.size(); ++w) {
             for (std::size_t f = 0; f < forms.size(); ++f) {
                 const auto& [type, sort, n] = forms[f];
