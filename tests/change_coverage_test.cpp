@@ -117,39 +117,63 @@ SimulatedComparison simulate(const Host& host, std::mt19937_64& random, Plan pla
 
 class ChangeCoverage : public testing::TestWithParam<Host> {};
 
-// The interval covers the truth in at least 85 % of the runs that give one (nominal 90 %),
-// nearly every run gives one; where the truth is 1, a difference is called in at most
+// The budgets each host runs at, as multiples of the comparison's default: that many times
+// the rounds in each process, in the same passes.
+constexpr int BUDGETS[] = {1, 3, 10};
+
+// At every budget: the interval covers the truth in at least 85 % of the runs that give one
+// (nominal 90 %), nearly every run gives one, and its mean error grows no larger as the
+// budget does; where the truth is 1, a difference is called in at most
 // 10 % of the runs; where it is 1.10, slower is called in at least 90 %.
+// A mean error counts as larger only beyond this many of its standard errors over the runs.
+constexpr double BIAS_ERRORS = 3.0;
 TEST_P(ChangeCoverage, OfTheRatioAndTheVerdicts) {
     const Host& host = GetParam();
-    std::mt19937_64 random(std::hash<std::string>{}(host.name));
-    int sure = 0;
-    int covered = 0;
-    int different = 0;
-    int slower = 0;
-    double margins = 0.0;
-    for (int k = 0; k < RUNS; ++k) {
-        const SimulatedComparison run = simulate(host, random);
-        const stats::ChangeFigures f =
-            stats::compareVersions(run.rounds, run.process, run.pass, run.layout, 0, 1, -1.0);
-        margins += f.margin / RUNS;
-        if (f.ratio.sure) {
-            ++sure;
-            covered += f.ratio.lo <= host.truth && host.truth <= f.ratio.hi;
+    double firstError = 0.0;
+    for (const int budget : BUDGETS) {
+        std::mt19937_64 random(std::hash<std::string>{}(host.name) +
+                               static_cast<unsigned>(budget - 1));
+        int sure = 0;
+        int covered = 0;
+        int different = 0;
+        int slower = 0;
+        double margins = 0.0;
+        double error = 0.0;
+        double squares = 0.0;
+        for (int k = 0; k < RUNS; ++k) {
+            const SimulatedComparison run = simulate(host, random, {PASSES, ROUNDS * budget});
+            const stats::ChangeFigures f =
+                stats::compareVersions(run.rounds, run.process, run.pass, run.layout, 0, 1, -1.0);
+            margins += f.margin / RUNS;
+            const double e = f.ratio.value / host.truth - 1.0;
+            error += e / RUNS;
+            squares += e * e / RUNS;
+            if (f.ratio.sure) {
+                ++sure;
+                covered += f.ratio.lo <= host.truth && host.truth <= f.ratio.hi;
+            }
+            different += f.verdict == stats::Change::Slower || f.verdict == stats::Change::Faster;
+            slower += f.verdict == stats::Change::Slower;
         }
-        different += f.verdict == stats::Change::Slower || f.verdict == stats::Change::Faster;
-        slower += f.verdict == stats::Change::Slower;
-    }
-    std::printf(
-        "%s: %d of %d runs gave an interval, %d covered the truth; %d called a "
-        "difference, %d slower; mean margin %.2f %%\n",
-        host.name, sure, RUNS, covered, different, slower, 100.0 * margins);
-    EXPECT_GE(sure, 0.9 * RUNS);
-    EXPECT_GE(covered, 0.85 * sure);
-    if (host.truth == 1.0) {
-        EXPECT_LE(different, 0.10 * RUNS);
-    } else {
-        EXPECT_GE(slower, 0.90 * RUNS);
+        std::printf(
+            "%s, %d x the budget: %d of %d runs gave an interval, %d covered the truth (%.1f %%); "
+            "error %+.3f %%; %d called a difference, %d slower; mean margin %.2f %%\n",
+            host.name, budget, sure, RUNS, covered, 100.0 * covered / std::max(sure, 1),
+            100.0 * error, different, slower, 100.0 * margins);
+        EXPECT_GE(sure, 0.9 * RUNS) << budget << " x the budget";
+        EXPECT_GE(covered, 0.85 * sure) << budget << " x the budget";
+        if (host.truth == 1.0) {
+            EXPECT_LE(different, 0.10 * RUNS) << budget << " x the budget";
+        } else {
+            EXPECT_GE(slower, 0.90 * RUNS) << budget << " x the budget";
+        }
+        const double standardError = std::sqrt((squares - error * error) / (RUNS - 1));
+        if (budget == 1) {
+            firstError = std::fabs(error);
+        } else {
+            EXPECT_LE(std::fabs(error), firstError + BIAS_ERRORS * standardError)
+                << budget << " x the budget";
+        }
     }
 }
 
@@ -221,6 +245,7 @@ const Host HOSTS[] = {
     {"identical, one round 10 % faster", 1.0, 0.015, false, true},
     {"identical, offset per process", 1.0, 0.015, false, false, true},
     {"identical, each version carries over 0.9", 1.0, 0.015, false, false, false, 0.9},
+    {"identical, each version carries over 0.5", 1.0, 0.015, false, false, false, 0.5},
     {"a tenth slower, quiet", 1.10},
     {"a tenth slower, layouts 3 %", 1.10, 0.03},
     {"a tenth slower, a slow phase hitting the versions unequally", 1.10, 0.015, true},

@@ -17,7 +17,10 @@
 // runs of each host, and of each run the estimate exactly as sortbench-bench makes it
 // (the quiet times, then the ratio over processes, or the largest of a family). An
 // interval is honest when it covers the truth at the rate it states, whatever the host
-// does that the method claims to withstand.
+// does that the method claims to withstand. The hosts shaped as the bench and the matrix
+// plan their rounds run at one, three and ten times the default budget: more rounds in the
+// same blocks or slices, which narrow the interval, so that a bias the method leaves shows
+// as the budget grows.
 
 namespace {
 
@@ -26,11 +29,29 @@ constexpr double TUNED_MS = 50.0;
 constexpr double PLAIN_MS = 100.0;
 constexpr double TRUTH = TUNED_MS / PLAIN_MS;
 
+constexpr double PHASE_FACTOR = 1.8;
+constexpr int PHASE_BLOCK = 10;
+constexpr double TIMED_PHASE_FACTOR = 1.5;
+constexpr double TIMED_PHASE_SECONDS[] = {11.0, 46.0};  // each phase's length lies between
+constexpr double BLOCK_GAP_SECONDS = 60.0;
+// Between two blocks of a sort the bench runs the other four sorts' blocks.
+constexpr int GAP_BLOCKS = 4;
+constexpr double CARRY_SIGMA = 0.02;
+constexpr double BIMODAL_FACTOR = 1.7;
+constexpr double NOISE_TUNED = 0.01;
+constexpr double NOISE_PLAIN = 0.05;
+// The budgets a planned host runs at, as multiples of its program's default.
+constexpr int BUDGETS[] = {1, 3, 10};
+
 // A form f of a round is "tuned" when f % 3 == 0 (the bench's and the matrix's first form
 // of every build), with 1 % noise; the plain forms have 5 %.
 bool tuned(std::size_t f) { return f % 3 == 0; }
 
-enum class Phase { None, Tuned, OneForm };
+// Tuned: the tuned forms slowed in phases of PHASE_BLOCK rounds; OneForm: the first form
+// alone, likewise; Timed: the tuned forms slowed TIMED_PHASE_FACTOR times in phases that
+// take phaseShare of the clock, each lasting TIMED_PHASE_SECONDS, whatever the rounds'
+// spacing.
+enum class Phase { None, Tuned, OneForm, Timed };
 enum class Carry { None, Tuned, Every };
 
 struct Host {
@@ -54,17 +75,22 @@ struct Host {
     // This share of the rounds, at random, each a slowdown of the tuned forms alone by
     // PHASE_FACTOR, in that round only.
     double singleSlowShare = 0.0;
+    // The carried states' spreads, where the tuned and the plain forms wander unalike.
+    double tunedCarrySigma = CARRY_SIGMA;
+    double plainCarrySigma = CARRY_SIGMA;
+    // The first plain form (form 1) is BIMODAL_FACTOR times slower in this share of the
+    // processes, drawn afresh for each, as where a process lays out its code decides.
+    double bimodalShare = 0.0;
+    // When the rounds run: within a block this far apart, and blocks a gap apart.
+    double roundSeconds = 1.0;
+    double blockGapSeconds = BLOCK_GAP_SECONDS;
+    // A program's plan, run at each of BUDGETS times its default budget: rounds and
+    // processes that many times, in the same blocks.
+    bool planned = false;
 };
 
 // Names the host in the test's listing.
 void PrintTo(const Host& host, std::ostream* out) { *out << host.name; }
-
-constexpr double PHASE_FACTOR = 1.8;
-constexpr int PHASE_BLOCK = 10;
-constexpr double BLOCK_GAP_SECONDS = 60.0;
-// Between two blocks of a sort the bench runs the other four sorts' blocks.
-constexpr int GAP_BLOCKS = 4;
-constexpr double CARRY_SIGMA = 0.02;
 
 struct SimulatedRun {
     stats::Rounds rounds;
@@ -74,13 +100,13 @@ struct SimulatedRun {
 };
 
 // One form's log-speed state from process to process: a first-order autoregression with
-// the host's correlation, stationary at CARRY_SIGMA.
+// the host's correlation, stationary at sigma.
 struct CarryState {
     double value = 0.0;
-    void step(double correlation, int steps, std::mt19937_64& random) {
+    void step(double correlation, int steps, double sigma, std::mt19937_64& random) {
         std::normal_distribution<double> normal;
         const double kept = std::pow(correlation, steps);
-        value = kept * value + std::sqrt(1.0 - kept * kept) * CARRY_SIGMA * normal(random);
+        value = kept * value + std::sqrt(1.0 - kept * kept) * sigma * normal(random);
     }
 };
 
@@ -104,6 +130,33 @@ std::vector<bool> phases(const Host& host, std::mt19937_64& random) {
     return slow;
 }
 
+// The phases of the clock from 0 to end: each TIMED_PHASE_SECONDS long, with quiet gaps
+// drawn so that they take share of the clock on average.
+std::vector<std::pair<double, double>> timedPhases(double share, double end,
+                                                   std::mt19937_64& random) {
+    std::uniform_real_distribution<double> uniform;
+    const auto [shortest, longest] = TIMED_PHASE_SECONDS;
+    const double meanLength = (shortest + longest) / 2.0;
+    const double meanGap = meanLength * (1.0 - share) / share;
+    std::vector<std::pair<double, double>> intervals;
+    for (double t = -uniform(random) * (meanLength + meanGap); t < end;) {
+        t += -std::log(1.0 - uniform(random)) * meanGap;
+        const double length = shortest + (longest - shortest) * uniform(random);
+        intervals.emplace_back(t, t + length);
+        t += length;
+    }
+    return intervals;
+}
+
+// The host at budget times its default: a planned host's rounds and processes scaled.
+Host atBudget(Host host, int budget) {
+    if (host.planned) {
+        host.rounds *= budget;
+        host.processes *= budget;
+    }
+    return host;
+}
+
 SimulatedRun simulate(const Host& host, std::mt19937_64& random) {
     std::normal_distribution<double> normal;
     std::uniform_real_distribution<double> uniform;
@@ -112,28 +165,46 @@ SimulatedRun simulate(const Host& host, std::mt19937_64& random) {
     const int oddRound = static_cast<int>(uniform(random) * host.rounds);
     const int perProcess = host.rounds / host.processes;
     const int perBlock = host.blocks == 0 ? 1 : host.processes / host.blocks;
+    const double blockSeconds = perBlock * perProcess * host.roundSeconds + host.blockGapSeconds;
+    const auto clock =
+        host.phase == Phase::Timed
+            ? timedPhases(host.phaseShare, blockSeconds * (host.processes / perBlock + 1), random)
+            : std::vector<std::pair<double, double>>{};
+    const auto inTimedPhase = [&](double at) {
+        return std::any_of(clock.begin(), clock.end(), [at](const auto& phase) {
+            return at >= phase.first && at < phase.second;
+        });
+    };
+    const auto sigma = [&](std::size_t f) {
+        return tuned(f) && !host.identical ? host.tunedCarrySigma : host.plainCarrySigma;
+    };
     std::vector<CarryState> carried(host.forms);
-    for (CarryState& state : carried) {
-        state.step(0.0, 1, random);  // a draw from the stationary state
+    for (std::size_t f = 0; f < host.forms; ++f) {
+        carried[f].step(0.0, 1, sigma(f), random);  // a draw from the stationary state
     }
     double offset = 1.0;
+    bool slowMode = false;
     for (int r = 0; r < host.rounds; ++r) {
         const int process = r / perProcess;
         const int block = process / perBlock;
+        const double at =
+            block * blockSeconds + (r - block * perBlock * perProcess) * host.roundSeconds;
         if (r % perProcess == 0) {
             const double size = 0.01 + 0.01 * uniform(random);
             offset = host.processOffset ? std::exp(uniform(random) < 0.5 ? -size : size) : 1.0;
+            slowMode = uniform(random) < host.bimodalShare;
             const bool blockStarts = process % perBlock == 0 && process > 0;
-            for (CarryState& state : carried) {
-                state.step(host.carryCorrelation, blockStarts ? 1 + GAP_BLOCKS * perBlock : 1,
-                           random);
+            for (std::size_t f = 0; f < host.forms; ++f) {
+                carried[f].step(host.carryCorrelation, blockStarts ? 1 + GAP_BLOCKS * perBlock : 1,
+                                sigma(f), random);
             }
         }
         const bool singleSlow = uniform(random) < host.singleSlowShare;
+        const bool timedSlow = host.phase == Phase::Timed && inTimedPhase(at);
         std::vector<double> round;
         for (std::size_t f = 0; f < host.forms; ++f) {
             const bool isTuned = tuned(f) && !host.identical;
-            double noise = isTuned ? 0.01 : 0.05;
+            double noise = isTuned ? NOISE_TUNED : NOISE_PLAIN;
             if (host.oddRound) {
                 noise = 0.02;
             }
@@ -146,6 +217,9 @@ SimulatedRun simulate(const Host& host, std::mt19937_64& random) {
             if (slow[static_cast<std::size_t>(r)] && hit) {
                 ms *= PHASE_FACTOR;
             }
+            if (timedSlow && isTuned) {
+                ms *= TIMED_PHASE_FACTOR;
+            }
             if (host.oddRound && r == oddRound) {
                 ms *= 0.9;
             }
@@ -155,55 +229,124 @@ SimulatedRun simulate(const Host& host, std::mt19937_64& random) {
             if (singleSlow && isTuned) {
                 ms *= PHASE_FACTOR;
             }
+            if (f == 1 && slowMode) {
+                ms *= BIMODAL_FACTOR;
+            }
             round.push_back(ms);
         }
         run.rounds.push_back(round);
         run.process.push_back(static_cast<std::size_t>(process));
         run.block.push_back(static_cast<std::size_t>(block));
-        run.at.push_back(static_cast<double>(r) + BLOCK_GAP_SECONDS * block);
+        run.at.push_back(at);
     }
     return run;
+}
+
+// The tuned form over the first plain form in the host's own states, with no phase and no
+// slow round: TRUTH, but for a bimodal first plain form, where it is the median of the
+// mixture of the two modes (noise included), found by bisection.
+double truthOf(const Host& host) {
+    if (host.bimodalShare == 0.0) {
+        return TRUTH;
+    }
+    const double sigma = std::hypot(NOISE_TUNED, NOISE_PLAIN);
+    const auto below = [&](double x) {  // P(ratio < x)
+        const auto normalBelow = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
+        return host.bimodalShare * normalBelow(std::log(x * BIMODAL_FACTOR / TRUTH) / sigma) +
+               (1.0 - host.bimodalShare) * normalBelow(std::log(x / TRUTH) / sigma);
+    };
+    double lo = TRUTH / BIMODAL_FACTOR / 2.0;
+    double hi = TRUTH * 2.0;
+    for (int k = 0; k < 200; ++k) {
+        const double mid = (lo + hi) / 2.0;
+        (below(mid) < 0.5 ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2.0;
+}
+
+// Whether the host varies only by what is the forms' own (noise, carried states, offsets,
+// modes): no phase and no slow round, so every form keeps nearly all of its rounds.
+bool onlyItsOwn(const Host& host) {
+    return host.phase == Phase::None && host.singleSlowShare == 0.0;
 }
 
 struct Tally {
     int sure = 0;
     int covered = 0;
     double relativeError = 0.0;
-    double keptShare = 0.0;
+    double squaredError = 0.0;
+    double keptShare = 0.0;        // of the ratio's rounds
+    std::vector<double> formKept;  // each form's share of its rounds kept
 };
 
 class IntervalCoverage : public testing::TestWithParam<Host> {};
 class FamilyCoverage : public testing::TestWithParam<Host> {};
 
-// The tuned form over the first plain form, as the bench pairs them: the interval covers
-// the truth in at least 85 % of the runs that give one (its nominal coverage is 90 %),
-// nearly every run gives one, the mean error stays within 0.3 %, and a host with no phase
-// keeps at least 80 % of its rounds.
+// The tuned form over the first plain form, as the bench pairs them, at every budget the
+// host runs at: the interval covers the truth in at least 85 % of the runs that give one
+// (its nominal coverage is 90 %), nearly every run gives one, and a host whose rounds vary
+// only by the forms' own noise, states and modes keeps at least 90 % of each form's rounds
+// on average. The mean error of a host at its default budget stays within 0.3 % (within 3 %
+// for a planned host, whose default may give few blocks a round each), and grows no larger
+// as the budget does.
+// A mean error counts as larger only beyond this many of its standard errors over the runs.
+constexpr double BIAS_ERRORS = 3.0;
 TEST_P(IntervalCoverage, OfTheRatio) {
-    const Host& host = GetParam();
-    std::mt19937_64 random(std::hash<std::string>{}(host.name));
-    Tally tally;
-    for (int k = 0; k < RUNS; ++k) {
-        const SimulatedRun run = simulate(host, random);
-        const stats::Flags quiet = stats::quietTimes(run.rounds, run.process);
-        const stats::Estimate ratio = stats::pairedRatio(run.rounds, quiet, run.block, 0, 1);
-        tally.keptShare += static_cast<double>(ratio.rounds) / host.rounds / RUNS;
-        tally.relativeError += (ratio.value / TRUTH - 1.0) / RUNS;
-        if (ratio.sure) {
-            ++tally.sure;
-            tally.covered += ratio.lo <= TRUTH && TRUTH <= ratio.hi;
+    const Host& base = GetParam();
+    const double truth = truthOf(base);
+    double firstError = 0.0;
+    for (const int budget : BUDGETS) {
+        if (budget > 1 && !base.planned) {
+            break;
         }
-    }
-    std::printf(
-        "%s: %d of %d runs gave an interval, %d covered the truth; error %+.3f %%, "
-        "%.1f %% of the rounds kept\n",
-        host.name, tally.sure, RUNS, tally.covered, 100.0 * tally.relativeError,
-        100.0 * tally.keptShare);
-    EXPECT_GE(tally.covered, 0.85 * tally.sure);
-    EXPECT_LE(std::fabs(tally.relativeError), 0.003);
-    EXPECT_GE(tally.sure, 0.9 * RUNS);
-    if (host.phase == Phase::None) {
-        EXPECT_GE(tally.keptShare, 0.8);
+        const Host host = atBudget(base, budget);
+        std::mt19937_64 random(std::hash<std::string>{}(host.name) +
+                               static_cast<unsigned>(budget - 1));
+        Tally tally;
+        tally.formKept.assign(host.forms, 0.0);
+        for (int k = 0; k < RUNS; ++k) {
+            const SimulatedRun run = simulate(host, random);
+            const stats::Flags quiet = stats::quietTimes(run.rounds, run.process);
+            const stats::Estimate ratio = stats::pairedRatio(run.rounds, quiet, run.block, 0, 1);
+            tally.keptShare += static_cast<double>(ratio.rounds) / host.rounds / RUNS;
+            for (std::size_t f = 0; f < host.forms; ++f) {
+                const auto kept = std::count_if(quiet.begin(), quiet.end(),
+                                                [f](const auto& round) { return round[f]; });
+                tally.formKept[f] += static_cast<double>(kept) / host.rounds / RUNS;
+            }
+            const double error = ratio.value / truth - 1.0;
+            tally.relativeError += error / RUNS;
+            tally.squaredError += error * error / RUNS;
+            if (ratio.sure) {
+                ++tally.sure;
+                tally.covered += ratio.lo <= truth && truth <= ratio.hi;
+            }
+        }
+        std::printf(
+            "%s, %d x the budget: %d of %d runs gave an interval, %d covered the truth "
+            "(%.1f %%); error %+.3f %%, %.1f %% of the rounds kept, and at least %.1f %% of each "
+            "form's\n",
+            base.name, budget, tally.sure, RUNS, tally.covered,
+            100.0 * tally.covered / std::max(tally.sure, 1), 100.0 * tally.relativeError,
+            100.0 * tally.keptShare,
+            100.0 * *std::min_element(tally.formKept.begin(), tally.formKept.end()));
+        EXPECT_GE(tally.covered, 0.85 * tally.sure) << budget << " x the budget";
+        EXPECT_GE(tally.sure, 0.9 * RUNS) << budget << " x the budget";
+        if (budget == 1) {
+            firstError = std::fabs(tally.relativeError);
+            EXPECT_LE(firstError, base.planned ? 0.03 : 0.003);
+        } else {
+            const double standardError = std::sqrt(
+                (tally.squaredError - tally.relativeError * tally.relativeError) / (RUNS - 1));
+            EXPECT_LE(std::fabs(tally.relativeError), firstError + BIAS_ERRORS * standardError)
+                << budget << " x the budget";
+        }
+        if (onlyItsOwn(host)) {
+            for (std::size_t f = 0; f < host.forms; ++f) {
+                EXPECT_GE(tally.formKept[f], 0.9)
+                    << "form " << f << ", " << budget << " x the budget";
+            }
+        }
     }
 }
 
@@ -211,63 +354,75 @@ TEST_P(IntervalCoverage, OfTheRatio) {
 // over its two plain forms (equal truths, so the largest is either), and the matrix's
 // spread, every pair of six identical builds as the slower over the faster (truth 1). The
 // largest covers the largest truth in at least 85 % of the runs (its nominal coverage is
-// 90 %), and nearly every run gives an interval.
+// 90 %), and nearly every run gives an interval, at every budget the host runs at.
 TEST_P(FamilyCoverage, OfTheLargest) {
-    Host host = GetParam();
-    for (const bool spread : {false, true}) {
-        host.identical = spread;
-        host.forms = spread ? 6 : 3;
-        std::mt19937_64 random(std::hash<std::string>{}(host.name) + spread);
-        int sure = 0;
-        int covered = 0;
-        for (int k = 0; k < RUNS; ++k) {
-            const SimulatedRun run = simulate(host, random);
-            const stats::Flags quiet = stats::quietTimes(run.rounds, run.process);
-            std::vector<std::pair<std::size_t, std::size_t>> pairs;
-            for (std::size_t a = 0; a < host.forms; ++a) {
-                for (std::size_t b = a + 1; b < host.forms; ++b) {
-                    if (spread || a == 0) {
-                        pairs.emplace_back(a, b);
+    for (const int budget : BUDGETS) {
+        if (budget > 1 && !GetParam().planned) {
+            break;
+        }
+        Host host = atBudget(GetParam(), budget);
+        for (const bool spread : {false, true}) {
+            host.identical = spread;
+            host.forms = spread ? 6 : 3;
+            std::mt19937_64 random(std::hash<std::string>{}(host.name) + spread +
+                                   10u * static_cast<unsigned>(budget));
+            int sure = 0;
+            int covered = 0;
+            for (int k = 0; k < RUNS; ++k) {
+                const SimulatedRun run = simulate(host, random);
+                const stats::Flags quiet = stats::quietTimes(run.rounds, run.process);
+                std::vector<std::pair<std::size_t, std::size_t>> pairs;
+                for (std::size_t a = 0; a < host.forms; ++a) {
+                    for (std::size_t b = a + 1; b < host.forms; ++b) {
+                        if (spread || a == 0) {
+                            pairs.emplace_back(a, b);
+                        }
                     }
                 }
+                std::vector<stats::Estimate> members;
+                for (const auto& [a, b] : pairs) {
+                    const stats::Estimate ratio = stats::pairedRatio(
+                        run.rounds, quiet, run.block, a, b, stats::familyConfidence(pairs.size()));
+                    members.push_back(spread ? stats::slowerOverFaster(ratio) : ratio);
+                }
+                const stats::Largest largest = stats::largestOf(members);
+                const double truth = spread ? 1.0 : TRUTH;
+                if (largest.sure) {
+                    ++sure;
+                    covered += largest.lo <= truth && truth <= largest.hi;
+                }
             }
-            std::vector<stats::Estimate> members;
-            for (const auto& [a, b] : pairs) {
-                const stats::Estimate ratio = stats::pairedRatio(
-                    run.rounds, quiet, run.block, a, b, stats::familyConfidence(pairs.size()));
-                members.push_back(spread ? stats::slowerOverFaster(ratio) : ratio);
-            }
-            const stats::Largest largest = stats::largestOf(members);
-            const double truth = spread ? 1.0 : TRUTH;
-            if (largest.sure) {
-                ++sure;
-                covered += largest.lo <= truth && truth <= largest.hi;
-            }
+            std::printf(
+                "%s, %d x the budget, %s: %d of %d runs gave an interval, %d covered "
+                "the truth\n",
+                GetParam().name, budget,
+                spread ? "spread of six identical builds" : "largest of two", sure, RUNS, covered);
+            EXPECT_GE(covered, 0.85 * sure)
+                << (spread ? "spread" : "largest of two") << ", " << budget << " x the budget";
+            EXPECT_GE(sure, 0.9 * RUNS)
+                << (spread ? "spread" : "largest of two") << ", " << budget << " x the budget";
         }
-        std::printf("%s, %s: %d of %d runs gave an interval, %d covered the truth\n", host.name,
-                    spread ? "spread of six identical builds" : "largest of two", sure, RUNS,
-                    covered);
-        EXPECT_GE(covered, 0.85 * sure) << (spread ? "spread" : "largest of two");
-        EXPECT_GE(sure, 0.9 * RUNS) << (spread ? "spread" : "largest of two");
     }
 }
 
-// The host as the bench runs its rounds: three forms, one round a process, the processes
-// in nine blocks.
+// The host as the bench runs its rounds at its default budget: three forms, one round a
+// process, the processes in nine blocks; planned, so it runs at every budget too.
 constexpr Host benchShaped(Host host) {
     host.forms = 3;
     host.processes = host.rounds;
     host.blocks = 9;
+    host.planned = true;
     return host;
 }
 
-// The host as the compiler matrix runs a sort's rounds: the 18 forms of six builds, one
-// round a process, the processes in slices, one slice a step, with the other sorts' slices
-// between them; the slice is the replicate.
+// The host as the compiler matrix runs a sort's rounds at its default budget: the 18 forms
+// of six builds, one round a process, the processes in slices, one slice a step, with the
+// other sorts' slices between them; the slice is the replicate.
 constexpr Host matrixShaped(Host host, int slices) {
     host.forms = 18;
     host.processes = host.rounds;
     host.blocks = slices;
+    host.planned = true;
     return host;
 }
 
@@ -316,6 +471,27 @@ const Host HOSTS[] = {
                  .rounds = 1800,
                  .singleSlowShare = 0.05}),
     benchShaped({.name = "9 blocks of 20, quiet", .rounds = 180}),
+    benchShaped({.name = "plain forms wander 5 %, the tuned 1 %, carrying over 0.9, 9 blocks of 20",
+                 .rounds = 180,
+                 .carry = Carry::Every,
+                 .carryCorrelation = 0.9,
+                 .tunedCarrySigma = 0.01,
+                 .plainCarrySigma = 0.05}),
+    benchShaped({.name = "the first plain form 1.7x in 80 % of the processes, 9 blocks of 20",
+                 .rounds = 180,
+                 .bimodalShare = 0.8}),
+    benchShaped({.name = "tuned 1.5x in phases of 11 to 46 s, 20 % of the clock, 9 blocks of 1 "
+                         "round 15 s apart",
+                 .rounds = 9,
+                 .phase = Phase::Timed,
+                 .phaseShare = 0.2,
+                 .roundSeconds = 3.0,
+                 .blockGapSeconds = 15.0}),
+    benchShaped({.name = "tuned 1.5x in phases of 11 to 46 s, 20 % of the clock, 9 blocks of 20",
+                 .rounds = 180,
+                 .phase = Phase::Timed,
+                 .phaseShare = 0.2,
+                 .roundSeconds = 0.3}),
     matrixShaped({.name = "matrix: tuned carries over 0.9, 22 slices of 1",
                   .rounds = 22,
                   .carry = Carry::Tuned,
@@ -331,6 +507,19 @@ const Host HOSTS[] = {
                   .phase = Phase::Tuned,
                   .phaseShare = 0.2},
                  22),
+    matrixShaped(
+        {.name = "matrix: the first plain form 1.7x in 80 % of the processes, 22 slices of 1",
+         .rounds = 22,
+         .bimodalShare = 0.8},
+        22),
+    matrixShaped({.name = "matrix: plain forms wander 5 %, the tuned 1 %, carrying over 0.9, 44 "
+                          "slices of 3",
+                  .rounds = 132,
+                  .carry = Carry::Every,
+                  .carryCorrelation = 0.9,
+                  .tunedCarrySigma = 0.01,
+                  .plainCarrySigma = 0.05},
+                 44),
     matrixShaped({.name = "matrix: offset per process, tuned carries over 0.5, 44 slices of 3",
                   .rounds = 132,
                   .processOffset = true,
