@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <sstream>
 
 #include "algorithms/sorts.h"
+#include "harness/input_file.h"
 #include "harness/inputs.h"
 #include "own/build.h"
 #include "platform/fault_guard.h"
@@ -265,39 +265,18 @@ std::string writeInput(const Case& c, const std::string& folder, const std::stri
     const std::string name = sortName + "-" + c.shape + "-" + std::to_string(c.n) + "-" +
                              std::to_string(c.seed) + ".txt";
     const fs::path path = fs::path(folder) / name;
-    std::ostringstream text;
-    text << "# sortbench-own input: shape " << c.shape << ", n " << c.n << ", seed " << c.seed
-         << "\n";
-    for (const std::int32_t value : inputOf(c)) {
-        text << value << "\n";
-    }
-    writeWhole(path.string(), text.str());
+    const std::string comment = "sortbench-own input: shape " + c.shape + ", n " +
+                                std::to_string(c.n) + ", seed " + std::to_string(c.seed);
+    writeWhole(path.string(), inputFileText(comment, inputOf(c)));
     return path.string();
 }
 
 Case readInput(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        throw Error(path + ": no such file, or not readable");
-    }
     Case c{"file", 0, 0, {}};
-    for (std::string line; std::getline(in, line);) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string word;
-        while (words >> word) {
-            std::size_t used = 0;
-            long long value = 0;
-            try {
-                value = std::stoll(word, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used != word.size() || value < INT32_MIN || value > INT32_MAX) {
-                throw Error(path + ": '" + word + "' is not an int32_t value");
-            }
-            c.values.push_back(static_cast<std::int32_t>(value));
-        }
+    try {
+        c.values = readInputFile(path);
+    } catch (const InputFileError& error) {
+        throw Error(error.what());
     }
     c.n = static_cast<std::int32_t>(c.values.size());
     return c;
