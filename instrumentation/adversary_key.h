@@ -3,15 +3,16 @@
 // An element whose keys are decided only as a sort compares them: an adversary that drives
 // a comparison sort towards its worst case (docs/adversary.md).
 //
-// Every key starts undecided, and an undecided key is greater than every decided one. When
-// the sort compares two undecided keys, the adversary fixes one of them at the lowest value
-// still free: the one that the sort is likely using as its pivot. That is the key it holds
-// as its candidate, the undecided key that took part in the latest comparison with an
-// undecided key still standing; where neither key is the candidate, the key that the
-// question puts on the greater side (b in a < b, and a in a > b, which is asked as b < a).
-// A pivot so fixed is smaller than every key it is still to meet, so the partition it makes
-// is as lopsided as it can be. After each answer the candidate is the key of the two that
-// is still undecided, where one is.
+// Every key starts undecided, and an undecided key is greater than every decided one. The
+// adversary holds a candidate for the sort's pivot: after each comparison that leaves one
+// of its two keys undecided, that key (a pivot is the key that a sort compares again and
+// again). When the sort compares two undecided keys, the adversary fixes one of them at the
+// lowest value still free: the candidate, where it is one of the two. Where neither is, the
+// pivot is not known yet, and it fixes the key that the question puts on the greater side
+// (b in a < b, and a in a > b, which is asked as b < a), or, given a seed, either of the two
+// by a coin, so that one sort meets many such inputs, each its own. A pivot so fixed is
+// smaller than every key it is still to meet, so the partition it makes is as lopsided as
+// it can be.
 //
 // Every answer holds for good: a fixed key keeps its value, a key fixed later gets a larger
 // one, and an undecided key was only ever answered greater than keys fixed before it, or
@@ -42,8 +43,9 @@ class Adversary {
   public:
     // n keys, every one undecided. With keepAnswers, every answer is kept, so that
     // answersHold can check them once the sort ends; without, it keeps nothing but the keys.
-    explicit Adversary(std::int32_t n, bool keepAnswers = false)
-        : value_(static_cast<std::size_t>(n), UNDECIDED), keep_(keepAnswers) {}
+    // A seed other than 0 starts the coin (above).
+    explicit Adversary(std::int32_t n, bool keepAnswers = false, std::uint32_t seed = 0)
+        : value_(static_cast<std::size_t>(n), UNDECIDED), keep_(keepAnswers), coin_(seed) {}
 
     Adversary(const Adversary&) = delete;
     Adversary& operator=(const Adversary&) = delete;
@@ -64,7 +66,8 @@ class Adversary {
         ++comparisons_;
         std::int32_t* const value = value_.data();
         if (value[x] == UNDECIDED && value[y] == UNDECIDED) {
-            value[x == candidate_ ? x : y] = nextValue_++;
+            const bool fixX = x == candidate_ || (y != candidate_ && toss());
+            value[fixX ? x : y] = nextValue_++;
         }
         if (value[x] == UNDECIDED) {
             candidate_ = x;
@@ -113,6 +116,16 @@ class Adversary {
     }
 
   private:
+    // The coin: heads half the time, from a linear congruential generator's bit 16; never
+    // heads without a seed.
+    bool toss() {
+        if (coin_ == 0) {
+            return false;
+        }
+        coin_ = coin_ * 214013U + 2531011U;
+        return ((coin_ >> 16U) & 1U) != 0;
+    }
+
     // Above every value that a key is fixed at (0 to n - 1): an undecided key is greater
     // than every fixed one.
     static constexpr std::int32_t UNDECIDED = INT32_MAX;
@@ -128,6 +141,7 @@ class Adversary {
     std::int32_t candidate_ = -1;  // no key yet
     std::int64_t comparisons_ = 0;
     bool keep_;
+    std::uint32_t coin_;
     std::vector<Answer> answers_;
 };
 
@@ -147,10 +161,12 @@ struct AdversaryRun {
     bool answersHold = false;  // checked only where the answers were kept
 };
 
-// Runs sort(keys, n) against a fresh adversary of n keys. Requires n >= 0.
+// Runs sort(keys, n) against a fresh adversary of n keys, with its coin started by seed
+// where it is not 0. Requires n >= 0.
 template <typename Sort>
-AdversaryRun runAdversary(Sort&& sort, std::int32_t n, bool keepAnswers = false) {
-    Adversary adversary(n, keepAnswers);
+AdversaryRun runAdversary(Sort&& sort, std::int32_t n, bool keepAnswers = false,
+                          std::uint32_t seed = 0) {
+    Adversary adversary(n, keepAnswers, seed);
     std::vector<AdversaryKey> keys = adversary.keys();
     std::forward<Sort>(sort)(keys.data(), n);
     return {adversary.input(), adversary.comparisons(), keepAnswers && adversary.answersHold()};

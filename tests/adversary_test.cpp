@@ -32,8 +32,8 @@ using CountedSort = std::function<void(CountedKey*, std::int32_t)>;
 
 // One sort under the adversary, its answers kept: at the end of the run its input must be a
 // permutation of 0 to n - 1 (a total order), and every answer must hold on it.
-AdversaryRun drive(const AdversarySort& sort, std::int32_t n) {
-    AdversaryRun run = runAdversary(sort, n, true);
+AdversaryRun drive(const AdversarySort& sort, std::int32_t n, std::uint32_t seed = 0) {
+    AdversaryRun run = runAdversary(sort, n, true, seed);
     Values sorted = run.input;
     std::sort(sorted.begin(), sorted.end());
     Values permutation(static_cast<std::size_t>(n));
@@ -150,22 +150,28 @@ std::vector<Driven> everySort() {
 }
 
 TEST(Adversary, KeepsAnInputThatTheSortReplaysComparisonForComparison) {
+    // With its coin too, whose inputs differ from seed to seed.
     for (const Driven& sort : everySort()) {
         for (const std::int32_t n : SIZES) {
-            const AdversaryRun run = drive(sort.adversary, n);
-            // The table's rows run the tuned and the plain template: both make the count.
-            for (const CountedSort& counted : sort.counted) {
-                EXPECT_EQ(countedOn(counted, run.input), run.comparisons)
-                    << sort.name << ", n = " << n;
-            }
-            if (sort.entry != nullptr) {
-                Values timed = run.input;
-                sort.entry(timed.data(), n);
-                EXPECT_TRUE(std::is_sorted(timed.begin(), timed.end()))
-                    << sort.name << ", n = " << n;
+            for (const std::uint32_t seed : {0U, 7U}) {
+                const AdversaryRun run = drive(sort.adversary, n, seed);
+                // The table's rows run the tuned and the plain template: both make the count.
+                for (const CountedSort& counted : sort.counted) {
+                    EXPECT_EQ(countedOn(counted, run.input), run.comparisons)
+                        << sort.name << ", n = " << n << ", seed " << seed;
+                }
+                if (sort.entry != nullptr) {
+                    Values timed = run.input;
+                    sort.entry(timed.data(), n);
+                    EXPECT_TRUE(std::is_sorted(timed.begin(), timed.end()))
+                        << sort.name << ", n = " << n << ", seed " << seed;
+                }
             }
         }
     }
+    // The coin changes the inputs of a sort whose pivots it has to guess.
+    EXPECT_NE(drive(standardSort<AdversaryKey>, 1024, 1).input,
+              drive(standardSort<AdversaryKey>, 1024, 2).input);
 }
 
 }  // namespace
