@@ -46,10 +46,11 @@ void say(std::FILE* out, const std::string& line) {
     std::fflush(out);
 }
 
-// The counting element's check: right order and, where declared, stability.
+// The counting element's check: right order and, where declared, stability. The comparisons
+// it counted go to comparisons.
 const char* countedFault(const SortbenchOwnEntry& entry, const std::vector<std::int32_t>& input,
-                         const std::vector<std::int32_t>& expected) {
-    std::int64_t comparisons = 0;
+                         const std::vector<std::int32_t>& expected, std::int64_t& comparisons) {
+    comparisons = 0;
     std::vector<CountedKey> keys(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
         keys[i] = {input[i], static_cast<std::int32_t>(i), &comparisons};
@@ -177,11 +178,15 @@ int runChecks(const SortbenchOwnEntry& entry, const std::vector<Case>& cases, st
         if (entry.counted != nullptr) {
             say(out, "case " + std::to_string(k) + " counted");
             platform::armTimer(bound);
-            const char* fault = countedFault(entry, input, expected);
+            std::int64_t comparisons = 0;
+            const char* fault = countedFault(entry, input, expected, comparisons);
             platform::disarmTimer();
             if (fault != nullptr) {
                 say(out, std::string(fault) + " " + std::to_string(k));
                 return 1;
+            }
+            if (cases[k].shape == "file") {
+                say(out, "comparisons " + std::to_string(k) + " " + std::to_string(comparisons));
             }
         }
     }
@@ -202,6 +207,9 @@ Finding readChecks(const std::string& output, bool ended, const std::string& rea
         in >> word;
         if (word == "case") {
             in >> current >> edge;
+        } else if (word == "comparisons") {
+            long k = 0;
+            in >> k >> finding.comparisons;
         } else {
             last = line;
         }

@@ -56,7 +56,8 @@ std::vector<std::int32_t> inputOf(const Case& c);
 
 // In the child, where the sort cannot be loaded: "error WHY" instead of any case.
 // In the child: runs every case, writing "case K EDGE" before each call (K its place in
-// the cases, EDGE "after" or "before"), and at its end "passed COUNT", or at the first wrong
+// the cases, EDGE "after", "before" or "counted"), after a file's case on the counting
+// element "comparisons K COUNT", and at its end "passed COUNT", or at the first wrong
 // result "wrong K" (out of order), "lost K" (not the input's values) or "unstable K" (a
 // template entry that declares itself stable and is not). Returns the
 // process's exit status: 0 when every case passed.
@@ -68,6 +69,7 @@ struct Finding {
     std::string line;   // what the sort did, e.g. "writes a[5], one past the end"
     std::string error;  // why the child could not check it at all (it could not load it)
     const Case* failed = nullptr;
+    std::int64_t comparisons = -1;  // a file's input on the counting element, where counted
 };
 Finding readChecks(const std::string& output, bool ended, const std::string& reason,
                    const std::vector<Case>& cases);

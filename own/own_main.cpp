@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "harness/report_text.h"
+#include "own/adversary.h"
 #include "own/check.h"
 #include "own/tool.h"
 #include "platform/process.h"
@@ -199,11 +201,24 @@ int checkCommand(const Options& options) {
     const SortRecipe recipe =
         recipeFor(options, options.files[0], options.compiler, options.name, work);
     std::size_t cases = 0;
-    checkSort(options, recipe, work, &cases);
+    std::int64_t comparisons = -1;
+    const std::string library = checkSort(options, recipe, work, &cases, &comparisons);
     std::printf(
         "%s passes its check: %zu inputs, each on an array guarded after its end and "
         "before its start%s\n",
         recipe.name.c_str(), cases, recipe.isTemplate ? ", and on the counting element" : "");
+    if (comparisons >= 0) {
+        // A replay of one input, such as the worst one the adversary found: its count.
+        std::printf("%s makes %s comparisons on the input of %s, counted by the counting element\n",
+                    recipe.name.c_str(), report::grouped(static_cast<double>(comparisons)).c_str(),
+                    options.input.c_str());
+    }
+    // One input is what it is: the grid's check alone asks what the adversary can do.
+    if (options.input.empty()) {
+        const std::string line = recipe.isTemplate ? driveSort(options, recipe, library).line
+                                                   : adversaryNeedsTemplate(recipe);
+        std::printf("%s\n", line.c_str());
+    }
     return 0;
 }
 
@@ -263,7 +278,7 @@ SortRecipe recipeFor(const Options& options, const std::string& file, const std:
 }
 
 std::string checkSort(const Options& options, const SortRecipe& recipe, const WorkFolder& work,
-                      std::size_t* cases) {
+                      std::size_t* cases, std::int64_t* comparisons) {
     const std::string library =
         buildLibraries(recipe, {0}, (fs::path(work.path()) / recipe.name).string())[0];
     std::vector<std::string> arguments = {options.self, "--child-check", library};
@@ -298,6 +313,9 @@ std::string checkSort(const Options& options, const SortRecipe& recipe, const Wo
     if (cases != nullptr) {
         *cases = grid.size();
     }
+    if (comparisons != nullptr) {
+        *comparisons = finding.comparisons;
+    }
     return library;
 }
 
@@ -314,6 +332,9 @@ int main(int argc, char** argv) {
         }
         if (argc >= 2 && std::string_view(argv[1]) == "--child-types") {
             return childTypes(std::vector<std::string>(argv + 2, argv + argc));
+        }
+        if (argc >= 2 && std::string_view(argv[1]) == "--child-adversary") {
+            return childAdversary(std::vector<std::string>(argv + 2, argv + argc));
         }
         if (argc >= 2 && std::string_view(argv[1]) == "--child-rounds") {
             return childRounds(std::vector<std::string>(argv + 2, argv + argc));
