@@ -8,7 +8,7 @@
 //
 // The grid, smallest inputs first, so that the first failure is the smallest input that
 // shows it: every size of CHECK_SIZES up to the largest that the sort will be timed at,
-// every shape of the scaling study and "extremes" (keys drawn from the ends of int32_t, 0
+// every drawn shape of the scaling study and "extremes" (keys drawn from the ends of int32_t, 0
 // and ±1, so repeated and negative), seeds 1 to SMALL_SEEDS for sizes up to
 // SMALL_CASE_N and seed 1 above. A seed is the generator's state that the input is drawn
 // from (harness/inputs.h): random_15bit at n = 30000 with seed 1 is the data set itself.

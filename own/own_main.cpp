@@ -41,12 +41,14 @@ constexpr const char* USAGE =
     "--name=NAME, --template (a C++ template entry), --compiler=CXX.\n"
     "check runs the sort on the grid of inputs on guarded arrays, in a process of its own,\n"
     "and names the first failure and the file its input was written to (in DIR, default\n"
-    "sortbench-own-failures). place times it on the data set among the classics and on\n"
-    "every shape of input, and writes the report folder OUTDIR. compare times two versions\n"
-    "in P passes (default 10), each of K pairs of code layouts linked afresh (default 4), Q\n"
-    "processes per pair (default 6), within about S seconds of rounds (default 60), and calls\n"
-    "the change slower, faster, no difference or undecided against the margin (default: what\n"
-    "identical builds show here). --aa compares one sort with itself, each in its own layouts.\n"
+    "sortbench-own-failures); it then drives a template entry with the adversary, and names\n"
+    "the worst case found and the file of its input. place times it on the data set among\n"
+    "the classics and on every shape of input, and writes the report folder OUTDIR. compare\n"
+    "times two versions in P passes (default 10), each of K pairs of code layouts linked\n"
+    "afresh (default 4), Q processes per pair (default 6), within about S seconds of rounds\n"
+    "(default 60), and calls the change slower, faster, no difference or undecided against\n"
+    "the margin (default: what identical builds show here). --aa compares one sort with\n"
+    "itself, each in its own layouts.\n"
     "Baselines are kept in --baselines=DIR (default sortbench-baselines).\n";
 
 struct Usage {

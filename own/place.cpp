@@ -3,7 +3,7 @@
 //   classics (their tuned forms) and std::sort in shuffled rounds; each time and each
 //   ratio of the sort to another is the median over the processes of its quiet rounds
 //   (stats::quietTimes, stats::pairedRatio), with its interval.
-// - On every shape of the scaling study: sweeps, each a process of its own, that time the
+// - On every drawn shape of the scaling study: sweeps, each a process of its own, that time the
 //   sort over sizes from 2^8 up by doubling; each sweep's exponent is the slope of log time
 //   on log n (stats::exponent), and the figure is their median with its interval
 //   (stats::medianEstimate). Each shape's largest size is planned once, from a first sweep
