@@ -156,7 +156,7 @@ AdversaryFinding driveSort(const Options& options, const SortRecipe& recipe,
         } else if (word == "signal") {
             int signal = 0;
             in >> signal;
-            throw Error(recipe.name + " crashes (signal " + std::to_string(signal) +
+            throw Error(recipe.name + " crashes (" + signalName(signal) +
                         ") under the adversary, n = " + std::to_string(running));
         } else if (word == "error") {
             throw Error(line.substr(word.size() + 1));

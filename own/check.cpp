@@ -88,25 +88,6 @@ std::string indexName(long index, std::int32_t n) {
            (index == n ? std::string("one past the end") : std::string("past the end"));
 }
 
-std::string signalName(int signal) {
-    switch (signal) {
-        case 4:
-            return "SIGILL";
-        case 5:
-            return "SIGTRAP";
-        case 6:
-            return "SIGABRT";
-        case 7:
-            return "SIGBUS";
-        case 8:
-            return "SIGFPE";
-        case 11:
-            return "SIGSEGV";
-        default:
-            return "signal " + std::to_string(signal);
-    }
-}
-
 }  // namespace
 
 std::vector<Case> checkGrid(std::int32_t largest) {
@@ -258,6 +239,25 @@ Finding readChecks(const std::string& output, bool ended, const std::string& rea
         finding.line = "ends its check process abnormally (" + reason + ")";
     }
     return finding;
+}
+
+std::string signalName(int signal) {
+    switch (signal) {
+        case 4:
+            return "SIGILL";
+        case 5:
+            return "SIGTRAP";
+        case 6:
+            return "SIGABRT";
+        case 7:
+            return "SIGBUS";
+        case 8:
+            return "SIGFPE";
+        case 11:
+            return "SIGSEGV";
+        default:
+            return "signal " + std::to_string(signal);
+    }
 }
 
 std::string caseName(const Case& c) {

@@ -74,6 +74,9 @@ struct Finding {
 Finding readChecks(const std::string& output, bool ended, const std::string& reason,
                    const std::vector<Case>& cases);
 
+// A fatal signal as a line names it: "SIGSEGV", or "signal 31" for one without a name here.
+std::string signalName(int signal);
+
 // The case as the line names it: "random, n = 5, seed 1".
 std::string caseName(const Case& c);
 
