@@ -25,8 +25,8 @@
 // shared by every algorithm, so neither a sorted array nor a branch history learnt on one
 // array is reused. Inputs are copied in batches while the timer is paused, so the cost of
 // pausing is spread over many sorts at small n. The adversary shape is each algorithm's own:
-// its pool holds copies of the one input that the adversary makes of the algorithm at n
-// (instrumentation/adversary_key.h), made before the size is timed.
+// its pool holds the inputs that the adversary makes of the algorithm at n, by its rule and
+// by its coin (instrumentation/adversary_key.h), made before the size is timed.
 
 #include <benchmark/benchmark.h>
 
@@ -162,10 +162,10 @@ InputPool copiesOf(const std::vector<std::int32_t>& input, std::int32_t count) {
 }
 
 // The pool of the (shape, n) being run: a drawn shape's, shared by every algorithm; the
-// adversary's, the algorithm's own inputs, made by driving its template; or the file's. Benchmarks
-// are registered shape by shape, and the adversary's algorithm by algorithm, so the pools of
-// one shape (or of one algorithm's adversary), every size of it, serve all its series and
-// are built once.
+// adversary's, the algorithm's own inputs, made by driving its template; or the file's.
+// Benchmarks are registered shape by shape, and the adversary's algorithm by algorithm, so
+// the pools of one shape (or of one algorithm's adversary), every size of it, serve all its
+// series and are built once.
 const InputPool& poolFor(const Algorithm& algorithm, std::string_view shape, std::int32_t n) {
     static std::string cachedFor;
     static std::map<std::int32_t, InputPool> cached;
