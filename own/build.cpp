@@ -67,11 +67,12 @@ std::string wrapperSource(const SortRecipe& recipe) {
              instance("sortText", "std::string") + instance("sortRecord64", "types::Record64") +
              instance("sortRecord256", "types::Record256") +
              instance("sortCountedMoves", "Counted<std::int32_t>") +
+             instance("sortAdversary", "AdversaryKey") +
              "template <typename E> constexpr bool declaresStable() {\n"
              "    if constexpr (requires { E::is_stable; }) { return E::is_stable; }\n"
              "    else { return false; }\n}\n"
              "constexpr SortbenchOwnTyped TYPED = {sortInt64, sortDouble, sortText, "
-             "sortRecord64, sortRecord256, sortCountedMoves};\n"
+             "sortRecord64, sortRecord256, sortCountedMoves, sortAdversary};\n"
              "constexpr SortbenchOwnEntry ENTRY = {SORTBENCH_OWN_VERSION, sortInts, sortCounted, "
              "declaresStable<" +
              recipe.symbol + ">() ? 1 : 0, &TYPED};\n";

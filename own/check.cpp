@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <sstream>
 
 #include "algorithms/sorts.h"
+#include "harness/input_file.h"
 #include "harness/inputs.h"
 #include "own/build.h"
 #include "platform/fault_guard.h"
@@ -46,10 +46,11 @@ void say(std::FILE* out, const std::string& line) {
     std::fflush(out);
 }
 
-// The counting element's check: right order and, where declared, stability.
+// The counting element's check: right order and, where declared, stability. The comparisons
+// it counted go to comparisons.
 const char* countedFault(const SortbenchOwnEntry& entry, const std::vector<std::int32_t>& input,
-                         const std::vector<std::int32_t>& expected) {
-    std::int64_t comparisons = 0;
+                         const std::vector<std::int32_t>& expected, std::int64_t& comparisons) {
+    comparisons = 0;
     std::vector<CountedKey> keys(input.size());
     for (std::size_t i = 0; i < input.size(); ++i) {
         keys[i] = {input[i], static_cast<std::int32_t>(i), &comparisons};
@@ -85,25 +86,6 @@ std::string indexName(long index, std::int32_t n) {
     }
     return "a[" + std::to_string(index) + "], " +
            (index == n ? std::string("one past the end") : std::string("past the end"));
-}
-
-std::string signalName(int signal) {
-    switch (signal) {
-        case 4:
-            return "SIGILL";
-        case 5:
-            return "SIGTRAP";
-        case 6:
-            return "SIGABRT";
-        case 7:
-            return "SIGBUS";
-        case 8:
-            return "SIGFPE";
-        case 11:
-            return "SIGSEGV";
-        default:
-            return "signal " + std::to_string(signal);
-    }
 }
 
 }  // namespace
@@ -177,11 +159,15 @@ int runChecks(const SortbenchOwnEntry& entry, const std::vector<Case>& cases, st
         if (entry.counted != nullptr) {
             say(out, "case " + std::to_string(k) + " counted");
             platform::armTimer(bound);
-            const char* fault = countedFault(entry, input, expected);
+            std::int64_t comparisons = 0;
+            const char* fault = countedFault(entry, input, expected, comparisons);
             platform::disarmTimer();
             if (fault != nullptr) {
                 say(out, std::string(fault) + " " + std::to_string(k));
                 return 1;
+            }
+            if (cases[k].shape == "file") {
+                say(out, "comparisons " + std::to_string(k) + " " + std::to_string(comparisons));
             }
         }
     }
@@ -202,6 +188,9 @@ Finding readChecks(const std::string& output, bool ended, const std::string& rea
         in >> word;
         if (word == "case") {
             in >> current >> edge;
+        } else if (word == "comparisons") {
+            long k = 0;
+            in >> k >> finding.comparisons;
         } else {
             last = line;
         }
@@ -252,6 +241,25 @@ Finding readChecks(const std::string& output, bool ended, const std::string& rea
     return finding;
 }
 
+std::string signalName(int signal) {
+    switch (signal) {
+        case 4:
+            return "SIGILL";
+        case 5:
+            return "SIGTRAP";
+        case 6:
+            return "SIGABRT";
+        case 7:
+            return "SIGBUS";
+        case 8:
+            return "SIGFPE";
+        case 11:
+            return "SIGSEGV";
+        default:
+            return "signal " + std::to_string(signal);
+    }
+}
+
 std::string caseName(const Case& c) {
     if (c.shape == "file") {
         return "the input file, n = " + std::to_string(c.n);
@@ -265,39 +273,18 @@ std::string writeInput(const Case& c, const std::string& folder, const std::stri
     const std::string name = sortName + "-" + c.shape + "-" + std::to_string(c.n) + "-" +
                              std::to_string(c.seed) + ".txt";
     const fs::path path = fs::path(folder) / name;
-    std::ostringstream text;
-    text << "# sortbench-own input: shape " << c.shape << ", n " << c.n << ", seed " << c.seed
-         << "\n";
-    for (const std::int32_t value : inputOf(c)) {
-        text << value << "\n";
-    }
-    writeWhole(path.string(), text.str());
+    const std::string comment = "sortbench-own input: shape " + c.shape + ", n " +
+                                std::to_string(c.n) + ", seed " + std::to_string(c.seed);
+    writeWhole(path.string(), inputFileText(comment, inputOf(c)));
     return path.string();
 }
 
 Case readInput(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        throw Error(path + ": no such file, or not readable");
-    }
     Case c{"file", 0, 0, {}};
-    for (std::string line; std::getline(in, line);) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string word;
-        while (words >> word) {
-            std::size_t used = 0;
-            long long value = 0;
-            try {
-                value = std::stoll(word, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used != word.size() || value < INT32_MIN || value > INT32_MAX) {
-                throw Error(path + ": '" + word + "' is not an int32_t value");
-            }
-            c.values.push_back(static_cast<std::int32_t>(value));
-        }
+    try {
+        c.values = readInputFile(path);
+    } catch (const InputFileError& error) {
+        throw Error(error.what());
     }
     c.n = static_cast<std::int32_t>(c.values.size());
     return c;

@@ -8,7 +8,7 @@
 //
 // The grid, smallest inputs first, so that the first failure is the smallest input that
 // shows it: every size of CHECK_SIZES up to the largest that the sort will be timed at,
-// every shape of the scaling study and "extremes" (keys drawn from the ends of int32_t, 0
+// every drawn shape of the scaling study and "extremes" (keys drawn from the ends of int32_t, 0
 // and ±1, so repeated and negative), seeds 1 to SMALL_SEEDS for sizes up to
 // SMALL_CASE_N and seed 1 above. A seed is the generator's state that the input is drawn
 // from (harness/inputs.h): random_15bit at n = 30000 with seed 1 is the data set itself.
@@ -56,7 +56,8 @@ std::vector<std::int32_t> inputOf(const Case& c);
 
 // In the child, where the sort cannot be loaded: "error WHY" instead of any case.
 // In the child: runs every case, writing "case K EDGE" before each call (K its place in
-// the cases, EDGE "after" or "before"), and at its end "passed COUNT", or at the first wrong
+// the cases, EDGE "after", "before" or "counted"), after a file's case on the counting
+// element "comparisons K COUNT", and at its end "passed COUNT", or at the first wrong
 // result "wrong K" (out of order), "lost K" (not the input's values) or "unstable K" (a
 // template entry that declares itself stable and is not). Returns the
 // process's exit status: 0 when every case passed.
@@ -68,9 +69,13 @@ struct Finding {
     std::string line;   // what the sort did, e.g. "writes a[5], one past the end"
     std::string error;  // why the child could not check it at all (it could not load it)
     const Case* failed = nullptr;
+    std::int64_t comparisons = -1;  // a file's input on the counting element, where counted
 };
 Finding readChecks(const std::string& output, bool ended, const std::string& reason,
                    const std::vector<Case>& cases);
+
+// A fatal signal as a line names it: "SIGSEGV", or "signal 31" for one without a name here.
+std::string signalName(int signal);
 
 // The case as the line names it: "random, n = 5, seed 1".
 std::string caseName(const Case& c);

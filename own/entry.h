@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "instrumentation/adversary_key.h"
 #include "instrumentation/counted_element.h"
 #include "instrumentation/counted_key.h"
 #include "types/element_types.h"
@@ -18,12 +19,13 @@
 #define SORTBENCH_OWN_ENTRY "sortbench_own_entry"
 
 // Raised whenever the structure changes; the tool refuses a library of another.
-inline constexpr std::uint32_t SORTBENCH_OWN_VERSION = 2;
+inline constexpr std::uint32_t SORTBENCH_OWN_VERSION = 3;
 
 extern "C" {
 
 // A template entry over the types study's element types (types/element_types.h), beyond
-// int32_t, and over the element that counts comparisons and moves.
+// int32_t, over the element that counts comparisons and moves, and over the adversary's keys
+// (instrumentation/adversary_key.h), which drive it towards its worst case.
 struct SortbenchOwnTyped {
     void (*int64)(std::int64_t* a, std::int32_t n);
     void (*float64)(double* a, std::int32_t n);
@@ -31,6 +33,7 @@ struct SortbenchOwnTyped {
     void (*record64)(types::Record64* a, std::int32_t n);
     void (*record256)(types::Record256* a, std::int32_t n);
     void (*counted)(Counted<std::int32_t>* a, std::int32_t n);
+    void (*adversary)(AdversaryKey* a, std::int32_t n);
 };
 
 struct SortbenchOwnEntry {

@@ -15,9 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "own/adversary.h"
 #include "own/check.h"
 #include "own/tool.h"
 #include "platform/process.h"
+#include "reporting/text.h"
 
 namespace own {
 
@@ -39,12 +41,14 @@ constexpr const char* USAGE =
     "--name=NAME, --template (a C++ template entry), --compiler=CXX.\n"
     "check runs the sort on the grid of inputs on guarded arrays, in a process of its own,\n"
     "and names the first failure and the file its input was written to (in DIR, default\n"
-    "sortbench-own-failures). place times it on the data set among the classics and on\n"
-    "every shape of input, and writes the report folder OUTDIR. compare times two versions\n"
-    "in P passes (default 10), each of K pairs of code layouts linked afresh (default 4), Q\n"
-    "processes per pair (default 6), within about S seconds of rounds (default 60), and calls\n"
-    "the change slower, faster, no difference or undecided against the margin (default: what\n"
-    "identical builds show here). --aa compares one sort with itself, each in its own layouts.\n"
+    "sortbench-own-failures); it then drives a template entry with the adversary, and names\n"
+    "the worst case found and the file of its input. place times it on the data set among\n"
+    "the classics and on every shape of input, and writes the report folder OUTDIR. compare\n"
+    "times two versions in P passes (default 10), each of K pairs of code layouts linked\n"
+    "afresh (default 4), Q processes per pair (default 6), within about S seconds of rounds\n"
+    "(default 60), and calls the change slower, faster, no difference or undecided against\n"
+    "the margin (default: what identical builds show here). --aa compares one sort with\n"
+    "itself, each in its own layouts.\n"
     "Baselines are kept in --baselines=DIR (default sortbench-baselines).\n";
 
 struct Usage {
@@ -199,11 +203,24 @@ int checkCommand(const Options& options) {
     const SortRecipe recipe =
         recipeFor(options, options.files[0], options.compiler, options.name, work);
     std::size_t cases = 0;
-    checkSort(options, recipe, work, &cases);
+    std::int64_t comparisons = -1;
+    const std::string library = checkSort(options, recipe, work, &cases, &comparisons);
     std::printf(
         "%s passes its check: %zu inputs, each on an array guarded after its end and "
         "before its start%s\n",
         recipe.name.c_str(), cases, recipe.isTemplate ? ", and on the counting element" : "");
+    if (comparisons >= 0) {
+        // A replay of one input, such as the worst one the adversary found: its count.
+        std::printf("%s makes %s comparisons on the input of %s, counted by the counting element\n",
+                    recipe.name.c_str(), report::grouped(static_cast<double>(comparisons)).c_str(),
+                    options.input.c_str());
+    }
+    // One input is what it is: the grid's check alone asks what the adversary can do.
+    if (options.input.empty()) {
+        const std::string line = recipe.isTemplate ? driveSort(options, recipe, library).line
+                                                   : adversaryNeedsTemplate(recipe);
+        std::printf("%s\n", line.c_str());
+    }
     return 0;
 }
 
@@ -263,7 +280,7 @@ SortRecipe recipeFor(const Options& options, const std::string& file, const std:
 }
 
 std::string checkSort(const Options& options, const SortRecipe& recipe, const WorkFolder& work,
-                      std::size_t* cases) {
+                      std::size_t* cases, std::int64_t* comparisons) {
     const std::string library =
         buildLibraries(recipe, {0}, (fs::path(work.path()) / recipe.name).string())[0];
     std::vector<std::string> arguments = {options.self, "--child-check", library};
@@ -298,6 +315,9 @@ std::string checkSort(const Options& options, const SortRecipe& recipe, const Wo
     if (cases != nullptr) {
         *cases = grid.size();
     }
+    if (comparisons != nullptr) {
+        *comparisons = finding.comparisons;
+    }
     return library;
 }
 
@@ -314,6 +334,9 @@ int main(int argc, char** argv) {
         }
         if (argc >= 2 && std::string_view(argv[1]) == "--child-types") {
             return childTypes(std::vector<std::string>(argv + 2, argv + argc));
+        }
+        if (argc >= 2 && std::string_view(argv[1]) == "--child-adversary") {
+            return childAdversary(std::vector<std::string>(argv + 2, argv + argc));
         }
         if (argc >= 2 && std::string_view(argv[1]) == "--child-rounds") {
             return childRounds(std::vector<std::string>(argv + 2, argv + argc));

@@ -3,13 +3,14 @@
 //   classics (their tuned forms) and std::sort in shuffled rounds; each time and each
 //   ratio of the sort to another is the median over the processes of its quiet rounds
 //   (stats::quietTimes, stats::pairedRatio), with its interval.
-// - On every shape of the scaling study: sweeps, each a process of its own, that time the
+// - On every drawn shape of the scaling study: sweeps, each a process of its own, that time the
 //   sort over sizes from 2^8 up by doubling; each sweep's exponent is the slope of log time
 //   on log n (stats::exponent), and the figure is their median with its interval
 //   (stats::medianEstimate). Each shape's largest size is planned once, from a first sweep
 //   that counts for nothing: the largest whose call took at most SWEEP_CALL_SECONDS.
 // - For a template entry: its comparisons on the counting element per n log2 n, at
-//   COUNT_N, on every shape.
+//   COUNT_N, on every shape; and the worst case that the adversary found (own/adversary.h),
+//   which a sort over int32_t alone is told in one line that it needs --template for.
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <sstream>
 
 #include "harness/inputs.h"
+#include "own/adversary.h"
 #include "own/batches.h"
 #include "own/check.h"
 #include "own/figures_text.h"
@@ -145,6 +147,25 @@ std::string pageOf(const Json& p) {
          << report::markdownRow(rule) << "\n"
          << report::markdownRow(cells) << "\n"
          << report::markdownRow(largest) << "\n";
+    page << "\n## Under the adversary\n\n" << p["adversary"]["line"].get<std::string>() << ".\n";
+    if (p["adversary"].contains("sizes") && !p["adversary"]["sizes"].empty()) {
+        page << "\nComparisons, counted by the adversary and on the check's random input of each "
+                "size (`docs/adversary.md` says what a worst case found can claim):\n\n"
+             << report::markdownRow(
+                    {"n", "under the adversary", "per n log2 n", "random input", "per n log2 n"})
+             << "\n"
+             << report::markdownRow({"---:", "---:", "---:", "---:", "---:"}) << "\n";
+        for (const Json& size : p["adversary"]["sizes"]) {
+            const double n = size["n"].get<double>();
+            const double adversary = size["comparisons"].get<double>();
+            const double random = size["random"].get<double>();
+            page << report::markdownRow({report::grouped(n), report::grouped(adversary),
+                                         report::fixed(adversary / (n * std::log2(n)), 2),
+                                         report::grouped(random),
+                                         report::fixed(random / (n * std::log2(n)), 2)})
+                 << "\n";
+        }
+    }
     if (p.contains("comparisons")) {
         page << "\n## Comparisons on the counting element\n\n"
              << "Per n log2 n, at n = " << COUNT_N << " (seed 1):\n\n";
@@ -266,8 +287,19 @@ int placeCommand(const Options& options) {
     std::size_t checked = 0;
     const std::string library = checkSort(options, recipe, work, &checked);
     const std::string symbol = recipe.kind == Kind::library ? recipe.symbol : "";
-    std::fprintf(stderr, "%s passes its check (%zu inputs); timing it on the data set\n",
-                 recipe.name.c_str(), checked);
+    std::fprintf(stderr, "%s passes its check (%zu inputs)\n", recipe.name.c_str(), checked);
+    // Can it go quadratic? The adversary drives a template entry; a sort over int32_t alone
+    // is told that it needs one.
+    Json adversary = Json::object();
+    if (recipe.isTemplate) {
+        AdversaryFinding finding = driveSort(options, recipe, library);
+        adversary = std::move(finding.figures);
+        adversary["line"] = finding.line;
+    } else {
+        adversary["line"] = adversaryNeedsTemplate(recipe);
+    }
+    std::fprintf(stderr, "%s\nTiming it on the data set\n",
+                 adversary["line"].get<std::string>().c_str());
 
     // The data set: a first round plans the rest and is not counted.
     const std::vector<TimedBuild> builds = {{SORT_LABEL, library, symbol}};
@@ -357,6 +389,7 @@ int placeCommand(const Options& options) {
                  {"entry", recipe.symbol},
                  {"template", recipe.isTemplate}};
     p["check_inputs"] = checked;
+    p["adversary"] = adversary;
     p["bench"] = {
         {"processes", processes}, {"rounds_per_process", rounds}, {"figures", benchFigures(bench)}};
     p["scaling"] = scaling;

@@ -56,9 +56,11 @@ SortRecipe recipeFor(const Options& options, const std::string& file, const std:
 
 // Builds the sort's first layout and checks it in a child process (own/check.h). Returns
 // the library checked, or throws an Error with the one line that names the failure, its
-// input and the file it was written to.
+// input and the file it was written to. comparisons, where given, gets what a template
+// entry's instance over the counting element made on the input of --input=FILE (-1 where
+// none was counted).
 std::string checkSort(const Options& options, const SortRecipe& recipe, const WorkFolder& work,
-                      std::size_t* cases = nullptr);
+                      std::size_t* cases = nullptr, std::int64_t* comparisons = nullptr);
 
 int compareCommand(const Options& options);
 // The child of a sweep: argv after "--child-sweep".

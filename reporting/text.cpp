@@ -23,6 +23,21 @@ std::string fixed(double value, int digits) {
     return text;
 }
 
+std::string grouped(double value) {
+    if (std::isnan(value)) {
+        return "–";
+    }
+    const std::string digits = fixed(std::fabs(value), 0);
+    std::string text = value < 0 && digits != "0" ? "-" : "";
+    for (std::size_t k = 0; k < digits.size(); ++k) {
+        if (k > 0 && (digits.size() - k) % 3 == 0) {
+            text.push_back(',');
+        }
+        text.push_back(digits[k]);
+    }
+    return text;
+}
+
 std::string withInterval(double value, double lo, double hi, int digits) {
     if (std::isnan(value)) {
         return "–";

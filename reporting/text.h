@@ -10,6 +10,10 @@ namespace report {
 // "–" where it is NaN.
 std::string fixed(double value, int digits);
 
+// value rounded to a whole number, its digits grouped in threes by commas ("2,097,152",
+// "-1,024", "7"), or "–" where it is NaN.
+std::string grouped(double value);
+
 // "2.00 [1.98, 2.02]"; the value alone with "(no interval)" where lo or hi is NaN; "–"
 // where the value is NaN. Each number with digits decimals.
 std::string withInterval(double value, double lo, double hi, int digits = 2);

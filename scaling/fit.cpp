@@ -320,11 +320,16 @@ Json fitSeries(const SeriesKey& key, const std::vector<Run>& runs) {
             }
         }
         const stats::Estimate time = stats::medianEstimate(times);
-        sizeTimes.push_back(Json{{"n", n},
-                                 {"ns", time.value},
-                                 {"lo", number(time.lo)},
-                                 {"hi", number(time.hi)},
-                                 {"sweeps", times.size()}});
+        const auto counted = std::find_if(runs.begin(), runs.end(), [n](const Run& run) {
+            return run.n == n && run.comparisons.has_value();
+        });
+        sizeTimes.push_back(Json{
+            {"n", n},
+            {"ns", time.value},
+            {"lo", number(time.lo)},
+            {"hi", number(time.hi)},
+            {"sweeps", times.size()},
+            {"comparisons", counted != runs.end() ? Json(*counted->comparisons) : Json(nullptr)}});
     }
 
     Json fit;

@@ -50,9 +50,10 @@
 //    series: [{algorithm, shape, order, expected: [lo, hi], comparisons_exponent, sweeps,
 //              exponent, interval: [lo, hi], coverage, half_width, done, sweep_exponents,
 //              fit_from, fit_to, fit_points, flags: {wide: {half_width, reason},
-//              off_order: {by}}, series: [{n, ns, lo, hi, sweeps}]}]}
+//              off_order: {by}}, series: [{n, ns, lo, hi, sweeps, comparisons}]}]}
 // sweeps counts the sweeps with an exponent (sweep_exponents, in the order of their
-// numbers), and a size's sweeps the sweeps that timed it; times are in ns. An interval that
+// numbers), a size's sweeps the sweeps that timed it, and its comparisons are its first
+// count (null where none was counted); times are in ns. An interval that
 // cannot reach its confidence from so few sweeps is none: interval, half_width, and a
 // size's lo and hi are null, as are the exponent, coverage and half_width of a series
 // without a sweep exponent, a comparisons_exponent without a count at every size fitted,

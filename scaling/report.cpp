@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -332,6 +333,76 @@ Picture shapePlot(const Json& fits, const std::string& shape) {
     return picture;
 }
 
+// The first count of each size of a series (its fit's series), by n.
+std::map<double, double> countsOf(const Json& series) {
+    std::map<double, double> counts;
+    for (const Json& size : series["series"]) {
+        const double comparisons = number(size, "comparisons");
+        if (!std::isnan(comparisons)) {
+            counts[number(size, "n")] = comparisons;
+        }
+    }
+    return counts;
+}
+
+// The comparisons of the two shapes that the context's compared_shapes names ("adversary,
+// random"), side by side for every algorithm counted on both: at the first size fitted that
+// both were counted at, and at the largest. Empty where the context names no such pair or
+// no algorithm was counted on both.
+std::string comparisonsTable(const Json& context, const Json& fits) {
+    const std::string pair =
+        isSet(context, "compared_shapes") ? text(context, "compared_shapes") : "";
+    const std::size_t comma = pair.find(',');
+    if (comma == std::string::npos) {
+        return "";
+    }
+    const std::string first = pair.substr(0, comma);
+    const std::string second = pair.substr(comma + 1);
+    std::string rows;
+    for (const std::string& algorithm : inOrder(fits, "algorithm")) {
+        std::map<double, double> a;
+        std::map<double, double> b;
+        double fitFrom = 0;  // the larger of the two series' first sizes fitted
+        for (const Json& series : fits["series"]) {
+            const bool isFirst = text(series, "shape") == first;
+            if (text(series, "algorithm") != algorithm ||
+                (!isFirst && text(series, "shape") != second)) {
+                continue;
+            }
+            (isFirst ? a : b) = countsOf(series);
+            fitFrom = std::max(fitFrom, number(series, "fit_from"));
+        }
+        std::vector<double> both;
+        for (const auto& [n, count] : a) {
+            if (b.count(n) > 0 && n >= fitFrom) {
+                both.push_back(n);
+            }
+        }
+        if (both.empty()) {
+            continue;
+        }
+        std::vector<double> shown = {both.front()};
+        if (both.back() != both.front()) {
+            shown.push_back(both.back());
+        }
+        for (const double n : shown) {
+            rows += report::markdownRow({algorithm, report::grouped(n), report::grouped(a[n]),
+                                         report::grouped(b[n]), report::fixed(a[n] / b[n], 2),
+                                         report::fixed(a[n] / (n * std::log2(n)), 2)}) +
+                    "\n";
+        }
+    }
+    if (rows.empty()) {
+        return "";
+    }
+    return "\nComparisons on " + first + " input beside " + second +
+           " input, as the first sweep counted them, at the first size fitted and the largest "
+           "that both were counted at:\n\n" +
+           report::markdownRow(
+               {"algorithm", "n", first, second, first + " ÷ " + second, first + " ÷ n log2 n"}) +
+           "\n|---|---:|---:|---:|---:|---:|\n" + rows;
+}
+
 }  // namespace
 
 std::vector<Picture> pictures(const Json& fits) {
@@ -389,6 +460,7 @@ Tail makeTail(const Json& result, const Json& fits, bool drawn) {
                                    text(fit, "order") + " (" + expectedText(fit) + ")", joined}) +
               "\n";
     }
+    md += comparisonsTable(context, fits);
     if (drawn) {
         std::string links;
         for (const Picture& picture : tail.pictures) {

@@ -8,8 +8,10 @@
 // drawn, one line that says so), then says where and how the study was measured and how
 // the sweeps stopped, then the table of each series' exponent with its interval and its
 // sweeps, next to its order and what that order predicts, with a warning beside every
-// exponent the fit could not fully trust or that lies off its order; last, links to the
-// plots of each shape.
+// exponent the fit could not fully trust or that lies off its order; then, where the
+// context names two shapes to compare (compared_shapes: the adversary's input and random
+// input), their comparisons side by side, algorithm by algorithm; last, links to the plots
+// of each shape.
 //
 // Each picture is a gnuplot script and its data file, <name>.gp and <name>.dat, that name
 // each other and the picture <name>.png relative to the report's folder and hold no other

@@ -9,6 +9,9 @@
 // --compare A B fits two such results and sets them side by side (scaling/compare.h).
 // --report=OUTDIR [--budget=S] [--max-sweeps=N] runs the study in sweeps, each a run of this
 // program with the other flags, and writes the report folder (scaling/sweeps.h).
+// --input=FILE times every sort on the one input in FILE instead (harness/input_file.h), such
+// as the worst input that sortbench-own found for a sort of its user's: benchmarks
+// <algorithm>/file/<n>, one size each, with their comparisons.
 //
 // One run of the program is one sweep: the benchmarks run in registration order, series
 // after series (one algorithm on one shape), each series' sizes one after another, each
@@ -21,7 +24,9 @@
 // Each iteration sorts a fresh input drawn from a pool of different inputs per (shape, n),
 // shared by every algorithm, so neither a sorted array nor a branch history learnt on one
 // array is reused. Inputs are copied in batches while the timer is paused, so the cost of
-// pausing is spread over many sorts at small n.
+// pausing is spread over many sorts at small n. The adversary shape is each algorithm's own:
+// its pool holds the inputs that the adversary makes of the algorithm at n, by its rule and
+// by its coin (instrumentation/adversary_key.h), made before the size is timed.
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +36,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -43,7 +50,9 @@
 #include "harness/batched_run.h"
 #include "harness/benchmark_runner.h"
 #include "harness/door.h"
+#include "harness/input_file.h"
 #include "harness/inputs.h"
+#include "instrumentation/adversary_key.h"
 #include "platform/input.h"
 #include "platform/output.h"
 #include "scaling/compare.h"
@@ -73,13 +82,18 @@ constexpr std::string_view MIN_TIME_FLAG = "--benchmark_min_time=";
 constexpr std::string_view REPORT_FLAG = "--report=";
 constexpr std::string_view BUDGET_FLAG = "--budget=";
 constexpr std::string_view MAX_SWEEPS_FLAG = "--max-sweeps=";
+constexpr std::string_view INPUT_FLAG = "--input=";
+// The shape of the benchmarks that time the input of --input=FILE.
+constexpr std::string_view FILE_SHAPE = "file";
 
 struct Algorithm {
     std::string name;
     SortEntry sort;
     CountedSortEntry sortCounted;
-    // The series on each shape, in ALL_SHAPES order.
+    AdversarySortEntry sortAdversary;
+    // The series on each drawn shape, in ALL_SHAPES order, and on the adversary's input.
     std::array<ScalingSeries, SHAPE_COUNT> series;
+    ScalingSeries adversarySeries;
 };
 
 // std::sort, the yardstick of the study: n log n on every shape.
@@ -89,37 +103,101 @@ constexpr ScalingSeries STD_SORT_SERIES = {N_2_20, ORDER_N_LOG_N};
 std::vector<Algorithm> algorithms() {
     std::vector<Algorithm> all;
     for (const SortRow& row : SORT_TABLE) {
-        all.push_back({stemOf(row), row.tuned, row.counted, row.scaling});
+        all.push_back(
+            {stemOf(row), row.tuned, row.counted, row.adversary, row.scaling, row.adversarySeries});
     }
     std::array<ScalingSeries, SHAPE_COUNT> stdSortSeries{};
     stdSortSeries.fill(STD_SORT_SERIES);
     all.push_back({"std_sort", [](std::int32_t* a, std::int32_t n) { std::sort(a, a + n); },
-                   [](CountedKey* a, std::int32_t n) { std::sort(a, a + n); }, stdSortSeries});
+                   [](CountedKey* a, std::int32_t n) { std::sort(a, a + n); },
+                   [](AdversaryKey* a, std::int32_t n) { std::sort(a, a + n); }, stdSortSeries,
+                   STD_SORT_SERIES});
     return all;
 }
 
-// The pool of the (shape, n) being run. Benchmarks are registered shape by shape, so the
-// pools of one shape, every size of it, serve all its series and are built once.
-const InputPool& poolFor(Shape shape, std::int32_t n) {
-    static Shape cachedShape = Shape::random;
+// The input of --input=FILE, once read.
+std::vector<std::int32_t> fileInput;
+
+// The comparisons that the distinct inputs of an adversary's pool may cost to make, at the
+// least one input: about 16 ms of the adversary. A sort that makes so few comparisons
+// that the processor could learn their outcomes on one input, over many sorts of it,
+// meets as many different inputs as that pays for (one per seed of the adversary's coin);
+// a sort that makes more meets fewer, since a branch history of millions of outcomes is not
+// learnt.
+constexpr std::int64_t ADVERSARY_POOL_COMPARISONS = std::int64_t{1} << 23;
+
+// count inputs of the algorithm's adversary at n: one per seed from 0 (the rule without a
+// coin) while they cost at most ADVERSARY_POOL_COMPARISONS, then those again in turn.
+InputPool adversaryPool(const Algorithm& algorithm, std::int32_t n, std::int32_t count) {
+    std::vector<std::vector<std::int32_t>> distinct;
+    std::int64_t comparisons = 0;
+    for (std::int32_t k = 0; k < count && (k == 0 || comparisons < ADVERSARY_POOL_COMPARISONS);
+         ++k) {
+        AdversaryRun run =
+            runAdversary(algorithm.sortAdversary, n, false, static_cast<std::uint32_t>(k));
+        comparisons += run.comparisons;
+        distinct.push_back(std::move(run.input));
+    }
+    InputPool pool;
+    pool.n = n;
+    pool.count = count;
+    pool.values.reserve(static_cast<std::size_t>(n) * static_cast<std::size_t>(count));
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::vector<std::int32_t>& input =
+            distinct[static_cast<std::size_t>(k) % distinct.size()];
+        pool.values.insert(pool.values.end(), input.begin(), input.end());
+    }
+    return pool;
+}
+
+// A pool of count copies of one input.
+InputPool copiesOf(const std::vector<std::int32_t>& input, std::int32_t count) {
+    InputPool pool;
+    pool.n = static_cast<std::int32_t>(input.size());
+    pool.count = count;
+    pool.values.reserve(input.size() * static_cast<std::size_t>(count));
+    for (std::int32_t k = 0; k < count; ++k) {
+        pool.values.insert(pool.values.end(), input.begin(), input.end());
+    }
+    return pool;
+}
+
+// The pool of the (shape, n) being run: a drawn shape's, shared by every algorithm; the
+// adversary's, the algorithm's own inputs, made by driving its template; or the file's.
+// Benchmarks are registered shape by shape, and the adversary's algorithm by algorithm, so
+// the pools of one shape (or of one algorithm's adversary), every size of it, serve all its
+// series and are built once.
+const InputPool& poolFor(const Algorithm& algorithm, std::string_view shape, std::int32_t n) {
+    static std::string cachedFor;
     static std::map<std::int32_t, InputPool> cached;
-    if (cachedShape != shape) {
+    const std::string poolsFor =
+        shape == ADVERSARY_SHAPE ? algorithm.name + "/" + std::string(shape) : std::string(shape);
+    if (cachedFor != poolsFor) {
         cached.clear();  // frees the previous shape's pools before the next are built
-        cachedShape = shape;
+        cachedFor = poolsFor;
     }
     auto found = cached.find(n);
     if (found == cached.end()) {
-        found = cached.emplace(n, makePool(shape, n, poolInputs(n))).first;
+        InputPool pool;
+        if (shape == ADVERSARY_SHAPE) {
+            pool = adversaryPool(algorithm, n, poolInputs(n));
+        } else if (shape == FILE_SHAPE) {
+            pool = copiesOf(fileInput, poolInputs(n));
+        } else {
+            pool = makePool(*shapeNamed(shape), n, poolInputs(n));
+        }
+        found = cached.emplace(n, std::move(pool)).first;
     }
     return found->second;
 }
 
 // Comparisons made by one sort of the pool's input k, counted once, untimed, by the
 // counting instantiation of the same sort.
-double comparisonsFor(const Algorithm& algorithm, Shape shape, const InputPool& pool,
+double comparisonsFor(const Algorithm& algorithm, std::string_view shape, const InputPool& pool,
                       std::int32_t k) {
-    static std::map<std::tuple<std::string, Shape, std::int32_t, std::int32_t>, double> counted;
-    const auto key = std::make_tuple(algorithm.name, shape, pool.n, k);
+    static std::map<std::tuple<std::string, std::string, std::int32_t, std::int32_t>, double>
+        counted;
+    const auto key = std::make_tuple(algorithm.name, std::string(shape), pool.n, k);
     if (const auto found = counted.find(key); found != counted.end()) {
         return found->second;
     }
@@ -135,10 +213,13 @@ double comparisonsFor(const Algorithm& algorithm, Shape shape, const InputPool& 
 
 bool countComparisons = true;
 
-void timeSorts(benchmark::State& state, const Algorithm& algorithm, Shape shape, std::int32_t n) {
+void timeSorts(benchmark::State& state, const Algorithm& algorithm, std::string_view shape,
+               const char* order, std::int32_t n) {
     // The series' textbook order of growth travels with each of its runs.
-    state.SetLabel(algorithm.series[shapeIndex(shape)].order);
-    const InputPool& pool = poolFor(shape, n);
+    if (order != nullptr) {
+        state.SetLabel(order);
+    }
+    const InputPool& pool = poolFor(algorithm, shape, n);
     const std::int32_t batch = batchInputs(n);
     const auto size = static_cast<std::size_t>(n);
     std::vector<std::int32_t> work(size * static_cast<std::size_t>(batch));
@@ -171,10 +252,11 @@ void timeSorts(benchmark::State& state, const Algorithm& algorithm, Shape shape,
     }
 }
 
-// The sizes of a shape's series, in increasing order.
-std::vector<std::int32_t> sizesFor(Shape shape) {
+// The sizes of a shape's series, in increasing order; the adversary's are a drawn shape's.
+std::vector<std::int32_t> sizesFor(std::optional<Shape> shape) {
     std::vector<std::int32_t> sizes;
-    for (std::int32_t n = SMALLEST_N; n <= std::min(LARGEST_N, shapeLargestN(shape)); n *= 2) {
+    const std::int32_t largest = shape ? std::min(LARGEST_N, shapeLargestN(*shape)) : LARGEST_N;
+    for (std::int32_t n = SMALLEST_N; n <= largest; n *= 2) {
         sizes.push_back(n);
     }
     if (shape == Shape::random15bit) {
@@ -270,6 +352,7 @@ int writeReport(int argc, char** argv) {
     scaling::ReportOptions options;
     bool report = false;
     const char* limit = nullptr;  // a flag of the report's own, given without --report
+    const char* input = nullptr;  // --input=FILE, which no report takes
     for (int k = 1; k < argc; ++k) {
         const std::string_view argument(argv[k]);
         const struct {
@@ -298,6 +381,9 @@ int writeReport(int argc, char** argv) {
         if (taken) {
             continue;
         }
+        if (argument.starts_with(INPUT_FLAG)) {
+            input = argv[k];
+        }
         if (argument.starts_with(REPORT_FLAG)) {
             options.outdir = std::string(argument.substr(REPORT_FLAG.size()));
             report = true;
@@ -308,6 +394,13 @@ int writeReport(int argc, char** argv) {
             continue;
         }
         options.flags.emplace_back(argument);
+    }
+    if (report && input != nullptr) {
+        std::fprintf(stderr,
+                     "sortbench-scaling: %s times one input, which makes no report: run it "
+                     "without --report\n",
+                     input);
+        return 1;
     }
     if (!report) {
         if (limit != nullptr) {
@@ -359,10 +452,11 @@ int scalingMain(int argc, char** argv) {
     if (const int status = writeReport(argc, argv); status >= 0) {
         return status;
     }
-    // The program's own flag comes out before Google Benchmark reads the rest.
+    // The program's own flags come out before Google Benchmark reads the rest.
     std::vector<char*> arguments;
     std::string timePerSize = DEFAULT_FLAGS.front().substr(MIN_TIME_FLAG.size());
     std::string_view sizeOrder = ASCENDING;
+    std::optional<std::string> inputFile;
     for (int k = 0; k < argc; ++k) {
         const std::string_view argument(argv[k]);
         if (k > 0 && argument == COMPARISONS_OFF) {
@@ -380,20 +474,67 @@ int scalingMain(int argc, char** argv) {
             }
             continue;
         }
+        if (k > 0 && argument.starts_with(INPUT_FLAG)) {
+            inputFile = std::string(argument.substr(INPUT_FLAG.size()));
+            continue;
+        }
         if (argument.starts_with(MIN_TIME_FLAG)) {
             timePerSize = argument.substr(MIN_TIME_FLAG.size());
         }
         arguments.push_back(argv[k]);
     }
+    if (inputFile) {
+        try {
+            fileInput = readInputFile(*inputFile);
+        } catch (const InputFileError& error) {
+            std::fprintf(stderr, "sortbench-scaling: %s\n", error.what());
+            return 1;
+        }
+        if (fileInput.empty()) {
+            std::fprintf(stderr, "sortbench-scaling: %s: the file holds no input\n",
+                         inputFile->c_str());
+            return 1;
+        }
+    }
 
     static const std::vector<Algorithm> ALL_ALGORITHMS = algorithms();
+    // Every shape of the study, by name, with its order of growth for each algorithm and its
+    // sizes: the drawn shapes, then the adversary's; or the file's input alone.
+    struct StudyShape {
+        std::string_view name;
+        std::function<const char*(const Algorithm&)> order;
+        std::function<std::int32_t(const Algorithm&)> largestN;
+        std::vector<std::int32_t> sizes;
+    };
+    std::vector<StudyShape> shapes;
+    if (inputFile) {
+        // One size, which has no order of growth to hold it to.
+        shapes.push_back({FILE_SHAPE,
+                          [](const Algorithm&) { return nullptr; },
+                          [](const Algorithm&) { return INT32_MAX; },
+                          {static_cast<std::int32_t>(fileInput.size())}});
+    } else {
+        for (const Shape shape : ALL_SHAPES) {
+            const std::size_t index = shapeIndex(shape);
+            shapes.push_back(
+                {shapeName(shape),
+                 [index](const Algorithm& algorithm) { return algorithm.series[index].order; },
+                 [index](const Algorithm& algorithm) { return algorithm.series[index].largestN; },
+                 sizesFor(shape)});
+        }
+        shapes.push_back(
+            {ADVERSARY_SHAPE,
+             [](const Algorithm& algorithm) { return algorithm.adversarySeries.order; },
+             [](const Algorithm& algorithm) { return algorithm.adversarySeries.largestN; },
+             sizesFor(std::nullopt)});
+    }
     std::vector<std::string> algorithmNames;
     for (const Algorithm& algorithm : ALL_ALGORITHMS) {
         algorithmNames.push_back(algorithm.name);
     }
     std::vector<std::string_view> shapeNames;
-    for (const Shape shape : ALL_SHAPES) {
-        shapeNames.push_back(shapeName(shape));
+    for (const StudyShape& shape : shapes) {
+        shapeNames.push_back(shape.name);
     }
     // The study's vocabulary, in its order, for the tools that read the results, and the
     // time each size was sorted for.
@@ -402,21 +543,28 @@ int scalingMain(int argc, char** argv) {
     benchmark::AddCustomContext("time_per_size", timePerSize);
     benchmark::AddCustomContext("size_order", std::string(sizeOrder));
     benchmark::AddCustomContext("bubble_kernel", bubbleKernel());
+    if (inputFile) {
+        benchmark::AddCustomContext("input_file", *inputFile);
+    } else {
+        // The report sets the comparisons of each sort's own adversary beside random input's.
+        benchmark::AddCustomContext("compared_shapes", std::string(ADVERSARY_SHAPE) + "," +
+                                                           std::string(shapeName(Shape::random)));
+    }
     prepareSorts();
     // Series after series, each one's sizes in the order asked for.
-    for (const Shape shape : ALL_SHAPES) {
-        std::vector<std::int32_t> sizes = sizesFor(shape);
+    for (StudyShape& shape : shapes) {
         if (sizeOrder == DESCENDING) {
-            std::reverse(sizes.begin(), sizes.end());
+            std::reverse(shape.sizes.begin(), shape.sizes.end());
         }
         for (const Algorithm& algorithm : ALL_ALGORITHMS) {
-            for (const std::int32_t n : sizes) {
-                if (n > algorithm.series[shapeIndex(shape)].largestN) {
+            for (const std::int32_t n : shape.sizes) {
+                if (n > shape.largestN(algorithm)) {
                     continue;
                 }
                 const std::string name =
-                    algorithm.name + "/" + std::string(shapeName(shape)) + "/" + std::to_string(n);
-                benchmark::RegisterBenchmark(name.c_str(), timeSorts, algorithm, shape, n)
+                    algorithm.name + "/" + std::string(shape.name) + "/" + std::to_string(n);
+                benchmark::RegisterBenchmark(name.c_str(), timeSorts, algorithm, shape.name,
+                                             shape.order(algorithm), n)
                     ->Unit(benchmark::kMicrosecond);
             }
         }

@@ -9,7 +9,8 @@
 #                   coloured by its exponent, with its interval, the cells off their order
 #                   marked
 #   exponents.md    the grid first, then each series' exponent with its interval and its
-#                   number of sweeps, next to its order, and links to the plots; its
+#                   number of sweeps, next to its order, each sort's comparisons on its
+#                   adversary's input beside random input's, and links to the plots; its
 #                   warnings go to standard error too
 #   <shape>.png     log-log plots of time per element against n, one per input shape,
 #                   each size at the median of its sweeps with its interval as whiskers

@@ -79,6 +79,11 @@ constexpr std::optional<Shape> shapeNamed(std::string_view name) {
     return std::nullopt;
 }
 
+// The scaling study's one shape that no generator draws: each sort's own input, which the
+// adversary makes of the sort's comparisons (instrumentation/adversary_key.h), so that it
+// differs from sort to sort. The study lists it after the drawn shapes.
+inline constexpr std::string_view ADVERSARY_SHAPE = "adversary";
+
 // The largest size at which a shape is what its name says. The program's own 15-bit
 // values repeat more and more past 2^15 (at 2^20 every value occurs about 32 times, and
 // equal keys cost these sorts fewer comparisons), so that shape stops there; the others

@@ -33,10 +33,12 @@
 #include "baseline/quick_sort.h"
 #include "baseline/select_sort.h"
 #include "baseline/shell_sort.h"
+#include "instrumentation/adversary_key.h"
 #include "instrumentation/counted_key.h"
 #include "sorts/shapes.h"
 
 using CountedSortEntry = void (*)(CountedKey* a, std::int32_t n);
+using AdversarySortEntry = void (*)(AdversaryKey* a, std::int32_t n);
 
 // Orders of growth, as the scaling report names them. The report fits an exponent to each
 // series and holds it against its order: scaling/fit.cpp knows every label here,
@@ -89,33 +91,54 @@ struct SortRow {
     // The tuned and the plain template over CountedKey.
     CountedSortEntry counted;
     CountedSortEntry countedPlain;
+    // The tuned template over the adversary's keys, which make the sort's own worst input
+    // (instrumentation/adversary_key.h).
+    AdversarySortEntry adversary;
     // The scaling study's series, one per shape, in ALL_SHAPES order: random,
     // random_15bit, ascending, descending, few_distinct, all_equal, pipe_organ,
     // push_front, push_middle, ascending_saw, descending_saw, random_tail, nearly_sorted,
     // random_full. random_15bit stops at 2^15 whatever its row says (shapeLargestN).
     std::array<ScalingSeries, SHAPE_COUNT> scaling;
+    // Its series on the input that the adversary makes of it (ADVERSARY_SHAPE), which no
+    // generator draws.
+    ScalingSeries adversarySeries;
 };
 
 inline constexpr auto SORT_TABLE = std::to_array<SortRow>({
     // n(n - 1)/2 comparisons on every input.
-    {"Bubble", bubbleSort, plain::bubbleSort, plain_release::bubbleSort,
-     generic::bubbleSort<CountedKey>, plain::generic::bubbleSort<CountedKey>,
-     QUADRATIC_ON_EVERY_SHAPE},
+    {"Bubble",
+     bubbleSort,
+     plain::bubbleSort,
+     plain_release::bubbleSort,
+     generic::bubbleSort<CountedKey>,
+     plain::generic::bubbleSort<CountedKey>,
+     generic::bubbleSort<AdversaryKey>,
+     QUADRATIC_ON_EVERY_SHAPE,
+     {N_2_15, ORDER_N_SQUARED}},
     // n(n - 1)/2 comparisons on every input. On descending input a new minimum turns up at
     // half the elements of a pass, and each costs a mispredicted branch: three times the
     // time of random input.
-    {"Select", selectSort, plain::selectSort, plain_release::selectSort,
-     generic::selectSort<CountedKey>, plain::generic::selectSort<CountedKey>,
-     QUADRATIC_ON_EVERY_SHAPE},
+    {"Select",
+     selectSort,
+     plain::selectSort,
+     plain_release::selectSort,
+     generic::selectSort<CountedKey>,
+     plain::generic::selectSort<CountedKey>,
+     generic::selectSort<AdversaryKey>,
+     QUADRATIC_ON_EVERY_SHAPE,
+     {N_2_15, ORDER_N_SQUARED}},
     // n - 1 comparisons plus one per inversion: linear where a bounded number of keys is
     // out of place (ascending, all-equal, push_front, push_middle), n^1.5 after sqrt(n)
-    // random exchanges (nearly_sorted), quadratic where a share of the keys is.
+    // random exchanges (nearly_sorted), quadratic where a share of the keys is. The
+    // adversary makes it n - 1 comparisons, its best case: its rule aims at a pivot, and
+    // the key that insertion sort compares first is fixed below the one it inserts.
     {"Insert",
      insertSort,
      plain::insertSort,
      plain_release::insertSort,
      generic::insertSort<CountedKey>,
      plain::generic::insertSort<CountedKey>,
+     generic::insertSort<AdversaryKey>,
      {{{N_2_15, ORDER_N_SQUARED},
        {N_2_15, ORDER_N_SQUARED},
        {N_2_20, ORDER_N},
@@ -129,17 +152,20 @@ inline constexpr auto SORT_TABLE = std::to_array<SortRow>({
        {N_2_15, ORDER_N_SQUARED},
        {N_2_15, ORDER_N_SQUARED},
        {N_2_18, ORDER_N_1_5},
-       {N_2_15, ORDER_N_SQUARED}}}},
+       {N_2_15, ORDER_N_SQUARED}}},
+     {N_2_20, ORDER_N}},
     // On ordered and all-equal input every chain pass costs about n comparisons and there
     // are about log3(n) gaps; on descending input, and with 16 distinct keys, the counted
     // comparisons per n log2(n) stay near 1 from 2^12 to 2^20. random_full is random input
-    // with wider keys; the other new shapes have no textbook order.
+    // with wider keys; the other new shapes have no textbook order, nor has the input the
+    // adversary makes.
     {"Shell",
      shellSort,
      plain::shellSort,
      plain_release::shellSort,
      generic::shellSort<CountedKey>,
      plain::generic::shellSort<CountedKey>,
+     generic::shellSort<AdversaryKey>,
      {{{N_2_20, ORDER_SHELL},
        {N_2_20, ORDER_SHELL},
        {N_2_20, ORDER_N_LOG_N},
@@ -153,16 +179,19 @@ inline constexpr auto SORT_TABLE = std::to_array<SortRow>({
        {N_2_20, ORDER_COUNTED},
        {N_2_20, ORDER_COUNTED},
        {N_2_20, ORDER_COUNTED},
-       {N_2_20, ORDER_SHELL}}}},
+       {N_2_20, ORDER_SHELL}}},
+     {N_2_20, ORDER_COUNTED}},
     // A first-element pivot splits ordered input one or two keys at a time, and so input
     // with one key pushed to the end; on the other patterns the keys that each partition
     // exchanges change the next pivots, and no textbook order is known (docs/scaling.md).
+    // The adversary fixes each first key as its range's least: ascending input, n².
     {"Quick",
      quickSort,
      plain::quickSort,
      plain_release::quickSort,
      generic::quickSort<CountedKey>,
      plain::generic::quickSort<CountedKey>,
+     generic::quickSort<AdversaryKey>,
      {{{N_2_20, ORDER_N_LOG_N},
        {N_2_20, ORDER_N_LOG_N},
        {N_2_15, ORDER_N_SQUARED},
@@ -176,7 +205,8 @@ inline constexpr auto SORT_TABLE = std::to_array<SortRow>({
        {N_2_20, ORDER_COUNTED},
        {N_2_20, ORDER_COUNTED},
        {N_2_15, ORDER_COUNTED},
-       {N_2_20, ORDER_N_LOG_N}}}},
+       {N_2_20, ORDER_N_LOG_N}}},
+     {N_2_15, ORDER_N_SQUARED}},
 });
 
 // The row's stem: its label in lower case ("bubble", ...), as the studies name the sort and

@@ -55,6 +55,16 @@ double localExponent(const std::vector<double>& sizes, double a, double b) {
     return slope(logs(sizes), ys);
 }
 
+Growth growthOf(const std::vector<double>& sizes, double exponent) {
+    if (exponent >= 2.0 - GROWTH_MARGIN) {
+        return Growth::quadratic;
+    }
+    if (exponent <= localExponent(sizes, 1.0, 1.0) + GROWTH_MARGIN) {
+        return Growth::withinNLogN;
+    }
+    return Growth::faster;
+}
+
 std::optional<std::size_t> crossoverPlace(const std::vector<std::optional<bool>>& faster) {
     const std::size_t k = faster.size();
     std::vector<std::size_t> known;

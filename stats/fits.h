@@ -26,6 +26,18 @@ double exponent(const std::vector<double>& sizes, const std::vector<double>& tim
 // order would give there. Requires sizes above 1.
 double localExponent(const std::vector<double>& sizes, double a, double b);
 
+// How a count that depends on n (comparisons, say) grows over the sizes, judged from its
+// exponent there, the slope of log(count) on log(n) (exponent): within n log n where it
+// lies no more than GROWTH_MARGIN above the local exponent of n log n over those sizes
+// (below it too: n itself, say); quadratic where it lies no more than GROWTH_MARGIN below
+// 2, or above 2; faster than n log n in between (n^1.5, n (log n)², ...). The margin is wide
+// against the lower terms of an exact count, which move its exponent over 2^8 to 2^14 by a
+// few hundredths (n² / 4 + n log2 n: 1.97), and narrow against the gap of 0.13 there between
+// n log n and n (log n)². Requires sizes above 1 and an exponent that is a number.
+inline constexpr double GROWTH_MARGIN = 0.1;
+enum class Growth { withinNLogN, faster, quadratic };
+Growth growthOf(const std::vector<double>& sizes, double exponent);
+
 // The crossover of a sort against a baseline over increasing sizes, in one sweep.
 // faster[i] says whether the sort was faster at the i-th size, or is empty where either
 // time did not run at the host's quiet speed. The place is the first known size from which

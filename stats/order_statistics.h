@@ -87,7 +87,7 @@ using Flags = std::vector<std::vector<bool>>;
 inline constexpr std::size_t MODE_ROUNDS = 3;
 inline constexpr double ROUND_BAND = 0.05;
 inline constexpr double SPREAD_BANDS = 4.0;
-inline constexpr double PERSISTENCE_Z = 4.0;
+inline constexpr double PERSISTENCE_Z = 3.5;
 
 // slow[r][f]: whether form f's time in round r lies above its band; the rounds come in the
 // order they ran, and process[r] names round r's process. Requires a round.

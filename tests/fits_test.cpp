@@ -34,6 +34,42 @@ TEST(Fits, GiveTheExponentOfAnExactOrder) {
     EXPECT_DOUBLE_EQ(stats::slope({1.0, 2.0, 3.0}, {2.0, 4.0, 6.0}), 2.0);
 }
 
+// Counts of known orders over the sizes that sortbench-own drives a sort at, each judged
+// from its exponent.
+TEST(Fits, JudgeHowACountGrows) {
+    std::vector<double> sizes;
+    for (double n = 256; n <= 16384; n *= 2) {
+        sizes.push_back(n);
+    }
+    struct Case {
+        const char* what;
+        double (*count)(double n);
+        stats::Growth expected;
+    };
+    const Case cases[] = {
+        {"n - 1", [](double n) { return n - 1; }, stats::Growth::withinNLogN},
+        {"n log2 n", [](double n) { return n * std::log2(n); }, stats::Growth::withinNLogN},
+        {"3 n log2 n - n", [](double n) { return 3 * n * std::log2(n) - n; },
+         stats::Growth::withinNLogN},
+        {"n (log2 n)²", [](double n) { return n * std::log2(n) * std::log2(n); },
+         stats::Growth::faster},
+        {"n^1.5", [](double n) { return std::pow(n, 1.5); }, stats::Growth::faster},
+        {"n^1.85", [](double n) { return std::pow(n, 1.85); }, stats::Growth::faster},
+        {"n² / 4 + n log2 n", [](double n) { return n * n / 4 + n * std::log2(n); },
+         stats::Growth::quadratic},
+        {"(n + 4)(n - 1) / 2", [](double n) { return (n + 4) * (n - 1) / 2; },
+         stats::Growth::quadratic},
+        {"n^2.5", [](double n) { return std::pow(n, 2.5); }, stats::Growth::quadratic},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> counts;
+        for (const double n : sizes) {
+            counts.push_back(c.count(n));
+        }
+        EXPECT_EQ(stats::growthOf(sizes, stats::exponent(sizes, counts)), c.expected) << c.what;
+    }
+}
+
 // The median of replicates of their own, and how far its interval reaches.
 TEST(Fits, TakeTheMedianOverSweeps) {
     const stats::Estimate nine = stats::medianEstimate({9, 1, 8, 2, 7, 3, 6, 4, 5});

@@ -6,7 +6,12 @@
 #              fault and the first input that shows it; the input is written to a file
 #              that reproduces the failure; an earlier report and other files are left as
 #              they were
-#   examples   the examples pass their check
+#   examples   the examples pass their check; the template's worst case under the adversary
+#              stays within n log n, and the sort over int32_t is told that the adversary
+#              needs --template
+#   adversary  a median-of-three quick sort passes its check and goes quadratic under the
+#              adversary, which names it and writes the input it found; that input,
+#              replayed, gives the same count
 #   aa         one source under two names, each in its own layouts: no difference called
 #   slower     a planted slowdown of about a tenth, against the example saved as a
 #              baseline: slower; a baseline from another CPU is refused
@@ -89,9 +94,32 @@ TABLE
     "$own" check "$src/examples/heap_sort.c" > out.txt 2>&1 ||
       fail "heap_sort fails: $(cat out.txt)"
     grep -q "^heap_sort passes its check: [0-9]* inputs" out.txt || fail "$(cat out.txt)"
+    grep -qx "heap_sort: the adversary needs --template: .*" out.txt || fail "$(cat out.txt)"
+    [ ! -e sortbench-own-failures ] || fail "a check that passed wrote $(ls sortbench-own-failures)"
     "$own" check "$src/examples/binary_insertion_sort.cpp" --template > out.txt 2>&1 ||
       fail "binary_insertion_sort fails: $(cat out.txt)"
     grep -q "and on the counting element" out.txt || fail "$(cat out.txt)"
+    grep -qE "^binary_insertion_sort under the adversary: it drives it to [0-9,]+ comparisons at n = [0-9]+ \([0-9,]+ on random input\), 0\.[0-9]+ × n log2 n: its comparisons grow as n\^1\.[0-9]+ under it, against n\^1\.[0-9]+ on random input: within n log n; the input is in sortbench-own-failures/binary_insertion_sort-adversary-[0-9]+\.txt$" out.txt ||
+      fail "no worst case within n log n: $(cat out.txt)"
+    ;;
+  adversary)
+    "$own" check "$fixtures/median_of_three.cpp" --template > out.txt 2> err.txt ||
+      fail "median_of_three is refused: $(cat err.txt)"
+    [ "$(wc -l < out.txt)" = 2 ] || fail "not two lines: $(cat out.txt)"
+    line=$(tail -n 1 out.txt)
+    # n² / 4 at n = 16384: 67,108,864 and a little more.
+    case "$line" in
+      "median_of_three under the adversary: it drives it to 67,1"??,???" comparisons at n = 16384 ("*" on random input), 293 × n log2 n: its comparisons grow as n^2.00 under it, against n^1.1"?" on random input: it goes quadratic, a slow sort and not a faulty one; the input is in sortbench-own-failures/median_of_three-adversary-16384.txt") ;;
+      *) fail "the line does not name the sort quadratic: $line" ;;
+    esac
+    written=${line##*the input is in }
+    count=${line#*drives it to }
+    count=${count%% comparisons*}
+    [ "$(grep -vc '^#' "$written")" = 16384 ] || fail "$written does not hold 16384 values"
+    "$own" check "$fixtures/median_of_three.cpp" --template --input="$written" > again.txt 2>&1 ||
+      fail "the input found does not pass: $(cat again.txt)"
+    grep -qxF "median_of_three makes $count comparisons on the input of $written, counted by the counting element" again.txt ||
+      fail "the replay does not give $count comparisons: $(cat again.txt)"
     ;;
   aa)
     # A slow phase of the host can set aside so many rounds that no interval is sure, which
@@ -157,6 +185,7 @@ TABLE
     # than guess.
     check "$json" '.bench.figures[1:] | all(.yours_over_it | has("value") and has("interval") and (.sure | type) == "boolean")'
     check "$json" '.bench.figures | all(.time_ms | has("value") and has("interval"))'
+    check "$json" '.adversary.worst.n >= 256 and .adversary.growth == "within n log n" and .adversary.replays'
     check "$json" '.scaling.shapes | length == 14'
     check "$json" '.scaling.shapes | all(.exponent.value > 0.8 and .exponent.value < 2.1)'
     check "$json" '.types.types | map(.type) == ["int32", "int64", "double", "string", "record64", "record256"]'
@@ -170,6 +199,8 @@ TABLE
       [ -s placed/scaling.png ] || fail "no scaling.png"
     fi
     grep -q '^| binary_insertion_sort |' placed/own.md || fail "no row for the sort in own.md"
+    grep -q '^binary_insertion_sort under the adversary: it drives it to ' placed/own.md ||
+      fail "own.md does not say what the adversary found"
     ;;
   *)
     echo "unknown case $case_name" >&2

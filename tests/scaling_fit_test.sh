@@ -84,6 +84,9 @@ check "$(fit insert nearly_sorted) | .expected == [1.5, 1.5] and $(near .exponen
 # a time that grows as the counts do passes, one that grows as n^1.3 while the counts grow
 # as n ln n lies above them by more than the margin.
 check "$(fit quick pipe_organ) | $(near .expected[0] .comparisons_exponent) and $(near .exponent .expected[0]) and .expected[0] > 1.15 and .flags.off_order == null"
+# Each size carries its first count, and none where none was counted.
+check "$(fit quick pipe_organ) | .series[0] | .n == 256 and $(near .comparisons '0.3 * 256 * (256 | log) * (256 | log)')"
+check "$(fit bubble random) | [.series[].comparisons] | all(. == null)"
 check "$(fit shell pipe_organ) | .expected[0] > 1.09 and .expected[0] < 1.11 and $(near .flags.off_order.by '1.3 - .expected[0]')"
 # The sizes' times: the median over sweeps, with its interval.
 check "$(fit bubble random) | .series[0] | .n == 256 and .ns == 65536 and .lo == 65536 and .hi == 65536 and .sweeps == 9"

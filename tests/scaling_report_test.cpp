@@ -130,6 +130,36 @@ TEST(ScalingReport, OneSweepEveryTargetReachedAndTheLinksToThePictures) {
     EXPECT_EQ(bare.pictures.size(), drawn.pictures.size()) << "the scripts are written alike";
 }
 
+TEST(ScalingReport, SetsTheComparedShapesCountsSideBySide) {
+    // The first sweep counts n² / 2 comparisons under the adversary and n log2 n on random
+    // input; insertion sort has no random series, and no row.
+    Json sweeps = result({{"quick/random", "n log n", 3, nine(1), 1},
+                          {"quick/adversary", "n²", 1, nine(2)},
+                          {"insert/adversary", "n", 1, nine(1)}});
+    for (Json& run : sweeps["benchmarks"]) {
+        const std::string name = run["name"].get<std::string>();
+        const double n = std::stod(name.substr(name.rfind('/') + 1));
+        if (run["sweep"] == 1) {
+            run["comparisons"] =
+                name.find("/random/") != std::string::npos ? n * std::log2(n) : n * n / 2;
+        }
+    }
+    const std::string table =
+        "\nComparisons on adversary input beside random input, as the first sweep counted "
+        "them, at the first size fitted and the largest that both were counted at:\n\n"
+        "| algorithm | n | adversary | random | adversary ÷ random | adversary ÷ n log2 n |\n"
+        "|---|---:|---:|---:|---:|---:|\n"
+        "| quick | 4,096 | 8,388,608 | 49,152 | 170.67 | 170.67 |\n"
+        "| quick | 65,536 | 2,147,483,648 | 1,048,576 | 2048.00 | 2048.00 |\n";
+    sweeps["context"]["compared_shapes"] = "adversary,random";
+    const std::string markdown = scaling::makeTail(sweeps, scaling::fit(sweeps), false).markdown;
+    EXPECT_NE(markdown.find(table), std::string::npos) << markdown;
+    // Without the pair in the context, no table.
+    sweeps["context"].erase("compared_shapes");
+    EXPECT_EQ(scaling::makeTail(sweeps, scaling::fit(sweeps), false).markdown.find("Comparisons"),
+              std::string::npos);
+}
+
 TEST(ScalingReport, PicturesNameOnlyTheirOwnFiles) {
     const Json sweeps = result(STUDY);
     const std::vector<scaling::Picture> pictures = scaling::pictures(scaling::fit(sweeps));

@@ -227,6 +227,37 @@ else
   echo "note: gnuplot does not run here: the check that the scripts draw again is left out"
 fi
 
+# Each sort's adversary is a shape of the study: its comparisons stand beside random
+# input's in the table, and quick sort's are its closed form on the ascending input that the
+# adversary finds, (n + 4)(n - 1) / 2.
+expect 0 '' env MAX_SWEEPS=1 "$report" "$tmp/adversary" \
+  --benchmark_filter='^quick/(random|adversary)/(1024|2048|4096)$' --benchmark_min_time=0.001
+if ! grep -qF '| quick | 4,096 | 8,394,750 |' "$tmp/adversary/exponents.md" ||
+  ! grep -q '^| quick | adversary | .* | n² (2.00) |' "$tmp/adversary/exponents.md"; then
+  echo "FAILED: the adversary's series or its comparisons are not in the table:" >&2
+  cat "$tmp/adversary/exponents.md" >&2
+  failed=1
+fi
+
+# A file's input is timed alone, on every sort, one size each, with its comparisons: quick
+# sort replays on ascending keys the count that the adversary drove it to. A report of it is
+# refused, and so is a file that holds no input.
+seq 0 1023 > "$tmp/ascending.txt"
+expect 0 '' "$scaling" --input="$tmp/ascending.txt" --benchmark_min_time=0.001 \
+  --benchmark_out="$tmp/replay.json" --benchmark_out_format=json
+if ! jq -e '[.benchmarks[].run_name] == ["bubble/file/1024", "select/file/1024", "insert/file/1024",
+              "shell/file/1024", "quick/file/1024", "std_sort/file/1024"]
+            and (.benchmarks[] | select(.run_name == "quick/file/1024") | .comparisons == 525822)
+            and .context.shapes == "file"' "$tmp/replay.json" > /dev/null; then
+  echo "FAILED: the file's input was not timed on every sort with its comparisons: $(jq -c '[.benchmarks[] | {run_name, comparisons}]' "$tmp/replay.json")" >&2
+  failed=1
+fi
+expect 1 "^sortbench-scaling: --input=$tmp/ascending.txt times one input, which makes no report" \
+  "$scaling" --report="$tmp/report" --input="$tmp/ascending.txt"
+echo '# nothing' > "$tmp/nothing.txt"
+expect 1 '^sortbench-scaling: .*nothing\.txt: the file holds no input$' "$scaling" --input="$tmp/nothing.txt"
+expect 1 "^sortbench-scaling: .*missing\.txt: no such file, or not readable$" "$scaling" --input="$tmp/missing.txt"
+
 # The command that a report records is one line that a shell reads back word for word.
 words=(ROUNDS=3 scripts/compiler-matrix.sh "out dir" '--benchmark_filter=^(Bubble|Quick)$' "it's")
 line=$(bash -c '. "$0"; command_line "$@"' "$scripts/lib/outdir.sh" "${words[@]}")
