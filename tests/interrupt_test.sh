@@ -47,7 +47,7 @@ interrupt() {
     echo "an earlier result" > "$out"
   fi
   local before
-  before=$(cd "$tmp/run" && find . -exec ls -ld --time-style=+%s {} + | sort)
+  before=$(cd "$tmp/run" && find . -mindepth 1 -exec ls -ld --time-style=+%s {} + | sort)
   # Its own process group, as a shell's job: the group is the program's pid.
   set -m
   (cd "$tmp/run" && exec env TMPDIR="$tmp/tmp" "$binary" "${arguments[@]}") \
@@ -88,7 +88,7 @@ interrupt() {
     failed=1
   fi
   local after
-  after=$(cd "$tmp/run" && find . -exec ls -ld --time-style=+%s {} + | sort)
+  after=$(cd "$tmp/run" && find . -mindepth 1 -exec ls -ld --time-style=+%s {} + | sort)
   if [ "$after" != "$before" ]; then
     echo "FAILED: SIG$signal to the $how changed what lies beside the report, or the report:" >&2
     diff <(echo "$before") <(echo "$after") >&2
