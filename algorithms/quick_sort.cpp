@@ -3,10 +3,10 @@
 #include "algorithms/sorts.h"
 #include "platform/compiler.h"
 
-#if SORTBENCH_X86_64_ASM
+#if SORTBENCH_X86_ASM
 
 void quickSortRange(std::int32_t* a, std::int32_t first, std::int32_t last) {
-    generic::quickSortRangeWith(a, first, last, Kernel<x64::partition>{});
+    generic::quickSortRangeWith(a, first, last, Kernel<x86::partition>{});
 }
 
 #else

@@ -172,4 +172,94 @@ inline std::int32_t partition(std::int32_t* a, std::int32_t first, std::int32_t 
 
 }  // namespace x64
 
+namespace x86 {
+using x64::partition;
+}  // namespace x86
+
+#elif SORTBENCH_X86_32_ASM
+
+namespace x86 {
+
+// generic::partition for int32_t in 32-bit code, in assembly for the reason the x86-64
+// kernel gives, and for one more: C++ leaves the compilers a register short there. g++ 12
+// kept an index beside a pointer in the downward scan, six instructions a step with a
+// copy of each, and spilled both scans' state to the stack between them; its quick sort
+// took 1.10 times as long as the best plain build's in a 32-bit link on AMD Zen 5. Here
+// each scan step is a pointer's step and one compare with a memory operand, fused with its
+// branch, three instructions; the comparisons are those of the generic scans, in the same
+// order, with the same results, and so are the exchanges. Reads and writes a[first..last]
+// only. Every branch is recorded, and the layout below keeps them clear of the 32-byte
+// boundaries (platform/hot_branches.h): from the loop's start on a fetch line the first
+// block holds the bounded scan, the first downward scan and the first exchange, and the
+// second the scans after an exchange, no compare fused with its jump across the boundary
+// at byte 32.
+//
+// Registers, five, so that neither ebx (a position-independent build's global offset
+// table) nor ebp (a frame pointer) is taken: p (eax) points at a[i] and q (edx) at a[j],
+// from a + first and a + last + 1 on entry; on exit q points at the meeting point. bound
+// (ecx) holds a + last for the bounded scan and, once that is done, one key of an exchange;
+// left (edi) the other; pivot (esi) is only read. p, q and bound are early-clobber: all move
+// while pivot is still to be read, and p and bound are compared while both live. The way
+// into the aligned loop is SORTBENCH_ASM_ENTER.
+inline std::int32_t partition(std::int32_t* a, std::int32_t first, std::int32_t last,
+                              const std::int32_t pivot) {
+    register std::int32_t* p asm("eax") = a + first;
+    register std::int32_t* q asm("edx") = a + last + 1;
+    register std::int32_t* bound asm("ecx") = a + last;
+    register std::int32_t key asm("esi") = pivot;
+    register std::int32_t left asm("edi") = 0;
+    asm volatile(
+        SORTBENCH_ASM_ENTER
+        ".p2align %c[align]\n"
+        "1:\n\t"  // the first upward scan, bounded by last
+        "add %[elementBytes], %[p]\n"
+        "100: cmp %[bound], %[p]\n\t"
+        "ja 2f\n"
+        "110:\n\t"
+        SORTBENCH_HOT_BRANCH("100", "110")
+        "101: cmp %[pivot], (%[p])\n\t"
+        "jl 1b\n"
+        "111:\n\t"
+        SORTBENCH_HOT_BRANCH("101", "111")
+        "2:\n\t"  // the downward scan: a[first] == pivot stops it
+        "sub %[elementBytes], %[q]\n"
+        "102: cmp %[pivot], (%[q])\n\t"
+        "jg 2b\n"
+        "112:\n\t"
+        SORTBENCH_HOT_BRANCH("102", "112")
+        "103: cmp %[q], %[p]\n\t"
+        "jae 9f\n"
+        "113:\n\t"
+        SORTBENCH_HOT_BRANCH("103", "113")
+        "3:\n\t"  // p < q: exchange a[i] and a[j]; bound is done with, and holds a key
+        "mov (%[p]), %[left]\n\t"
+        "mov (%[q]), %[bound]\n\t"
+        "mov %[bound], (%[p])\n\t"
+        "mov %[left], (%[q])\n"
+        "4:\n\t"  // the upward scan, stopped by a[j] at the latest
+        "add %[elementBytes], %[p]\n"
+        "104: cmp %[pivot], (%[p])\n\t"
+        "jl 4b\n"
+        "114:\n\t"
+        SORTBENCH_HOT_BRANCH("104", "114")
+        "5:\n\t"  // the downward scan
+        "sub %[elementBytes], %[q]\n"
+        "105: cmp %[pivot], (%[q])\n\t"
+        "jg 5b\n"
+        "115:\n\t"
+        SORTBENCH_HOT_BRANCH("105", "115")
+        "106: cmp %[q], %[p]\n\t"
+        "jb 3b\n"
+        "116:\n\t"
+        SORTBENCH_HOT_BRANCH("106", "116")
+        "9:\n"
+        : [p] "+&r"(p), [q] "+&r"(q), [bound] "+&r"(bound), [left] "=&r"(left)
+        : [pivot] "r"(key), [elementBytes] "i"(sizeof(std::int32_t)),
+          [align] "i"(platform::ASM_LOOP_ALIGN_LOG2)
+        : "cc", "memory");
+    return static_cast<std::int32_t>(q - a);
+}
+
+}  // namespace x86
+
 #endif

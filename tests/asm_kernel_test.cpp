@@ -3,7 +3,8 @@
 // knows which operands hold equal values and is free to give them one register: an
 // operand contract that allows that shows here under any optimiser, with or without
 // link-time optimisation. Each kernel is compared with the generic template it replaces:
-// on x86-64 every sort's, and on 32-bit x86 the selection scan, the one kernel there.
+// on x86-64 every sort's, and on 32-bit x86 the selection scan, the insertion shift and
+// quick sort's partition, its three kernels there.
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,7 @@ TEST(AsmKernels, ChainPassAtItsEdges) {
     expectChainPass<0, 4, 10>();
     expectChainPass<3, 4, 10>();
 }
+#endif
 
 template <std::int32_t First, std::int32_t Last, std::int32_t N, std::int32_t Start,
           std::int32_t Step>
@@ -144,7 +146,7 @@ void expectPartition() {
     auto expected = actual;
     const std::int32_t pivot = expected[First];
     const std::int32_t meet = generic::partition(expected.data(), First, Last, pivot);
-    EXPECT_EQ(x64::partition(actual.data(), First, Last, pivot), meet)
+    EXPECT_EQ(x86::partition(actual.data(), First, Last, pivot), meet)
         << "range " << First << ".." << Last;
     EXPECT_EQ(actual, expected) << "range " << First << ".." << Last;
 }
@@ -169,7 +171,7 @@ void expectRangeLeftAlone() {
     auto actual = values<3, 3, -1>();
     auto entry = actual;
     const auto expected = actual;
-    generic::quickSortRangeWith(actual.data(), First, Last, Kernel<x64::partition>{});
+    generic::quickSortRangeWith(actual.data(), First, Last, Kernel<x86::partition>{});
     EXPECT_EQ(actual, expected) << "range " << First << ".." << Last;
     quickSortRange(entry.data(), First, Last);
     EXPECT_EQ(entry, expected) << "range " << First << ".." << Last;
@@ -182,8 +184,6 @@ TEST(AsmKernels, QuickSortLeavesEmptyAndOneElementRangesAlone) {
     expectRangeLeftAlone<0, 0>();
     expectRangeLeftAlone<2, 2>();
 }
-
-#endif
 
 // A whole sort run by its generic worker, with every call of its kernel checked against
 // the template that the kernel replaces: before each call the array is copied, the
@@ -306,6 +306,7 @@ TEST(AsmKernels, DecideAsTheTemplatesAtEveryCallOfAWholeSort) {
                         p);
                 });
         });
+#endif
         run("quick", [&](std::int32_t* a, Lockstep& lockstep) {
             generic::quickSortRangeWith(
                 a, 0, n - 1,
@@ -313,7 +314,7 @@ TEST(AsmKernels, DecideAsTheTemplatesAtEveryCallOfAWholeSort) {
                     const std::int32_t& pivot) {
                     return lockstep.check(
                         [](std::int32_t* q, std::int32_t f, std::int32_t l, std::int32_t key) {
-                            return x64::partition(q, f, l, key);
+                            return x86::partition(q, f, l, key);
                         },
                         [](std::int32_t* q, std::int32_t f, std::int32_t l, std::int32_t key) {
                             return generic::partition(q, f, l, key);
@@ -321,7 +322,6 @@ TEST(AsmKernels, DecideAsTheTemplatesAtEveryCallOfAWholeSort) {
                         p, first, last, pivot);
                 });
         });
-#endif
     }
 }
 
