@@ -30,7 +30,7 @@ struct SortbenchModule {
     std::uint32_t version;  // SORTBENCH_MODULE_VERSION
     const char* compiler;   // the compiler and its version, as SORTBENCH_COMPILER gives it
     const char* variant;    // what the tuned form runs: "tuned", or "portable" (the C++ forms,
-                            // with 32-bit x86's two assembly kernels)
+                            // with 32-bit x86's three assembly kernels)
     void (*prepareSorts)();
     const char* (*bubbleKernel)();
     // How many branches the module's assembly kernels record, and how many of them lie clear

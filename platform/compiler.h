@@ -16,8 +16,9 @@
 
 #if !defined(SORTBENCH_PORTABLE) && defined(__GNUC__) && defined(__i386__)
 // GNU inline assembly for 32-bit x86, for the kernels whose speed in C++ depends on where
-// the compiler places their loop (the selection scan and the insertion shift); the other
-// sorts run their portable C++ forms there.
+// the compiler places their loop (the selection scan and the insertion shift) or on how it
+// spends its few registers (quick sort's partition); the other sorts run their portable
+// C++ forms there.
 #define SORTBENCH_X86_32_ASM 1
 #else
 #define SORTBENCH_X86_32_ASM 0
