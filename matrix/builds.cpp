@@ -25,6 +25,7 @@ std::unique_ptr<Build> loadBuild(const std::string& name, const std::string& pat
                                  std::string& error) {
     std::unique_ptr<platform::Module> module = platform::Module::open(path, error);
     if (!module) {
+        error = "cannot load the build " + name + ": " + error;
         return nullptr;
     }
     void* entry = module->symbol(SORTBENCH_MODULE_ENTRY);

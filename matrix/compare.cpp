@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -12,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "reporting/estimate.h"
 #include "reporting/text.h"
 #include "stats/claims.h"
 #include "stats/order_statistics.h"
@@ -71,48 +71,26 @@ std::optional<Json> memberOver(const Json& figure, const std::pair<std::string, 
     return std::nullopt;
 }
 
+// A member's ratio, as its figures.
+stats::Estimate estimateOf(const Json& member) {
+    return report::estimateOf(report::Json(member.at("ratio")));
+}
+
 // A spread's member turned, where needed, to read as like's: its slower over its faster.
 Json asIn(Json member, const Json& like) {
-    if (has(member, "slower") && text(member, "slower") != text(like, "slower") &&
-        has(member, "median")) {
-        member["median"] = 1.0 / member["median"].get<double>();
-        if (has(member, "interval")) {
-            const double lo = member["interval"][0].get<double>();
-            const double hi = member["interval"][1].get<double>();
-            member["interval"] = Json::array({1.0 / hi, 1.0 / lo});
+    if (has(member, "slower") && text(member, "slower") != text(like, "slower")) {
+        Json& ratio = member.at("ratio");
+        const stats::Estimate e = estimateOf(member);
+        ratio["value"] = report::number(1.0 / e.value);
+        if (e.sure) {
+            ratio["interval"] = Json::array({1.0 / e.hi, 1.0 / e.lo});
         }
     }
     return member;
 }
 
-// A member as an estimate, for stats::apart.
-stats::Estimate estimateOf(const Json& member) {
-    const double none = std::numeric_limits<double>::quiet_NaN();
-    const bool sure = member.value("sure", false) && has(member, "interval");
-    return {has(member, "median") ? member["median"].get<double>() : none,
-            sure ? member["interval"][0].get<double>() : none,
-            sure ? member["interval"][1].get<double>() : none,
-            0.0,
-            member.value("rounds", std::size_t{0}),
-            0,
-            sure};
-}
-
 std::string shown(const std::optional<Json>& member) {
-    if (!member || !has(*member, "median")) {
-        return "–";
-    }
-    const Json& m = *member;
-    if (m.value("sure", false)) {
-        if (!has(m, "interval")) {
-            return fixed(m["median"], 2) + " (no interval)";
-        }
-        return fixed(m["median"], 2) + " [" + fixed(m["interval"][0], 2) + ", " +
-               fixed(m["interval"][1], 2) + "]";
-    }
-    const std::size_t rounds = m.value("rounds", std::size_t{0});
-    return fixed(m["median"], 2) + " (" + std::to_string(rounds) + " quiet round" +
-           (rounds == 1 ? "" : "s") + ": too few for an interval)";
+    return member ? report::estimateText(report::Json(member->at("ratio"))) : "–";
 }
 
 struct Row {
@@ -140,10 +118,7 @@ const Json& figuresOf(const Json& matrix, const std::string& name) {
 // "CPU, variant forms, rounds, date" of a matrix.
 std::string describe(const Json& m) {
     const std::string cpu = has(m, "cpu_model") ? text(m, "cpu_model") : "unknown processor";
-    std::string variant = has(m, "variant") ? text(m, "variant") : text(m, "forms");
-    if (variant.empty()) {
-        variant = "tuned";
-    }
+    const std::string variant = has(m, "variant") ? text(m, "variant") : "unknown";
     const std::size_t rounds =
         m.contains("rounds") && m["rounds"].is_array() ? m["rounds"].size() : 0;
     const std::string date = has(m, "date") ? text(m, "date") : "no date";
@@ -196,12 +171,13 @@ void compareMatrices(const Json& a, const std::string& aName, const Json& b,
             }
         }
         row.moved = row.a && row.b && pairKey(*row.b) != pairKey(*row.a);
-        const bool comparable = row.aSame && row.bSame;
-        row.sure = comparable && row.aSame->value("sure", false) && row.bSame->value("sure", false);
-        if (comparable && has(*row.aSame, "median") && has(*row.bSame, "median")) {
-            row.ratio = (*row.bSame)["median"].get<double>() / (*row.aSame)["median"].get<double>();
+        if (row.aSame && row.bSame) {
+            const stats::Estimate inA = estimateOf(*row.aSame);
+            const stats::Estimate inB = estimateOf(*row.bSame);
+            row.sure = inA.sure && inB.sure;
+            row.ratio = report::number(inB.value / inA.value);
+            row.apart = stats::apart(inA, inB);
         }
-        row.apart = row.sure && stats::apart(estimateOf(*row.aSame), estimateOf(*row.bSame));
         if (!row.a || !row.b) {
             row.words = "in one matrix only";
         } else if (!row.bSame) {

@@ -3,20 +3,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/host_load.h"
+#include "reporting/estimate.h"
 #include "stats/claims.h"
 #include "stats/order_statistics.h"
 
 namespace matrix {
 
 namespace {
+
+constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
 
 // A build's form: one column of a sort's rounds.
 struct Key {
@@ -37,16 +42,11 @@ struct SortRounds {
     stats::Flags slow;
 };
 
-Json number(double value) { return std::isnan(value) ? Json(nullptr) : Json(value); }
+// The replicate of every figure but the A/A run's pairs.
+constexpr const char* SLICE = "slice";
 
-Json interval(const stats::Estimate& estimate) {
-    return estimate.sure ? Json::array({estimate.lo, estimate.hi}) : Json(nullptr);
-}
-
-Json estimateJson(const stats::Estimate& estimate) {
-    return {{"value", number(estimate.value)},   {"interval", interval(estimate)},
-            {"coverage", estimate.coverage},     {"rounds", estimate.rounds},
-            {"replicates", estimate.replicates}, {"sure", estimate.sure}};
+Json estimateJson(const stats::Estimate& estimate, const char* replicate = SLICE) {
+    return Json(report::estimateJson(estimate, replicate));
 }
 
 // A ratio of a family of m: at CONFIDENCE, and at the family's confidence.
@@ -73,69 +73,48 @@ Ratio turned(Ratio r) {
     return r;
 }
 
-Json correctedJson(const Ratio& r) {
-    const stats::Estimate& c = r.estimates.corrected;
-    return {{"interval", interval(c)},
-            {"coverage", c.coverage},
-            {"confidence", r.confidence},
-            {"sure", c.sure}};
-}
-
-// The ratio whole: its value, its own interval, and the corrected one.
-Json ratioJson(const Ratio& r) {
-    Json json = estimateJson(r.estimates.own);
-    json["corrected"] = correctedJson(r);
-    if (!r.slower.empty()) {
-        json["slower"] = r.slower;
-    }
-    json["against"] = r.against;
-    return json;
-}
-
-// A member of a family as a figure lists it, without the fields that have no value.
+// A member of a family: what it divides by, its ratio at CONFIDENCE, and the same with its
+// interval taken at the family's confidence, which says so where it falls short of it.
 Json memberJson(const Ratio& r) {
-    const stats::Estimate& own = r.estimates.own;
     Json json = {{"against", r.against}};
     if (!r.slower.empty()) {
         json["slower"] = r.slower;
     }
-    if (!std::isnan(own.value)) {
-        json["median"] = own.value;
-    }
-    if (own.sure) {
-        json["interval"] = interval(own);
-    }
-    json["sure"] = own.sure;
-    json["rounds"] = own.rounds;
-    json["corrected"] = correctedJson(r);
+    json["ratio"] = estimateJson(r.estimates.own);
+    const stats::Estimate& c = r.estimates.corrected;
+    Json corrected(report::valueJson(
+        c.value, c.sure ? c.lo : NONE, c.sure ? c.hi : NONE, c.coverage, c.replicates, SLICE,
+        std::isnan(c.value)
+            ? std::string("no round counted")
+            : std::to_string(c.replicates) + " slice" + (c.replicates == 1 ? "" : "s") +
+                  ", too few for " + report::coverageText(r.confidence)));
+    corrected["rounds"] = c.rounds;
+    json["corrected"] = std::move(corrected);
     return json;
 }
 
-// The largest of a family, as its figure: extra names it (sort, figure, compiler, limit).
-Json largest(const std::vector<Ratio>& members, const Json& extra) {
+// The largest of a family, as its figure: figure names it (sort, figure, compiler, limit),
+// and gains the largest ratio, what that divides by, and every member.
+Json largest(const std::vector<Ratio>& members, Json figure) {
     std::vector<stats::Estimate> corrected;
-    std::size_t fewest = members.front().estimates.own.rounds;
+    std::size_t fewest = members.front().estimates.corrected.replicates;
     Json family = Json::array();
     for (const Ratio& member : members) {
         corrected.push_back(member.estimates.corrected);
-        fewest = std::min(fewest, member.estimates.own.rounds);
+        fewest = std::min(fewest, member.estimates.corrected.replicates);
         family.push_back(memberJson(member));
     }
     const stats::Largest l = stats::largestOf(corrected);
-    Json json = ratioJson(members[l.member]);
-    for (const auto& [key, value] : extra.items()) {
-        json[key] = value;
+    const Ratio& at = members[l.member];
+    figure["largest"] = Json(report::largestJson(l, stats::CONFIDENCE, fewest, SLICE));
+    figure["against"] = at.against;
+    if (!at.slower.empty()) {
+        figure["slower"] = at.slower;
     }
-    json["median"] = number(l.value);
-    json["interval"] = l.sure ? Json::array({l.lo, l.hi}) : Json(nullptr);
-    json["sure"] = l.sure;
-    json["of"] = members.size();
-    json["rounds"] = fewest;
-    json["family"] = family;
-    json.erase("value");
-    json.erase("corrected");
-    json.erase("coverage");
-    return json;
+    figure["of"] = members.size();
+    figure["family_confidence"] = at.confidence;
+    figure["family"] = family;
+    return figure;
 }
 
 std::string verdict(const std::vector<Ratio>& members, double limit) {
@@ -156,6 +135,9 @@ const Json& field(const Json& json, const char* name, const char* what) {
 }
 
 Json withFigures(Json m) {
+    if (!m.is_object()) {
+        throw std::runtime_error("not a matrix's rounds: it is no JSON object");
+    }
     for (const char* name : {"rules", "host", "load", "times", "figures", "claims", "aa"}) {
         m.erase(name);
     }
@@ -252,16 +234,17 @@ Json withFigures(Json m) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
             Json entry = {{"compiler", keys[i].compiler}, {"form", keys[i].form}, {"sort", sort}};
             std::vector<stats::Estimate> estimates;
-            for (const auto& [name, flags] : {std::pair{"quiet", &d.quiet}, {"slow", &d.slow}}) {
+            for (const auto& [name, flags, none] :
+                 {std::tuple{"quiet", &d.quiet, "no round counted"},
+                  std::tuple{"slow", &d.slow, "no round ran slow"}}) {
                 std::vector<double> values;
                 std::vector<bool> keep;
                 for (std::size_t r = 0; r < d.rounds.size(); ++r) {
                     values.push_back(d.rounds[r][i]);
                     keep.push_back((*flags)[r][i]);
                 }
-                const bool any = std::find(keep.begin(), keep.end(), true) != keep.end();
                 estimates.push_back(stats::replicateMedian(values, keep, d.slice));
-                entry[name] = any ? estimateJson(estimates.back()) : Json(nullptr);
+                entry[name] = Json(report::estimateJson(estimates.back(), SLICE, none));
             }
             entry["slow_apart"] = stats::apart(estimates[0], estimates[1]);
             times.push_back(entry);
@@ -342,7 +325,7 @@ Json withFigures(Json m) {
 
     if (m.value("identical", false)) {
         Json pairs = Json::array();
-        std::size_t sure = 0;
+        std::size_t withInterval = 0;
         std::size_t excludeOne = 0;
         for (const std::string& sort : ran) {
             const SortRounds& d = by.at(sort);
@@ -352,20 +335,20 @@ Json withFigures(Json m) {
                         const stats::Estimate e = stats::pairedRatio(
                             d.rounds, d.quiet, d.process, keyIndex(compilers[j], form),
                             keyIndex(compilers[i], form), stats::CONFIDENCE);
-                        sure += e.sure;
+                        withInterval += e.sure;
                         excludeOne += stats::excludes(e, 1.0);
                         pairs.push_back({{"sort", sort},
                                          {"form", form},
                                          {"pair", Json::array({compilers[i], compilers[j]})},
-                                         {"median", number(e.value)},
-                                         {"interval", interval(e)},
-                                         {"sure", e.sure}});
+                                         {"ratio", estimateJson(e, "process")}});
                     }
                 }
             }
         }
-        m["aa"] = {
-            {"pairs", pairs}, {"count", pairs.size()}, {"sure", sure}, {"exclude_one", excludeOne}};
+        m["aa"] = {{"pairs", pairs},
+                   {"count", pairs.size()},
+                   {"with_interval", withInterval},
+                   {"exclude_one", excludeOne}};
     }
     return m;
 }

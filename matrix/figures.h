@@ -26,19 +26,20 @@
 //            work took while the harness's processes ran (null where no process could
 //            tell), and whether that reaches platform::BUSY_SHARE;
 //   times    per sort, compiler and form: {compiler, form, sort, quiet, slow, slow_apart},
-//            quiet and slow the estimates of the rounds where the time counted, or where it
-//            lay above the form's band, or null where there were none, and slow_apart
-//            whether their intervals are apart (stats::apart);
-//   figures  {interval, rounds, replicates, sure, [slower], against: {compiler, form}, sort,
-//            figure, compiler, [limit], median, of, family, [verdict]}: the largest, its
-//            interval, the fewest rounds of any member, and every member as {against,
-//            [slower], median, [interval], sure, rounds, corrected: {interval, coverage,
-//            confidence, sure}}, interval at CONFIDENCE and corrected at the family's;
+//            quiet and slow the estimates of the form's time (ms) over the rounds where it
+//            counted, or where it lay above the form's band, and slow_apart whether their
+//            intervals are apart (stats::apart);
+//   figures  {sort, figure, compiler, [limit], largest, against: {compiler, form}, [slower],
+//            of, family_confidence, family, [verdict]}: largest the estimate of the largest
+//            ratio of the family of m (`of`), whose interval covers it with CONFIDENCE,
+//            what that ratio divides by, and every member as {against, [slower], ratio,
+//            corrected}: its estimate at CONFIDENCE, and at the family's confidence;
 //   claims   {failed, undecided}: the claims named "Sort figure [compiler]";
 //   aa       where every build is the same module (identical): every pair of builds' times
-//            of each form, {sort, form, pair, median, interval, sure}, as {pairs, count,
-//            sure, exclude_one}: how many intervals leave out 1, the truth.
-// An estimate is {value, interval: [lo, hi] or null, coverage, rounds, replicates, sure}.
+//            of each form, {sort, form, pair, ratio}, the ratio's replicate the process, as
+//            {pairs, count, with_interval, exclude_one}: how many intervals leave out 1,
+//            the truth.
+// Every estimate is in the reports' one shape (reporting/estimate.h).
 
 #include <nlohmann/json.hpp>
 

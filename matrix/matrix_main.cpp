@@ -1,143 +1,155 @@
-// sortbench-matrix: times every form of the sorts of several compilers' builds in one
-// process, call by call. Each build is a module (matrix/module.h), named on the command
-// line as NAME=PATH and loaded with its symbols kept local (matrix/builds.h).
-//
-// A round times one sort: every (build, form) of it sorts a fresh copy of the data set
-// once, back to back, in an order shuffled afresh for each round, so that no build always
-// follows another and a phase of the host falls on all of them alike, in no fixed pattern.
-// Every call's result is checked against the sorted data set, outside its timed interval.
-// The process runs the same number of rounds of each sort named, the sorts taking turns.
-// It writes one JSON document: its context (seed, processor, builds) and every round's
-// times. With --run it runs the whole matrix instead, as processes of itself planned step
-// by step (matrix/steps.h), joins their documents and adds the figures (matrix/figures.h);
-// --collect, --figures and --compare do one step of that each on documents already made.
-// With --report=OUTDIR it writes the matrix's whole report folder instead (matrix/report.h):
-// of the run, or of a matrix with its figures read from standard input; the folder is
-// replaced whole, and only once every file of it has been written.
-// On any failure it writes one line on standard error and exits 1, having written nothing
-// to standard output, and leaves OUTDIR as it was.
+// sortbench-matrix: the compiler matrix's harness. Its door (harness/door.h): the help, the
+// flags and their one-line refusals, and the dispatch to its modes: one process of rounds
+// (matrix/child.h), the whole run (matrix/run.h), and the steps that work on documents
+// already made (matrix/steps.h, matrix/figures.h, matrix/compare.h) or write the report
+// folder (matrix/report.h), which is replaced whole, and only once every file of it has
+// been written.
 
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <exception>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include "harness/round.h"
-#include "matrix/builds.h"
+#include "harness/door.h"
+#include "harness/progress.h"
+#include "matrix/child.h"
 #include "matrix/compare.h"
 #include "matrix/figures.h"
 #include "matrix/report.h"
+#include "matrix/run.h"
 #include "matrix/steps.h"
-#include "platform/compiler.h"
-#include "platform/cpu.h"
-#include "platform/host_load.h"
 #include "platform/input.h"
+#include "platform/interrupt.h"
 #include "platform/output.h"
 #include "platform/process.h"
-#include "platform/utc_time.h"
 #include "reporting/folder.h"
 #include "reporting/gnuplot.h"
+#include "reporting/json.h"
 #include "sorts/sort_table.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using harness::Failure;
+using harness::UsageError;
+using matrix::Json;
 
 constexpr const char* PROGRAM = "sortbench-matrix";
 constexpr int DEFAULT_ROUNDS = 3;
+constexpr std::int64_t MAX_ROUNDS = 100000;
+constexpr std::int64_t MAX_PROCESS = 1000000;
+constexpr std::int64_t MAX_SEED = 999999999999999999;  // the 18 digits of a whole number
 
-constexpr const char* USAGE =
-    "usage: sortbench-matrix [--rounds=N] [--sorts=LABEL,...] [--seed=N] [--process=N] "
-    "NAME=MODULE...\n"
-    "       sortbench-matrix [--sorts=LABEL,...] --list\n"
-    "       sortbench-matrix --run [--budget=S] [--fixed-rounds=N] [--sorts=LABEL,...]\n"
-    "                        [--identical] [--target=T] [--host-cpu=TEXT] [--command=TEXT]\n"
-    "                        [--report=OUTDIR] NAME=MODULE...\n"
-    "       sortbench-matrix --report=OUTDIR < MATRIX.json\n"
-    "       sortbench-matrix [--identical] [--target=T] [--command=TEXT] --collect < "
-    "PROCESSES.json\n"
-    "       sortbench-matrix --figures < ROUNDS.json\n"
-    "       sortbench-matrix --benchmark-rounds < MATRIX.json\n"
-    "       sortbench-matrix --compare A.json B.json\n"
-    "Times every form of the named sorts (default: all) of every module in N rounds each\n"
-    "(default 3), in orders shuffled by the seed (default: drawn), and writes the times as\n"
-    "JSON on standard output. --process numbers the process among a matrix's processes.\n"
-    "--list names the sorts, in the order of the table of sorts, and times nothing.\n"
-    "--run times the whole matrix in processes of one round each, planned from their cost\n"
-    "within the budget (default 290 s) or at the fixed count of rounds of each sort, and\n"
-    "writes the matrix with its figures; --collect joins the processes' documents (a JSON\n"
-    "array) as the run does, the builds named in the order given.\n"
-    "--report writes the report folder OUTDIR (matrix.json, matrix.md, matrix.gp, matrix.dat\n"
-    "and, where gnuplot runs, matrix.png) of the run, or of the matrix with its figures on\n"
-    "standard input, and the table on standard output; OUTDIR is replaced whole, and may\n"
-    "hold only a report's files.\n"
-    "--figures reads a matrix's joined rounds and writes them with its figures and verdicts.\n"
-    "--benchmark-rounds writes a matrix's rounds in Google Benchmark's JSON format.\n"
-    "--compare sets two matrices' figures side by side: the table on standard output, the\n"
-    "figures whose intervals are apart and the counts on standard error.\n";
+const std::string& usage() {
+    static const std::string text =
+        "usage: sortbench-matrix --run [--budget=SECONDS] [--fixed-rounds=N] [--sorts=LABEL,...]\n"
+        "                        [--identical] [--target=T] [--host-cpu=TEXT] [--command=TEXT]\n"
+        "                        [--report=OUTDIR] NAME=MODULE...\n"
+        "       sortbench-matrix [--rounds=N] [--sorts=LABEL,...] [--seed=N] [--process=N]\n"
+        "                        NAME=MODULE...\n"
+        "       sortbench-matrix --report=OUTDIR < MATRIX.json\n"
+        "       sortbench-matrix [--identical] [--target=T] [--command=TEXT] --collect\n"
+        "                        < PROCESSES.json\n"
+        "       sortbench-matrix --figures < ROUNDS.json\n"
+        "       sortbench-matrix --benchmark-rounds < MATRIX.json\n"
+        "       sortbench-matrix --compare A.json B.json\n"
+        "       sortbench-matrix [--sorts=LABEL,...] --list\n"
+        "\n"
+        "The compiler matrix's harness: it loads every compiler's build of the sorts (each a\n"
+        "module of matrix/, named NAME=MODULE) into one process and times every form of every\n"
+        "sort (tuned, and the plain loop at -O2 and at the Release flags) call by call, in\n"
+        "rounds shuffled afresh, to judge the claims that every tuned sort runs within a limit\n"
+        "of every plain build and that no compiler's is far slower than another's.\n"
+        "scripts/compiler-matrix.sh builds the modules and runs it; see docs/speed.md.\n"
+        "\n"
+        "--run         times the whole matrix in processes of one round each, planned from what\n"
+        "              they cost within the budget, and writes the matrix with its figures and\n"
+        "              verdicts as JSON on standard output; a default run takes its budget, " +
+        std::to_string(harness::STUDY_BUDGET_SECONDS) +
+        " s,\n"
+        "              and a few seconds more. It says where it is on standard error at least\n"
+        "              every " +
+        std::to_string(static_cast<int>(harness::PROGRESS_SECONDS)) +
+        " s, and before anything runs where the budget cannot decide\n"
+        "              every claim.\n"
+        "--budget=SECONDS  the seconds of rounds a run may take, from 1 to " +
+        std::to_string(harness::MAX_BUDGET_SECONDS) + " (default " +
+        std::to_string(harness::STUDY_BUDGET_SECONDS) +
+        ")\n"
+        "--fixed-rounds=N  runs N rounds of each sort instead, within the budget\n"
+        "--sorts=LABEL,... the sorts to time (default: all; --list names them)\n"
+        "--identical   the builds are copies of one module: an A/A run, whose pairwise\n"
+        "              intervals show how often the method calls a difference where there is none\n"
+        "--target=T, --host-cpu=TEXT, --command=TEXT  what the matrix records of its making\n"
+        "--report=OUTDIR  writes the report folder OUTDIR instead, of the run or of the matrix\n"
+        "              on standard input: matrix.json, rounds.json (Google Benchmark's format),\n"
+        "              matrix.md (the verdicts first; also on standard output), matrix.gp,\n"
+        "              matrix.dat and, where gnuplot runs, matrix.png. OUTDIR is replaced whole\n"
+        "              once every file is written, and may hold only a report's files; an\n"
+        "              interrupted or failed run leaves it as it was.\n"
+        "\n"
+        "Without --run it is one process of the matrix: --rounds=N rounds of each sort\n"
+        "(default " +
+        std::to_string(DEFAULT_ROUNDS) +
+        "), in orders shuffled by --seed (default: drawn), the times as JSON on\n"
+        "standard output; --process numbers it among a run's processes.\n"
+        "--collect joins a run's processes' documents (a JSON array) as --run does;\n"
+        "--figures adds the figures and verdicts to joined rounds; --benchmark-rounds writes\n"
+        "a matrix's rounds in Google Benchmark's format (us), for its compare.py; --compare\n"
+        "sets two matrices' figures side by side (the table on standard output, the figures\n"
+        "apart and the counts on standard error); --list names the sorts and times nothing.\n"
+        "\n"
+        "A wrong command line exits 2, a failure 1, an interruption 130 (143 for SIGTERM),\n"
+        "each with one line on standard error.\n";
+    return text;
+}
 
 struct Options {
-    int rounds = DEFAULT_ROUNDS;
-    std::vector<std::size_t> sorts;  // rows of SORT_TABLE
-    std::uint64_t seed = 0;
-    bool seedGiven = false;
+    bool help = false;
     bool list = false;
     bool figures = false;
     bool benchmarkRounds = false;
     bool run = false;
     bool collect = false;
-    double budget = 290.0;
+    std::int64_t budget = harness::STUDY_BUDGET_SECONDS;
     std::size_t fixedRounds = 0;
-    bool identical = false;
-    std::string target = "x86-64";
-    std::string command;
-    std::string hostCpu;
     std::string report;                // the report folder, where one is asked for
     std::vector<std::string> compare;  // the two matrices' files
-    int process = 1;
-    std::vector<std::pair<std::string, std::string>> builds;  // name, path
+    matrix::ChildOptions child;
+    matrix::CollectOptions collectOptions;
 };
 
-struct Failure {
-    std::string message;
-    int status;
-};
-
-bool parseWhole(std::string_view text, std::uint64_t& value) {
-    if (text.empty() || text.size() > 19) {
-        return false;
+// The sorts named by --sorts=LABEL,..., rows of SORT_TABLE.
+std::vector<std::size_t> sortsNamed(std::string_view labels) {
+    if (labels.empty()) {
+        throw UsageError("--sorts takes the sorts' labels, joined by commas (--list names them)");
     }
-    value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
+    std::vector<std::size_t> sorts;
+    std::stringstream list{std::string(labels)};
+    std::string label;
+    while (std::getline(list, label, ',')) {
+        const auto row = std::find_if(SORT_TABLE.begin(), SORT_TABLE.end(),
+                                      [&](const SortRow& r) { return label == r.label; });
+        if (row == SORT_TABLE.end()) {
+            throw UsageError("no sort is called '" + label + "' (--list names them)");
         }
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        sorts.push_back(static_cast<std::size_t>(row - SORT_TABLE.begin()));
     }
-    return true;
+    return sorts;
 }
 
-Options parseOptions(int argc, char** argv) {
+Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        const auto value = [&](std::string_view flag) { return argument.substr(flag.size()); };
-        std::uint64_t number = 0;
+    options.child.rounds = DEFAULT_ROUNDS;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        std::string_view value;
         if (argument == "--help" || argument == "-h") {
-            std::fputs(USAGE, stdout);
-            std::exit(0);
+            options.help = true;
         } else if (argument == "--list") {
             options.list = true;
         } else if (argument == "--figures") {
@@ -149,145 +161,114 @@ Options parseOptions(int argc, char** argv) {
         } else if (argument == "--collect") {
             options.collect = true;
         } else if (argument == "--identical") {
-            options.identical = true;
-        } else if (argument.starts_with("--budget=")) {
-            if (!parseWhole(value("--budget="), number) || number == 0) {
-                throw Failure{"--budget takes a whole number of seconds from 1 (got '" +
-                                  std::string(argument) + "')",
-                              2};
+            options.collectOptions.identical = true;
+        } else if (harness::flagValue(harness::BUDGET_FLAG, argument, value)) {
+            options.budget = harness::budgetSeconds("--budget", value);
+        } else if (harness::flagValue("--fixed-rounds=", argument, value)) {
+            options.fixedRounds = static_cast<std::size_t>(
+                harness::wholeNumber("--fixed-rounds", value, 1, MAX_ROUNDS));
+        } else if (harness::flagValue("--rounds=", argument, value)) {
+            options.child.rounds =
+                static_cast<int>(harness::wholeNumber("--rounds", value, 1, MAX_ROUNDS));
+        } else if (harness::flagValue("--process=", argument, value)) {
+            options.child.process =
+                static_cast<int>(harness::wholeNumber("--process", value, 1, MAX_PROCESS));
+            // A run's process: its run says where the run is.
+            options.child.progress = false;
+        } else if (harness::flagValue("--seed=", argument, value)) {
+            options.child.seed =
+                static_cast<std::uint64_t>(harness::wholeNumber("--seed", value, 0, MAX_SEED));
+            options.child.seedGiven = true;
+        } else if (harness::flagValue("--sorts=", argument, value)) {
+            options.child.sorts = sortsNamed(value);
+        } else if (harness::flagValue("--target=", argument, value)) {
+            options.collectOptions.target = std::string(value);
+        } else if (harness::flagValue("--host-cpu=", argument, value)) {
+            options.collectOptions.hostCpu = std::string(value);
+        } else if (harness::flagValue("--command=", argument, value)) {
+            options.collectOptions.command = std::string(value);
+        } else if (harness::flagValue("--report=", argument, value)) {
+            if (value.empty()) {
+                throw UsageError("--report takes the report's folder (got '--report=')");
             }
-            options.budget = static_cast<double>(number);
-        } else if (argument.starts_with("--fixed-rounds=")) {
-            if (!parseWhole(value("--fixed-rounds="), number) || number == 0 || number > 100000) {
-                throw Failure{"--fixed-rounds takes a whole number from 1 (got '" +
-                                  std::string(argument) + "')",
-                              2};
-            }
-            options.fixedRounds = static_cast<std::size_t>(number);
-        } else if (argument.starts_with("--target=")) {
-            options.target = std::string(value("--target="));
-        } else if (argument.starts_with("--host-cpu=")) {
-            options.hostCpu = std::string(value("--host-cpu="));
-        } else if (argument.starts_with("--report=")) {
-            options.report = std::string(value("--report="));
-            if (options.report.empty()) {
-                throw Failure{"--report takes the report's folder (got '--report=')", 2};
-            }
-        } else if (argument.starts_with("--command=")) {
-            options.command = std::string(value("--command="));
+            options.report = std::string(value);
         } else if (argument == "--compare") {
-            if (i + 2 >= argc) {
-                throw Failure{"--compare takes two matrices' files", 2};
+            if (i + 2 >= arguments.size()) {
+                throw UsageError("--compare takes two matrices' files");
             }
-            options.compare = {argv[i + 1], argv[i + 2]};
+            options.compare = {arguments[i + 1], arguments[i + 2]};
             i += 2;
-        } else if (argument.starts_with("--rounds=")) {
-            if (!parseWhole(value("--rounds="), number) || number == 0 || number > 100000) {
-                throw Failure{
-                    "--rounds takes a whole number from 1 (got '" + std::string(argument) + "')",
-                    2};
-            }
-            options.rounds = static_cast<int>(number);
-        } else if (argument.starts_with("--process=")) {
-            if (!parseWhole(value("--process="), number) || number > 1000000) {
-                throw Failure{
-                    "--process takes a whole number (got '" + std::string(argument) + "')", 2};
-            }
-            options.process = static_cast<int>(number);
-        } else if (argument.starts_with("--seed=")) {
-            if (!parseWhole(value("--seed="), number)) {
-                throw Failure{"--seed takes a whole number (got '" + std::string(argument) + "')",
-                              2};
-            }
-            options.seed = number;
-            options.seedGiven = true;
-        } else if (argument.starts_with("--sorts=")) {
-            std::stringstream labels{std::string(value("--sorts="))};
-            std::string label;
-            while (std::getline(labels, label, ',')) {
-                const auto row = std::find_if(SORT_TABLE.begin(), SORT_TABLE.end(),
-                                              [&](const SortRow& r) { return label == r.label; });
-                if (row == SORT_TABLE.end()) {
-                    throw Failure{"no sort is called '" + label + "'", 2};
-                }
-                options.sorts.push_back(static_cast<std::size_t>(row - SORT_TABLE.begin()));
-            }
         } else if (argument.starts_with("-")) {
-            throw Failure{"unknown option '" + std::string(argument) + "'", 2};
+            throw UsageError("unknown flag '" + std::string(argument) +
+                             "' (--help lists the flags)");
         } else {
             const std::size_t equals = argument.find('=');
             if (equals == std::string_view::npos || equals == 0 || equals + 1 == argument.size()) {
-                throw Failure{"a build is named NAME=MODULE (got '" + std::string(argument) + "')",
-                              2};
+                throw UsageError("a build is named NAME=MODULE (got '" + std::string(argument) +
+                                 "')");
             }
-            options.builds.emplace_back(argument.substr(0, equals), argument.substr(equals + 1));
+            options.child.builds.emplace_back(argument.substr(0, equals),
+                                              argument.substr(equals + 1));
         }
     }
-    if (options.sorts.empty()) {
+    if (options.help) {
+        return options;
+    }
+    if (options.child.sorts.empty()) {
         for (std::size_t s = 0; s < SORT_TABLE.size(); ++s) {
-            options.sorts.push_back(s);
+            options.child.sorts.push_back(s);
         }
     }
-    if (!options.report.empty() &&
-        (options.list || options.figures || options.collect || options.benchmarkRounds ||
-         !options.compare.empty() || (!options.run && !options.builds.empty()))) {
-        throw Failure{
+    const bool reads = options.list || options.figures || options.collect ||
+                       options.benchmarkRounds || !options.compare.empty();
+    if (!options.report.empty() && (reads || (!options.run && !options.child.builds.empty()))) {
+        throw UsageError(
             "--report writes the report of --run, or of a matrix on standard input, "
-            "and goes with no other mode",
-            2};
+            "and goes with no other mode");
     }
-    if (options.builds.empty() && !options.list && !options.figures && !options.collect &&
-        !options.benchmarkRounds && options.compare.empty() &&
-        (options.run || options.report.empty())) {
-        throw Failure{"no module to time", 2};
+    if (options.child.builds.empty() && !reads && (options.run || options.report.empty())) {
+        throw UsageError("no module to time (name each build NAME=MODULE)");
+    }
+    for (const auto& build : options.child.builds) {
+        options.collectOptions.order.push_back(build.first);
     }
     return options;
 }
 
-using Clock = std::chrono::steady_clock;
-
-struct Call {
-    std::size_t build;
-    std::size_t form;
-};
-
-// Times every (build, form) of one sort once, in the order given, in one round of the round
-// harness, and leaves each call's time in ms[build][form].
-void timeRound(harness::DataSetRounds& dataSet,
-               const std::vector<std::unique_ptr<matrix::Build>>& builds, std::size_t sort,
-               const std::vector<Call>& order, std::vector<std::vector<double>>& ms) {
-    std::vector<harness::RoundCall> calls;
-    for (const Call& call : order) {
-        const SortbenchModuleForm& form = builds[call.build]->table->sorts[sort].forms[call.form];
-        calls.push_back({form.sort, builds[call.build]->name + "'s " + form.name + " " +
-                                        SORT_TABLE[sort].label + " sort"});
+// Why a step failed, in one line: the JSON library's own messages without their code
+// ("[json.exception.type_error.302] "), which names nothing a user wrote.
+std::string reasonOf(const std::exception& error) {
+    const std::string what = error.what();
+    const std::size_t code = what.find("] ");
+    if (dynamic_cast<const nlohmann::json::exception*>(&error) != nullptr &&
+        code != std::string::npos) {
+        return "it is not of a matrix's shape: " + what.substr(code + 2);
     }
-    std::vector<double> times;
-    try {
-        times = dataSet.time(calls);
-    } catch (const harness::RoundFailure& failure) {
-        throw Failure{failure.what(), 1};
-    }
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        ms[order[k].build][order[k].form] = times[k];
-    }
+    return what;
 }
 
-// Writes the text, or the document and a newline, whole, or throws. A name that is not UTF-8 (a
-// module's path may hold any bytes) is written with its odd bytes replaced rather than
-// failing the run.
+// Writes the text whole, or throws.
 void writeText(const std::string& text) {
     char reason[256];
     if (!platform::writeOutput(stdout, text, reason, sizeof reason)) {
-        throw Failure{std::string("cannot write to standard output: ") + reason, 1};
+        throw Failure(std::string("cannot write to standard output: ") + reason);
     }
 }
 
+// A document as text: a name that is not UTF-8 (a module's path may hold any bytes) is
+// written with its odd bytes replaced rather than failing the run.
 std::string jsonText(const Json& document, int indent) {
     return document.dump(indent, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-void writeJson(const Json& document, int indent) { writeText(jsonText(document, indent)); }
+// The document on standard input, its members in the order written.
+Json readInput() {
+    std::string text;
+    if (!platform::readWhole(stdin, text)) {
+        throw Failure("cannot read standard input");
+    }
+    return report::parseOrderedJson(text, "standard input");
+}
 
 // The report folder of a matrix with its figures, put in place of the folder's destination
 // once every file is written; then the table on standard output, and what was written on
@@ -297,19 +278,17 @@ void writeReportFolder(report::Folder& folder, const Json& matrixJson) {
     std::string page;
     try {
         page = matrix::writeReport(folder, matrixJson, jsonText(matrixJson, 2), drawing);
+    } catch (const platform::Interrupted&) {
+        throw;
     } catch (const std::exception& error) {
-        throw Failure{std::string("cannot write the report: ") + error.what() + "; " +
-                          folder.destination() + " is unchanged",
-                      1};
+        throw Failure("cannot write the report: " + reasonOf(error) + "; " + folder.destination() +
+                      " is unchanged");
     }
-    try {
-        folder.commit();
-    } catch (const report::Error& error) {
-        throw Failure{error.what(), 1};
-    }
+    folder.commit();
     writeText(page);
     const std::string& out = folder.destination();
-    std::string written = out + "/matrix.json, " + out + "/matrix.md, " + out + "/matrix.gp";
+    std::string written =
+        out + "/matrix.json, " + out + "/rounds.json, " + out + "/matrix.md, " + out + "/matrix.gp";
     written += drawing ? ", " + out + "/matrix.dat and " + out + "/matrix.png"
                        : " and " + out + "/matrix.dat";
     std::fprintf(stderr, "Wrote %s\n", written.c_str());
@@ -324,71 +303,36 @@ std::unique_ptr<report::Folder> reportFolder(const Options& options) {
     if (options.report.empty()) {
         return nullptr;
     }
-    try {
-        return std::make_unique<report::Folder>(options.report, matrix::reportFiles());
-    } catch (const report::Error& error) {
-        throw Failure{error.what(), 1};
-    }
+    harness::setOutput(options.report);
+    return std::make_unique<report::Folder>(options.report, matrix::reportFiles());
 }
 
-// The whole of a stream, or throws naming what.
-std::string readAll(std::FILE* stream, const std::string& what) {
-    std::string text;
-    if (!platform::readWhole(stream, text)) {
-        throw Failure{"cannot read " + what, 1};
-    }
-    return text;
-}
-
-// A matrix's file, parsed, or throws naming it.
-Json readMatrix(const std::string& path) {
-    std::string text;
-    if (!platform::readFile(path, text)) {
-        throw Failure{path + ": no such file, or not readable", 1};
-    }
+// Writes what transform makes of the document on standard input, or throws naming what
+// could not be done (failing) and why.
+template <typename Transform>
+int writeTransformed(const char* failing, const Transform& transform) {
+    Json result;
     try {
-        return Json::parse(text);
-    } catch (const std::exception&) {
-        throw Failure{path + ": not a matrix with figures", 1};
+        result = transform(readInput());
+    } catch (const std::exception& error) {
+        throw Failure(std::string(failing) + ": " + reasonOf(error));
     }
+    writeText(jsonText(result, 2));
+    return 0;
 }
 
 int writeComparison(const std::vector<std::string>& files) {
-    const Json a = readMatrix(files[0]);
-    const Json b = readMatrix(files[1]);
+    const Json a = report::readJsonFile(files[0]);
+    const Json b = report::readJsonFile(files[1]);
     std::ostringstream table;
     std::ostringstream summary;
     try {
         matrix::compareMatrices(a, files[0], b, files[1], table, summary);
     } catch (const std::exception& error) {
-        throw Failure{error.what(), 1};
+        throw Failure(reasonOf(error));
     }
     writeText(table.str());
     std::fputs(summary.str().c_str(), stderr);
-    return 0;
-}
-
-matrix::CollectOptions collectOptions(const Options& options) {
-    matrix::CollectOptions c;
-    for (const auto& build : options.builds) {
-        c.order.push_back(build.first);
-    }
-    c.command = options.command;
-    c.target = options.target;
-    c.identical = options.identical;
-    c.hostCpu = options.hostCpu;
-    return c;
-}
-
-int writeCollected(const Options& options) {
-    const std::string text = readAll(stdin, "the processes' documents from standard input");
-    Json collected;
-    try {
-        collected = matrix::collect(Json::parse(text), collectOptions(options));
-    } catch (const std::exception& error) {
-        throw Failure{std::string("cannot join the processes: ") + error.what(), 1};
-    }
-    writeJson(collected, 2);
     return 0;
 }
 
@@ -403,308 +347,70 @@ std::vector<std::string> sortLabels(std::vector<std::size_t> sorts) {
     return labels;
 }
 
-// The whole matrix: steps planned from their cost (matrix/steps.h), each process this
-// program started again on one round of one sort, until the plan stops; then the figures.
-// Says each step's plan and the rounds so far on standard error.
-int runMatrix(const Options& options, const char* argv0) {
-    const std::unique_ptr<report::Folder> folder = reportFolder(options);
-    const std::string self = platform::ownExecutable(argv0);
-    const std::vector<std::string> sorts = sortLabels(options.sorts);
-    const auto started = Clock::now();
-    const auto elapsed = [&] {
-        return std::chrono::duration<double>(Clock::now() - started).count();
-    };
-    Json processes = Json::array();
-    Json collected = nullptr;
-    Json stopping;
-    int process = 0;
-    for (int step = 0;; ++step) {
-        const double seconds = elapsed();
-        const Json next =
-            matrix::plan(collected, sorts, options.fixedRounds, seconds, options.budget);
-        if (step == 1 && options.fixedRounds == 0 &&
-            next["deciding_seconds"].get<double>() > options.budget) {
-            // Said once, as soon as the first rounds tell what they cost: the run goes on
-            // within its budget, and the claims it cannot decide stay undecided.
-            std::fprintf(stderr,
-                         "%s: deciding every claim takes at least %zu rounds of each sort, about "
-                         "%s s of rounds here, beyond the budget of %s s: raise it (BUDGET) to "
-                         "decide them all\n",
-                         PROGRAM, matrix::DECIDING_ROUNDS, next["deciding_seconds"].dump().c_str(),
-                         Json(std::lround(options.budget)).dump().c_str());
-        }
-        if (next["stop"].get<bool>()) {
-            stopping = {{"reason", next["reason"]},
-                        {"targets", next["targets"]},
-                        {"seconds", std::lround(seconds)},
-                        {"deciding_seconds", next["deciding_seconds"]}};
-            break;
-        }
-        std::string said;
-        for (const Json& run : next["runs"]) {
-            said += std::string(said.empty() ? "" : ", ") + std::to_string(run["rounds"].size()) +
-                    " rounds of " + run["sort"].get<std::string>() + " in " +
-                    std::to_string(run["rounds"].size()) + " processes";
-        }
-        std::fprintf(stderr, "== step %d: %s\n", step + 1, said.c_str());
-        for (const Json& run : next["runs"]) {
-            for (const Json& rounds : run["rounds"]) {
-                ++process;
-                std::vector<std::string> arguments = {self, "--rounds=" + rounds.dump(),
-                                                      "--sorts=" + run["sort"].get<std::string>(),
-                                                      "--process=" + std::to_string(process)};
-                for (const auto& [name, path] : options.builds) {
-                    arguments.push_back(name + "=" + path);
-                }
-                std::string output;
-                std::string reason;
-                if (!platform::runProgram(arguments, output, reason)) {
-                    throw Failure{"process " + std::to_string(process) + " failed: " + reason, 1};
-                }
-                try {
-                    // The step names the process's slice, the replicate of the figures.
-                    Json document = Json::parse(output);
-                    document.at("context")["step"] = step + 1;
-                    processes.push_back(std::move(document));
-                } catch (const std::exception&) {
-                    throw Failure{"process " + std::to_string(process) +
-                                      " wrote something other than its rounds",
-                                  1};
-                }
-            }
-        }
-        try {
-            collected = matrix::collect(processes, collectOptions(options));
-        } catch (const std::exception& error) {
-            throw Failure{std::string("cannot join the processes: ") + error.what(), 1};
-        }
-        std::string counts;
-        for (const std::string& sort : collected["sorts"].get<std::vector<std::string>>()) {
-            std::size_t n = 0;
-            for (const Json& round : collected["rounds"]) {
-                n += round["sort"] == sort;
-            }
-            counts += (counts.empty() ? "" : ", ") + sort + " " + std::to_string(n);
-            if (next["targets"].is_object() && next["targets"].contains(sort)) {
-                counts += "/" + next["targets"][sort].dump();
-            }
-        }
-        std::fprintf(stderr, "== after step %d (%ld s): rounds so far: %s\n", step + 1,
-                     std::lround(elapsed()), counts.c_str());
+int run(const Options& options, const char* argv0) {
+    if (options.help) {
+        writeText(usage());
+        return 0;
     }
-    Json matrixJson;
-    try {
-        matrixJson = matrix::withFigures(collected);
-    } catch (const std::exception& error) {
-        throw Failure{std::string("cannot compute the figures: ") + error.what(), 1};
-    }
-    matrixJson["stopping"] = stopping;
-    if (folder) {
-        writeReportFolder(*folder, matrixJson);
-    } else {
-        writeJson(matrixJson, 2);
-    }
-    return 0;
-}
-
-// Writes what transform makes of the document on standard input (what it holds), or throws
-// naming what could not be done (failing) and why.
-template <typename Transform>
-int writeTransformed(const char* what, const char* failing, const Transform& transform) {
-    const std::string text = readAll(stdin, std::string(what) + " from standard input");
-    Json result;
-    try {
-        result = transform(Json::parse(text));
-    } catch (const std::exception& error) {
-        throw Failure{std::string(failing) + ": " + error.what(), 1};
-    }
-    writeJson(result, 2);
-    return 0;
-}
-
-// The report folder of a matrix with its figures, read from standard input as written.
-int writeReportOfInput(const Options& options) {
-    const std::unique_ptr<report::Folder> folder = reportFolder(options);
-    const std::string text = readAll(stdin, "the matrix from standard input");
-    Json matrixJson;
-    try {
-        matrixJson = Json::parse(text);
-    } catch (const std::exception&) {
-        throw Failure{
-            "standard input holds no matrix: it is not JSON; " + options.report + " is unchanged",
-            1};
-    }
-    writeReportFolder(*folder, matrixJson);
-    return 0;
-}
-
-int run(int argc, char** argv) {
-    const Options options = parseOptions(argc, argv);
     if (!options.report.empty() && !options.run) {
-        return writeReportOfInput(options);
+        const std::unique_ptr<report::Folder> folder = reportFolder(options);
+        Json matrixJson;
+        try {
+            matrixJson = readInput();
+        } catch (const std::exception& error) {
+            throw Failure(std::string("cannot write the report: ") + error.what() + "; " +
+                          options.report + " is unchanged");
+        }
+        writeReportFolder(*folder, matrixJson);
+        return 0;
     }
     if (options.figures) {
-        return writeTransformed("the rounds", "cannot compute the figures", matrix::withFigures);
+        return writeTransformed("cannot compute the figures", matrix::withFigures);
     }
     if (options.collect) {
-        return writeCollected(options);
+        return writeTransformed("cannot join the processes", [&](const Json& processes) {
+            return matrix::collect(processes, options.collectOptions);
+        });
     }
     if (options.benchmarkRounds) {
-        return writeTransformed("the matrix", "cannot write the rounds", matrix::benchmarkRounds);
-    }
-    if (options.run) {
-        return runMatrix(options, argv[0]);
+        return writeTransformed("cannot write the rounds", matrix::benchmarkRounds);
     }
     if (!options.compare.empty()) {
         return writeComparison(options.compare);
     }
     if (options.list) {
-        for (const std::string& label : sortLabels(options.sorts)) {
-            std::printf("%s\n", label.c_str());
+        std::string labels;
+        for (const std::string& label : sortLabels(options.child.sorts)) {
+            labels += label + "\n";
+        }
+        writeText(labels);
+        return 0;
+    }
+    if (options.run) {
+        const std::unique_ptr<report::Folder> folder = reportFolder(options);
+        const matrix::RunOptions run{sortLabels(options.child.sorts), options.budget,
+                                     options.fixedRounds, options.child.builds,
+                                     options.collectOptions};
+        const Json matrixJson = matrix::runMatrix(run, platform::ownExecutable(argv0));
+        if (folder) {
+            writeReportFolder(*folder, matrixJson);
+        } else {
+            writeText(jsonText(matrixJson, 2));
         }
         return 0;
     }
-    const auto processStart = Clock::now();
-    const platform::LoadCounters loadAtStart = platform::readLoadCounters();
-
-    const std::uint64_t seed = options.seedGiven ? options.seed : std::random_device{}();
-    std::mt19937_64 random(seed);
-
-    // The modules load in an order shuffled afresh for each process: where a module lands
-    // depends on what loaded before it, and a branch-bound loop can run slower in one place
-    // than the same code in another, so a module always loaded first would carry its
-    // place's cost in every round. Shuffled, its place varies from process to process, as
-    // the intervals allow.
-    std::vector<std::pair<std::string, std::string>> loadOrder = options.builds;
-    std::shuffle(loadOrder.begin(), loadOrder.end(), random);
-    std::vector<std::unique_ptr<matrix::Build>> builds;
-    for (const auto& [name, path] : loadOrder) {
-        for (const auto& build : builds) {
-            if (build->name == name) {
-                throw Failure{"two builds are called '" + name + "'", 2};
-            }
-        }
-        std::string error;
-        std::unique_ptr<matrix::Build> build = matrix::loadBuild(name, path, error);
-        if (!build) {
-            throw Failure{error, 1};
-        }
-        builds.push_back(std::move(build));
-    }
-    // Every choice a build makes once per process (a CPUID read, which a virtual machine
-    // may trap) is made before the first timed call.
-    for (const auto& build : builds) {
-        build->table->prepareSorts();
-    }
-
-    harness::DataSetRounds dataSet;
-
-    std::vector<Call> calls;
-    for (std::size_t b = 0; b < builds.size(); ++b) {
-        for (std::size_t f = 0; f < SORT_FORMS.size(); ++f) {
-            calls.push_back({b, f});
-        }
-    }
-
-    // The document keeps its keys in the order written, for a reader's eye; the tools read
-    // them by name. Each part is built whole and then placed, so that no reference into the
-    // document outlives an insertion.
-    Json context;
-    context["program"] = PROGRAM;
-    context["compiler_version"] = SORTBENCH_COMPILER;
-    context["cpu_model"] = platform::cpuModel();
-    context["num_cpus"] = std::thread::hardware_concurrency();
-    context["date"] = platform::utcTimestamp();
-    context["seed"] = std::to_string(seed);
-    context["process"] = options.process;
-    context["sorts"] = Json::array();
-    for (const SortRow& row : SORT_TABLE) {
-        context["sorts"].push_back(row.label);
-    }
-    context["forms"] = Json::array();
-    for (const SortForm& form : SORT_FORMS) {
-        context["forms"].push_back(form.name);
-    }
-    context["builds"] = Json::array();
-    for (const auto& build : builds) {
-        std::int32_t recorded = 0;
-        std::int32_t clear = 0;
-        build->table->hotBranches(&recorded, &clear);
-        context["builds"].push_back({{"name", build->name},
-                                     {"file", build->module->file()},
-                                     {"compiler_version", build->table->compiler},
-                                     {"variant", build->table->variant},
-                                     {"bubble_kernel", build->table->bubbleKernel()},
-                                     {"hot_branches", {{"recorded", recorded}, {"clear", clear}}}});
-    }
-
-    Json rounds = Json::array();
-    std::vector<std::vector<double>> ms(builds.size(), std::vector<double>(SORT_FORMS.size()));
-    std::vector<std::size_t> sorts = options.sorts;
-    for (int round = 1; round <= options.rounds; ++round) {
-        std::shuffle(sorts.begin(), sorts.end(), random);
-        for (const std::size_t sort : sorts) {
-            std::vector<Call> order = calls;
-            std::shuffle(order.begin(), order.end(), random);
-            const double started =
-                std::chrono::duration<double>(Clock::now() - processStart).count();
-            timeRound(dataSet, builds, sort, order, ms);
-            const double seconds =
-                std::chrono::duration<double>(Clock::now() - processStart).count() - started;
-            Json entry;
-            entry["sort"] = SORT_TABLE[sort].label;
-            entry["round"] = round;
-            entry["started"] = started;
-            // When the round started on the machine's clock, so that the rounds of every
-            // process fall in one order of time.
-            entry["at"] =
-                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
-                    .count() -
-                seconds;
-            entry["seconds"] = seconds;
-            entry["order"] = Json::array();
-            for (const Call& call : order) {
-                entry["order"].push_back(builds[call.build]->name + "/" +
-                                         SORT_FORMS[call.form].name);
-            }
-            Json times = Json::object();
-            for (std::size_t b = 0; b < builds.size(); ++b) {
-                Json build = Json::object();
-                for (std::size_t f = 0; f < SORT_FORMS.size(); ++f) {
-                    build[SORT_FORMS[f].name] = ms[b][f];
-                }
-                times[builds[b]->name] = std::move(build);
-            }
-            entry["ms"] = std::move(times);
-            rounds.push_back(std::move(entry));
-        }
-    }
-
-    // What the machine did while this process ran, for the share that other work took.
-    const platform::LoadCounters loadAtEnd = platform::readLoadCounters();
-    if (loadAtStart.known && loadAtEnd.known) {
-        context["load"] = {{"busy_seconds", loadAtEnd.busySeconds - loadAtStart.busySeconds},
-                           {"total_seconds", loadAtEnd.totalSeconds - loadAtStart.totalSeconds},
-                           {"own_seconds", loadAtEnd.ownSeconds - loadAtStart.ownSeconds}};
-    } else {
-        context["load"] = nullptr;
-    }
-
-    // Nothing reaches standard output before every round has run and been checked.
-    Json out;
-    out["context"] = std::move(context);
-    out["rounds"] = std::move(rounds);
-    writeJson(out, -1);
+    // One process of a run writes nothing but its answer: its run's interruption ends it at
+    // once. Nothing reaches standard output before every round has run and been checked.
+    platform::defaultInterrupts();
+    writeText(jsonText(matrix::timeRounds(options.child), -1));
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const Failure& failure) {
-        std::fprintf(stderr, "%s: %s\n", PROGRAM, failure.message.c_str());
-        return failure.status;
-    }
+    return harness::runDoor({PROGRAM, usage().c_str()}, argc, argv,
+                            [&](const std::vector<std::string>& arguments) {
+                                return run(parseOptions(arguments), argv[0]);
+                            });
 }

@@ -1,5 +1,6 @@
 #include "matrix/report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "matrix/steps.h"
+#include "reporting/estimate.h"
+#include "reporting/gnuplot.h"
 #include "reporting/text.h"
 
 namespace matrix {
@@ -47,14 +50,6 @@ double number(const Json& value) { return value.is_number() ? value.get<double>(
 
 std::string fixed2(double value) { return report::fixed(value, 2); }
 
-// A time in ms with three significant digits at least ("1465", "70.3", "2.73", "0.912").
-std::string ms(double value) {
-    if (std::isnan(value)) {
-        return "–";
-    }
-    return report::fixed(value, value >= 100 ? 0 : value >= 10 ? 1 : value >= 1 ? 2 : 3);
-}
-
 std::string percent(double share) { return report::fixed(share * 100, 0) + " %"; }
 
 std::string join(const std::vector<std::string>& parts, const std::string& between) {
@@ -88,35 +83,25 @@ std::string buildName(const Json& build) {
     return text(member(build, "compiler")) + " " + formName(member(build, "form"));
 }
 
-enum class Format { Ratio, Ms };
+// The estimate's figures (reporting/estimate.h), or throws naming its shape.
+stats::Estimate estimateOf(const Json& estimate) {
+    return report::estimateOf(report::Json(estimate));
+}
 
-// A figure or an estimate: its median (or value) with its interval; without one where too
-// few rounds count for it to reach its confidence; "–" where there is none.
-std::string shown(const Json& estimate, Format format) {
-    const Json& median = member(estimate, "median");
-    const double value = number(truthy(median) ? median : member(estimate, "value"));
-    if (estimate.is_null() || std::isnan(value)) {
+// A ratio with its interval, "0.77 [0.75, 0.78]", or without one and why; "–" for none.
+std::string ratioText(const Json& estimate) {
+    return estimate.is_object() ? report::estimateText(report::Json(estimate), 2) : "–";
+}
+
+// A time in ms with three significant digits at least ("1465", "70.3", "2.73", "0.912"),
+// its interval's ends with as many decimals.
+std::string msText(const Json& estimate) {
+    if (!estimate.is_object()) {
         return "–";
     }
-    const auto write = [&](double x) { return format == Format::Ratio ? fixed2(x) : ms(x); };
-    if (!truthy(member(estimate, "sure"))) {
-        const Json& rounds = member(estimate, "rounds");
-        const Json& slices = member(estimate, "replicates");
-        std::string counted = text(rounds) + " quiet round" + (rounds == 1 ? "" : "s");
-        if (truthy(slices) && slices != rounds) {
-            counted += " in " + text(slices) + " slice" + (slices == 1 ? "" : "s");
-        }
-        return write(value) + " (" + counted + ": too few for an interval)";
-    }
-    const Json& interval = member(estimate, "interval");
-    if (interval.is_null()) {
-        return write(value) + " (no interval)";
-    }
-    if (format == Format::Ratio) {
-        return report::withInterval(value, number(interval.at(0)), number(interval.at(1)));
-    }
-    return write(value) + " [" + write(number(interval.at(0))) + ", " +
-           write(number(interval.at(1))) + "]";
+    const double value = estimateOf(estimate).value;
+    const int digits = std::isnan(value) || value >= 100 ? 0 : value >= 10 ? 1 : value >= 1 ? 2 : 3;
+    return report::estimateText(report::Json(estimate), digits);
 }
 
 std::string verdictMark(const Json& figure) {
@@ -125,7 +110,7 @@ std::string verdictMark(const Json& figure) {
 }
 
 std::string withVerdict(const Json& figure) {
-    return shown(figure, Format::Ratio) + verdictMark(figure);
+    return ratioText(member(figure, "largest")) + verdictMark(figure);
 }
 
 std::string largestOfM(const Json& figure) {
@@ -136,14 +121,34 @@ std::string largestOfM(const Json& figure) {
 // A form's time in the rounds that count, and in the rounds whose own time was slow where
 // the two intervals are apart.
 std::string cell(const Json& time) {
-    if (time.is_null() || member(time, "quiet").is_null()) {
+    if (time.is_null()) {
         return "–";
     }
-    std::string shownTime = shown(time["quiet"], Format::Ms);
+    std::string shownTime = msText(member(time, "quiet"));
     if (truthy(member(time, "slow_apart"))) {
-        shownTime += "; slow: " + shown(member(time, "slow"), Format::Ms);
+        shownTime += "; slow: " + msText(member(time, "slow"));
     }
     return shownTime;
+}
+
+// "90 %", or "90 % to 97 %": the coverage that the estimates record, from the least to the
+// most of those that have an interval; empty where none has one.
+std::string coverages(const std::vector<const Json*>& estimates) {
+    double least = NONE;
+    double most = NONE;
+    for (const Json* estimate : estimates) {
+        const stats::Estimate e = estimateOf(*estimate);
+        if (e.sure && !std::isnan(e.coverage)) {
+            least = std::isnan(least) ? e.coverage : std::min(least, e.coverage);
+            most = std::isnan(most) ? e.coverage : std::max(most, e.coverage);
+        }
+    }
+    if (std::isnan(least)) {
+        return "";
+    }
+    const std::string low = report::coverageText(least);
+    const std::string high = report::coverageText(most);
+    return low == high ? low : low + " to " + high;
 }
 
 class Page {
@@ -160,7 +165,7 @@ class Page {
         const Json& sorts = required(m_, "sorts");
         const Json& plainForms = required(m_, "plain_forms");
         const Json& figures = required(m_, "figures");
-        required(m_, "times");
+        const Json& times = required(m_, "times");
         const Json& rules = required(m_, "rules");
         const Json& claims = required(m_, "claims");
         const bool identical = truthy(member(m_, "identical"));
@@ -174,7 +179,101 @@ class Page {
              (identical ? "copies of one build" : "compilers") +
              (!truthy(target) || target == "x86-64" ? "" : ", " + text(target)));
         line();
+
+        // The answer first: the verdicts on the claims, what would decide the undecided
+        // ones, and each sort's figures.
+        const auto count = [&](const char* verdict) {
+            std::size_t n = 0;
+            for (const Json& figure : figures) {
+                n += member(figure, "verdict") == verdict;
+            }
+            return std::to_string(n);
+        };
+        std::vector<const Json*> largest;
+        for (const Json& figure : figures) {
+            largest.push_back(&member(figure, "largest"));
+        }
+        const std::string figureCoverage = coverages(largest);
+        line("Verdicts: " + count("holds") + " hold, " + count("fails") + " fail, " +
+             count("undecided") + " undecided, on the claims that every " + f +
+             " sort runs within " + fixed2(number(member(limits, "ratio"))) +
+             " × every plain build, and every pair of compilers' " + f + " sorts within " +
+             fixed2(number(member(limits, "spread"))) + " × of each other" +
+             (figureCoverage.empty()
+                  ? " (no figure has an interval)"
+                  : " (each figure's interval covers the largest ratio of its family with " +
+                        figureCoverage + ", its `coverage` in `matrix.json`)") +
+             ".");
+        line();
+        line("- Failed: " + names(member(claims, "failed")) + ".");
+        line("- Undecided: " + names(member(claims, "undecided")) + ".");
+        line();
+        // What would decide every claim, where the run stopped short of it.
         const Json& stopping = member(m_, "stopping");
+        if (number(member(stopping, "deciding_seconds")) > number(member(stopping, "seconds"))) {
+            line("Deciding every claim takes at least " + std::to_string(DECIDING_ROUNDS) +
+                 " rounds of each sort, about " + text(member(stopping, "deciding_seconds")) +
+                 " s of rounds on this CPU; this run had " + text(member(stopping, "seconds")) +
+                 " s.");
+            line();
+        }
+        if (identical) {
+            const Json& aa = required(m_, "aa");
+            const double withInterval = number(member(aa, "with_interval"));
+            line("Identical builds (an A/A run): " + text(member(aa, "count")) +
+                 " pairwise intervals of the copies' times of one form, " +
+                 text(member(aa, "with_interval")) + " with an interval, of which " +
+                 text(member(aa, "exclude_one")) + " (" +
+                 (withInterval > 0 ? percent(number(member(aa, "exclude_one")) / withInterval)
+                                   : "–") +
+                 ") exclude 1.00, the truth; each covers it with " + confidencePercent +
+                 " % or more, so about " + report::fixed((1 - confidence) * 100, 0) +
+                 " % or fewer should.");
+            line();
+        }
+        line("| sort | " + f + " / plain builds, best and worst compiler | spread of " + f +
+             " across compilers |");
+        line("|---|---|---|");
+        for (const Json& s : sorts) {
+            std::vector<const Json*> ratios;
+            for (const Json& figure : figures) {
+                if (member(figure, "sort") == s && member(figure, "figure") == "to_best_plain") {
+                    ratios.push_back(&figure);
+                }
+            }
+            if (ratios.empty()) {
+                continue;
+            }
+            // The first of the least values and the last of the largest, a missing value
+            // taken as 0.
+            const auto key = [](const Json* figure) {
+                const double value = estimateOf(member(*figure, "largest")).value;
+                return std::isnan(value) ? 0.0 : value;
+            };
+            const Json* best = ratios.front();
+            const Json* worst = ratios.front();
+            for (const Json* figure : ratios) {
+                best = key(figure) < key(best) ? figure : best;
+                worst = key(figure) >= key(worst) ? figure : worst;
+            }
+            const auto against = [](const Json& figure) {
+                return withVerdict(figure) + " (" + text(member(figure, "compiler")) +
+                       ", against " + buildName(member(figure, "against")) + largestOfM(figure) +
+                       ")";
+            };
+            const Json& spread = find(s, "spread", nullptr);
+            line(report::markdownRow(
+                {text(s), against(*best) + " to " + against(*worst),
+                 spread.is_null()
+                     ? "–"
+                     : withVerdict(spread) + " (" + text(member(spread, "slower")) + " over " +
+                           text(member(member(spread, "against"), "compiler")) +
+                           largestOfM(spread) + ")"}));
+        }
+        line();
+
+        line("## How it was made");
+        line();
         const std::string date = text(member(m_, "date"));
         line("CPU: " + text(member(m_, "cpu_model")) + ", " + text(member(m_, "num_cpus")) +
              " cores, " + date.substr(0, date.find('T')) + ". " +
@@ -187,12 +286,7 @@ class Page {
                   : "") +
              ". In each round every " + (identical ? "copy" : "compiler's build") +
              " of one sort runs every form once, on the data set, in an order shuffled "
-             "afresh; each process's seed is in `matrix.json`." +
-             (truthy(stopping) && truthy(member(stopping, "deciding_seconds"))
-                  ? " Deciding every claim takes at least " + std::to_string(DECIDING_ROUNDS) +
-                        " rounds of each sort, about " +
-                        text(member(stopping, "deciding_seconds")) + " s of rounds on this CPU."
-                  : ""));
+             "afresh; each process's seed is in `matrix.json`.");
         line();
         if (truthy(member(m_, "command"))) {
             line("Made with `" + text(m_["command"]) + "`.");
@@ -248,7 +342,7 @@ class Page {
             confidencePercent + " % or more, its members' intervals taken at 1 − " +
             fixed2(1 - confidence) +
             " / m (`matrix/figures.h`). Where too few slices hold a round that counts for that, "
-            "no interval is given.");
+            "no interval is given, and the figure says how many it has.");
         line();
         line("| sort | rounds | processes | slices | times set aside as slow |");
         line("|---|---:|---:|---:|---:|");
@@ -294,75 +388,16 @@ class Page {
              "figure is the largest ratio of its family, with the interval for the largest, and "
              "names what it divides by.");
         line();
-        const auto count = [&](const char* verdict) {
-            std::size_t n = 0;
-            for (const Json& figure : figures) {
-                n += member(figure, "verdict") == verdict;
-            }
-            return std::to_string(n);
-        };
-        line("Verdicts: " + count("holds") + " hold, " + count("fails") + " fail, " +
-             count("undecided") + " undecided.");
-        line();
-        line("- Failed: " + names(member(claims, "failed")) + ".");
-        line("- Undecided: " + names(member(claims, "undecided")) + ".");
-        line();
-        if (identical) {
-            const Json& aa = required(m_, "aa");
-            const double sure = number(member(aa, "sure"));
-            line("Identical builds (an A/A run): " + text(member(aa, "count")) +
-                 " pairwise intervals of the copies' times of one form, " +
-                 text(member(aa, "sure")) + " with an interval, of which " +
-                 text(member(aa, "exclude_one")) + " (" +
-                 (sure > 0 ? percent(number(member(aa, "exclude_one")) / sure) : "–") +
-                 ") exclude 1.00, the truth; each covers it with " + confidencePercent +
-                 " % or more, so about " + report::fixed((1 - confidence) * 100, 0) +
-                 " % or fewer should.");
-            line();
+        std::vector<const Json*> timeEstimates;
+        for (const Json& t : times) {
+            timeEstimates.push_back(&member(t, "quiet"));
         }
-        line("| sort | " + f + " / plain builds, best and worst compiler | spread of " + f +
-             " across compilers |");
-        line("|---|---|---|");
-        for (const Json& s : sorts) {
-            std::vector<const Json*> ratios;
-            for (const Json& figure : figures) {
-                if (member(figure, "sort") == s && member(figure, "figure") == "to_best_plain") {
-                    ratios.push_back(&figure);
-                }
-            }
-            if (ratios.empty()) {
-                continue;
-            }
-            // The first of the least medians and the last of the largest, a missing median
-            // taken as 0.
-            const auto key = [](const Json* figure) {
-                const Json& median = member(*figure, "median");
-                return truthy(median) ? number(median) : 0.0;
-            };
-            const Json* best = ratios.front();
-            const Json* worst = ratios.front();
-            for (const Json* figure : ratios) {
-                best = key(figure) < key(best) ? figure : best;
-                worst = key(figure) >= key(worst) ? figure : worst;
-            }
-            const auto against = [](const Json& figure) {
-                return withVerdict(figure) + " (" + text(member(figure, "compiler")) +
-                       ", against " + buildName(member(figure, "against")) + largestOfM(figure) +
-                       ")";
-            };
-            const Json& spread = find(s, "spread", nullptr);
-            line(report::markdownRow(
-                {text(s), against(*best) + " to " + against(*worst),
-                 spread.is_null()
-                     ? "–"
-                     : withVerdict(spread) + " (" + text(member(spread, "slower")) + " over " +
-                           text(member(member(spread, "against"), "compiler")) +
-                           largestOfM(spread) + ")"}));
-        }
-        line();
-        line(
-            "Times below are in ms: the median over the rounds that count with its interval, "
-            "and over the rounds whose own time was slow where the two intervals are apart.");
+        const std::string timeCoverage = coverages(timeEstimates);
+        line("Times below are in ms: the median over the rounds that count with its interval" +
+             (timeCoverage.empty()
+                  ? std::string()
+                  : " (covering it with " + timeCoverage + ", its `coverage` in `matrix.json`)") +
+             ", and over the rounds whose own time was slow where the two intervals are apart.");
         line();
         for (const Json& s : sorts) {
             line("## " + text(s));
@@ -390,7 +425,7 @@ class Page {
                 const Json& toOwn = find(s, "to_own_plain", c);
                 row.push_back(toOwn.is_null()
                                   ? "–"
-                                  : shown(toOwn, Format::Ratio) + " (" +
+                                  : ratioText(member(toOwn, "largest")) + " (" +
                                         formName(member(member(toOwn, "against"), "form")) +
                                         largestOfM(toOwn) + ")");
                 line(report::markdownRow(row));
@@ -430,23 +465,6 @@ class Page {
     std::string page_;
 };
 
-// A string as gnuplot reads it back between double quotes, where a backslash escapes: a
-// new line is written as a backslash and n.
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
 // A number as the data holds it: every digit it has, or NaN.
 std::string datum(double value) {
     if (std::isnan(value)) {
@@ -473,24 +491,15 @@ std::string plotData(const Json& matrix) {
     for (const Json& s : required(matrix, "sorts")) {
         data += text(s);
         for (const Json& c : required(matrix, "compilers")) {
-            const Json* found = nullptr;
+            stats::Estimate e{NONE, NONE, NONE, NONE, 0, 0, false};
             for (const Json& figure : figures) {
                 if (member(figure, "sort") == s && member(figure, "figure") == "to_best_plain" &&
                     member(figure, "compiler") == c) {
-                    found = &figure;
+                    e = estimateOf(member(figure, "largest"));
                     break;
                 }
             }
-            const double median = found != nullptr ? number(member(*found, "median")) : NONE;
-            double lo = median;
-            double hi = median;
-            // A figure with too few rounds for an interval is drawn without one.
-            if (found != nullptr && truthy(member(*found, "sure")) &&
-                member(*found, "interval").is_array()) {
-                lo = number((*found)["interval"].at(0));
-                hi = number((*found)["interval"].at(1));
-            }
-            for (const double value : {median, lo, hi}) {
+            for (const double value : {e.value, e.sure ? e.lo : NONE, e.sure ? e.hi : NONE}) {
                 data.append(1, '\t').append(datum(value));
             }
         }
@@ -507,40 +516,82 @@ std::string plotScript(const Json& matrix) {
     for (const Json& c : required(matrix, "compilers")) {
         compilers.push_back(text(c));
     }
+    // The sorts along the x axis, one a row of the data, and whether any bar has whiskers
+    // or a mark, so that the key names only what the picture shows.
+    std::vector<std::string> tics;
+    double row = 0;
+    for (const Json& s : required(matrix, "sorts")) {
+        tics.push_back(report::gnuplotString(text(s)) + " " + report::fixed(row++, 0));
+    }
+    bool anyInterval = false;
+    bool anyWithout = false;
+    for (const Json& figure : required(matrix, "figures")) {
+        if (member(figure, "figure") == "to_best_plain") {
+            const stats::Estimate e = estimateOf(member(figure, "largest"));
+            anyInterval = anyInterval || e.sure;
+            anyWithout = anyWithout || (!e.sure && !std::isnan(e.value));
+        }
+    }
+    const std::string n = std::to_string(compilers.size());
+    // Compiler i's bar in a row: its place, and its value where it has an interval or where
+    // it has none (NaN, which gnuplot leaves out, otherwise).
+    const std::string x = "($0 + (i - (n + 1) / 2.0) * width)";
+    const std::string withInterval = "(strcol(3*i) eq \"NaN\" ? NaN : column(3*i-1))";
+    const std::string without = "(strcol(3*i) eq \"NaN\" ? column(3*i-1) : NaN)";
+    std::string plot = "plot for [i=1:n] \"matrix.dat\" using " + x +
+                       ":(column(3*i-1)) with boxes lc i title word(names, i), \\\n";
+    if (anyInterval) {
+        plot += "     for [i=1:n] \"matrix.dat\" using " + x + ":" + withInterval +
+                ":(column(3*i)):(column(3*i+1)) with yerrorbars lc rgb \"black\" pt 0 ps 0 lw 1.5 "
+                "title (i == 1 ? \"interval\" : \"\"), \\\n";
+    }
+    if (anyWithout) {
+        plot += "     for [i=1:n] \"matrix.dat\" using " + x + ":" + without +
+                " with points lc rgb \"black\" pt 2 ps 1.5 "
+                "title (i == 1 ? \"no interval\" : \"\"), \\\n";
+    }
+    plot +=
+        "     1 with lines lc rgb \"black\" dashtype 2 notitle, \\\n"
+        "     " +
+        limit + " with lines lc rgb \"red\" dashtype 3 notitle\n";
     return "# Each compiler's time of the sorts (" + variant +
            ") over the plain build it gains least on,\n"
-           "# sort by sort: grouped bars at the median of the quiet rounds' ratios, whiskers for\n"
-           "# its interval, a line at 1 and one at the claim's limit. Runs from the report's\n"
-           "# folder: gnuplot matrix.gp\n"
+           "# sort by sort: a bar at the largest ratio of its family, whiskers for its interval\n"
+           "# where it has one and a cross where it has none, a line at 1 and one at the\n"
+           "# claim's limit. Runs from the report's folder: gnuplot matrix.gp\n"
            "set terminal pngcairo size 900,500 font \",10\"\n"
            "set output \"matrix.png\"\n"
            "set title " +
-           quoted("Sort time (" + variant + ") / the plain build it gains least on, " +
-                  text(member(matrix, "cpu_model")) +
-                  "\nbars: the largest median ratio over the rounds that count; whiskers: "
-                  "its interval; dashes: 1 and the claim's limit, " +
-                  limit) +
+           report::gnuplotString("Sort time (" + variant +
+                                 ") / the plain build it gains least on, " +
+                                 text(member(matrix, "cpu_model"))) +
+           " . \"\\n\" . " +
+           report::gnuplotString(
+               "bars: the largest ratio; whiskers: its interval; crosses: none; dashes: 1 "
+               "and the limit, " +
+               limit) +
            " noenhanced\n"
            "set ylabel " +
-           quoted(variant + " / plain (lower is faster)") +
+           report::gnuplotString(variant + " / plain (lower is faster)") +
            "\n"
-           "set style data histogram\n"
-           "set style histogram errorbars gap 2 lw 1\n"
            "set style fill solid 0.6 border -1\n"
+           "n = " +
+           n +
+           "\n"
+           "width = 0.8 / n\n"
+           "set boxwidth width absolute\n"
+           "set xrange [-0.5:" +
+           std::to_string(tics.size()) +
+           " - 0.5]\n"
+           "set xtics (" +
+           join(tics, ", ") +
+           ") noenhanced\n"
            "set yrange [0:*]\n"
            "set grid ytics\n"
            "set key outside right top noenhanced\n"
            "set datafile separator \"\\t\"\n"
            "names = " +
-           quoted(join(compilers, " ")) +
-           "\n"
-           "plot for [i=1:" +
-           std::to_string(compilers.size()) +
-           "] \"matrix.dat\" using (column(3*i-1)):(column(3*i)):(column(3*i+1)):xtic(1) "
-           "title word(names, i), \\\n"
-           "     1 with lines lc rgb \"black\" dashtype 2 notitle, \\\n"
-           "     " +
-           limit + " with lines lc rgb \"red\" dashtype 3 notitle\n";
+           report::gnuplotString(join(compilers, " ")) + "\n" + plot;
 }
 
 std::string writeReport(const report::Folder& folder, const Json& matrix,

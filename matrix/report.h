@@ -4,16 +4,18 @@
 //   matrix.json  the matrix given, indented;
 //   rounds.json  its rounds in Google Benchmark's JSON format (matrix::benchmarkRounds), each
 //                round of a sort a repetition, for the tools that read that format;
-//   matrix.md    how it was made, what the host did, the verdicts on the claims, a summary
-//                per sort, then each sort's times and figures under every compiler;
+//   matrix.md    the answer first: the verdicts on the claims, the budget that would decide
+//                the undecided ones, and a summary per sort; then how the matrix was made,
+//                what the host did, and each sort's times and figures under every compiler;
 //   matrix.gp    the gnuplot script of the plot, naming its data and its picture relative
 //                to the folder, so that it runs again from inside it as it stands;
 //   matrix.dat   the plot's data: per sort, every compiler's largest ratio to the plain
-//                builds with its interval;
-//   matrix.png   the plot, where gnuplot runs (report::canDraw).
-// Every figure is written as its median with its interval, "0.77 [0.75, 0.78]", or, where
-// too few rounds count for the interval to reach its confidence, as its median and how
-// many rounds counted.
+//                builds with its interval, as the page gives it;
+//   matrix.png   the plot, where gnuplot runs (report::canDraw): a bar per figure, with
+//                whiskers for its interval, or a cross where it has none.
+// Every figure and time is written as its estimate (report::estimateText): its value with
+// its interval, "0.77 [0.75, 0.78]", or without one and why; and the page names the
+// coverage that matrix.json records for them.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -34,8 +36,8 @@ const std::vector<std::string>& reportFiles();
 std::string markdown(const Json& matrix);
 
 // The text of matrix.dat and of matrix.gp. Each row of the data is a sort, then for every
-// compiler in the matrix's order its median, the interval's ends (the median twice where it
-// has no interval), "NaN" where there is no figure; tab-separated.
+// compiler in the matrix's order the value of its figure and its interval's ends, each
+// "NaN" where there is none; tab-separated.
 std::string plotData(const Json& matrix);
 std::string plotScript(const Json& matrix);
 

@@ -19,6 +19,10 @@ namespace {
 // What the harness's processes write.
 constexpr const char* RESULTS = "a process's results";
 
+// The rounds' times are in ms; Google Benchmark's format carries them in us, which its
+// compare.py prints whole, so that the fastest sort's time keeps four digits or more.
+constexpr double US_PER_MS = 1000.0;
+
 // Where name stands in order, or past its end.
 std::size_t rank(const std::vector<std::string>& order, const std::string& name) {
     const auto at = std::find(order.begin(), order.end(), name);
@@ -177,7 +181,7 @@ Json benchmarkRounds(const Json& matrix) {
         for (const std::string& compiler : compilers) {
             for (const std::string& form : forms) {
                 const std::string name = sort + "/" + compiler + "/" + form;
-                const double time = ms.at(compiler).at(form).get<double>();
+                const double time = ms.at(compiler).at(form).get<double>() * US_PER_MS;
                 benchmarks.push_back({{"name", name},
                                       {"run_name", name},
                                       {"run_type", "iteration"},
@@ -187,7 +191,7 @@ Json benchmarkRounds(const Json& matrix) {
                                       {"iterations", 1},
                                       {"real_time", time},
                                       {"cpu_time", time},
-                                      {"time_unit", "ms"},
+                                      {"time_unit", "us"},
                                       {"process", round.value("process", Json(nullptr))}});
             }
         }
@@ -210,8 +214,11 @@ Json plan(const Json& rounds, const std::vector<std::string>& sorts, std::size_t
         for (const std::string& sort : sorts) {
             runs.push_back({{"sort", sort}, {"rounds", Json::array({1})}});
         }
-        return {
-            {"stop", false}, {"targets", nullptr}, {"deciding_seconds", nullptr}, {"runs", runs}};
+        return {{"stop", false},
+                {"targets", nullptr},
+                {"deciding_seconds", nullptr},
+                {"planned_seconds", nullptr},
+                {"runs", runs}};
     }
     const auto matrixSorts = field(rounds, "sorts").get<std::vector<std::string>>();
     std::map<std::string, std::vector<double>> times;
@@ -245,6 +252,11 @@ Json plan(const Json& rounds, const std::vector<std::string>& sorts, std::size_t
                     cost[s];
     }
     const Json decidingSeconds = std::lround(std::ceil(deciding));
+    double planned = 0.0;
+    for (std::size_t s = 0; s < matrixSorts.size(); ++s) {
+        planned += static_cast<double>(targets[s] > done[s] ? targets[s] - done[s] : 0) * cost[s];
+    }
+    const Json plannedSeconds = std::lround(std::ceil(planned));
 
     struct Left {
         std::string sort;
@@ -264,7 +276,8 @@ Json plan(const Json& rounds, const std::vector<std::string>& sorts, std::size_t
         return {{"stop", true},
                 {"reason", fixed > 0 ? "ROUNDS=" + std::to_string(fixed) : budgetReason},
                 {"targets", targetJson},
-                {"deciding_seconds", decidingSeconds}};
+                {"deciding_seconds", decidingSeconds},
+                {"planned_seconds", 0}};
     }
     std::stable_sort(left.begin(), left.end(),
                      [](const Left& a, const Left& b) { return a.seconds < b.seconds; });
@@ -282,12 +295,18 @@ Json plan(const Json& rounds, const std::vector<std::string>& sorts, std::size_t
         return {{"stop", true},
                 {"reason", budgetReason},
                 {"targets", targetJson},
-                {"deciding_seconds", decidingSeconds}};
+                {"deciding_seconds", decidingSeconds},
+                {"planned_seconds", 0}};
     }
     return {{"stop", false},
             {"targets", targetJson},
             {"deciding_seconds", decidingSeconds},
+            {"planned_seconds", plannedSeconds},
             {"runs", runs}};
+}
+
+double decidingFloor(std::size_t sorts) {
+    return static_cast<double>(DECIDING_ROUNDS * sorts) * PROCESS_SECONDS;
 }
 
 }  // namespace matrix

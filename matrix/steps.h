@@ -30,10 +30,12 @@
 // other sorts' slices between them. A step runs only the processes that, as long as the
 // longest so far of their sort, end within the budget, the cheapest sorts first. The rounds
 // stop when the budget allows no more, or at the fixed count of rounds.
-//   {stop: true, reason, targets, deciding_seconds} or
-//   {stop: false, targets, deciding_seconds, runs: [{sort, rounds: [1...]}]}
-// targets: the rounds each sort is to have in all, and deciding_seconds (both null before
-// the first step).
+//   {stop: true, reason, targets, deciding_seconds, planned_seconds: 0} or
+//   {stop: false, targets, deciding_seconds, planned_seconds, runs: [{sort, rounds: [1...]}]}
+// targets: the rounds each sort is to have in all; deciding_seconds (below); and
+// planned_seconds, what the rounds still to run to reach the targets cost at what their
+// sort's rounds cost so far, for the time left that the run says. All three are null
+// before the first step.
 
 #include <cstddef>
 #include <stdexcept>
@@ -68,10 +70,16 @@ struct CollectOptions {
 Json collect(const Json& processes, const CollectOptions& options);
 
 // The matrix's rounds in Google Benchmark's JSON format, for the tools that read it (its
-// compare.py among them): every time a run of the benchmark "Sort/compiler/form", in ms,
-// each round of the sort a repetition. Throws std::runtime_error where the matrix has no
+// compare.py among them): every time a run of the benchmark "Sort/compiler/form", in us
+// (compare.py prints a time as a whole number of its unit), each round of the sort a
+// repetition. Throws std::runtime_error where the matrix has no
 // rounds.
 Json benchmarkRounds(const Json& matrix);
+
+// The fewest seconds in which every claim of a matrix of that many sorts can be decided,
+// whatever its rounds cost: DECIDING_ROUNDS processes of each sort, each PROCESS_SECONDS
+// at least. A budget below it is said to fall short before anything runs.
+double decidingFloor(std::size_t sorts);
 
 // rounds: the matrix so far (collect), or null before the first step; sorts: the sorts of
 // the matrix in order; fixed: the rounds per sort that are forced (0: none); elapsed and

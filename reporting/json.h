@@ -12,6 +12,9 @@ namespace report {
 
 // The JSON of text, which came from what ("standard input", a file's name).
 nlohmann::json parseJson(const std::string& text, std::string_view what);
+// The same, each object's members kept in the order written, for a document that is
+// written out again.
+nlohmann::ordered_json parseOrderedJson(const std::string& text, std::string_view what);
 
 // The JSON of the file at path.
 nlohmann::json readJsonFile(const std::string& path);

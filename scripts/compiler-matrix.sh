@@ -8,29 +8,35 @@
 # Each builds the module of matrix/ (Release, in build/matrix-TARGET/COMPILER); the row
 # marked harness also builds the harness, sortbench-matrix, which loads every compiler's
 # module and times single calls of every build and form, in rounds shuffled afresh
-# (matrix/matrix_main.cpp). The harness runs the matrix as a series of processes of one round
+# (matrix/child.h). The harness runs the matrix as a series of processes of one round
 # each, planned from their cost (matrix/steps.h), and computes the figures, which count
 # only the times that ran at the host's quiet speed (matrix/figures.h), and writes the
 # report, OUTDIR (default: matrix-report/; matrix/report.h), printing matrix.md:
 #   matrix.json   every round's times, the share of them set aside as slow, the figures
 #                 with their intervals, and the verdicts on the claims
-#   rounds.json   the same rounds in Google Benchmark's JSON format, for its compare.py
-#   matrix.md     the claims' verdicts, then per sort: each form's time under every
-#                 compiler, quiet and slow, its ratio to every plain build and to its own
-#                 plain forms, and the spread across compilers
+#   rounds.json   the same rounds in Google Benchmark's JSON format (in us), for its
+#                 compare.py
+#   matrix.md     the claims' verdicts and a summary per sort first, then how it was made
+#                 and per sort: each form's time under every compiler, quiet and slow, its
+#                 ratio to every plain build and to its own plain forms, and the spread
+#                 across compilers
 #   matrix.gp     the plot's gnuplot script and its data, which draw matrix.png again
 #   matrix.dat    from inside OUTDIR (cd OUTDIR && gnuplot matrix.gp)
 #   matrix.png    each compiler's sort over the plain build it is slowest against, with
-#                 intervals (drawn by gnuplot, or GNUPLOT when set; without it the harness
-#                 says so in one line and writes the rest)
+#                 whiskers for its interval or a cross where it has none (drawn by gnuplot,
+#                 or GNUPLOT when set; without it the harness says so in one line and writes
+#                 the rest)
 # After a first round of every sort, which shows what each costs, every step plans from the
-# costs alone the rounds that the rest of BUDGET seconds of rounds (default below) allows,
-# bringing every sort up to the same count, and no figure is looked at before the rounds
-# end; ROUNDS forces that many rounds of each sort instead. --sorts times only the sorts
-# named. IDENTICAL=N loads the harness's own compiler's module N times under as many
-# names instead of every compiler's: an A/A run, whose pairwise intervals (identical in
-# matrix.json) show how often the method calls a difference between identical code. The
-# builds are kept between runs, so a second run rebuilds nothing. PORTABLE=1 builds the
+# costs alone the rounds that the rest of BUDGET seconds of rounds (default: the harness's,
+# which sortbench-matrix --help names) allows, bringing every sort up to the same count,
+# and no figure is looked at before the rounds end; ROUNDS forces that many rounds of each
+# sort instead. The harness says where it is at least every 10 s, and says in one line,
+# before the rounds it plans, where BUDGET or ROUNDS cannot decide every claim and what
+# would. --sorts times only the sorts named. IDENTICAL=N loads the harness's own
+# compiler's module N times under as many names instead of every compiler's: an A/A run,
+# whose pairwise intervals (identical in matrix.json) show how often the method calls a
+# difference between identical code. The builds are kept between runs, so a second run
+# rebuilds nothing. PORTABLE=1 builds the
 # modules with SORTBENCH_PORTABLE, so that the sorts of algorithms/ run their portable C++
 # forms (what every target but x86 runs) instead of their assembly. TARGET=i686 times
 # 32-bit x86 builds instead (cmake/i686-linux-gnu.cmake, linked dynamically against
@@ -40,7 +46,9 @@
 # other. BUILD_ONLY=1 builds the harness and the modules, prints their paths one a line
 # (the harness first) and times nothing, on any kernel. OUTDIR is replaced as a whole, and
 # only once everything has succeeded; it must be new, empty or a matrix of this script's:
-# the harness refuses any other before it times anything.
+# the harness refuses any other before it times anything. Interrupted (Ctrl-C, or SIGINT
+# or SIGTERM to this script alone), it ends what runs, leaves OUTDIR as it was and nothing
+# beside it, says "interrupted: OUTDIR unchanged" once, and exits 130 (143 for SIGTERM).
 set -euo pipefail
 
 script_name="compiler-matrix"
@@ -62,9 +70,12 @@ if [ -n "${ROUNDS:-}" ]; then
   positive_whole ROUNDS "$ROUNDS"
   fixed_rounds=$ROUNDS
 fi
-# The rounds of one run take at most this long, in seconds.
-budget=${BUDGET:-290}
-positive_whole BUDGET "$budget" seconds
+# The rounds of one run take at most BUDGET seconds: the harness's default unless it is set.
+budget_flag=()
+if [ -n "${BUDGET:-}" ]; then
+  positive_whole BUDGET "$BUDGET" seconds
+  budget_flag=(--budget="$BUDGET")
+fi
 case "${PORTABLE:-0}" in
   0) portable_flag=OFF ;;
   1) portable_flag=ON ;;
@@ -113,37 +124,75 @@ done < <(grep -v '^#' "$table") || fail "cannot read the compilers from $table"
 
 require cmake ninja-build nlohmann-json3-dev "${target_packages[@]}" "${packages[@]}"
 
-# The builds' logs and the A/A run's copies of the module, beside OUTDIR rather than in the
-# system's temporary folder, which may forbid loading code from it.
+# The builds' logs, beside OUTDIR, removed on the way out, whatever ends the script.
 parent=$(dirname "$outdir")
 mkdir -p "$parent"
 work=$(mktemp -d "$parent/.compiler-matrix.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+# An interruption ends the job that runs (its whole process group) with the same signal,
+# and then this script, with one line and 128 + the signal's number; the EXIT trap removes
+# the logs. A job runs in a process group of its own, so that a signal to this script alone
+# reaches it, and the script waits for it with `wait`, which an interruption cuts short.
+job=""
+interrupted() {
+  trap - INT TERM
+  if [ -n "$job" ]; then
+    kill -s "$1" -- "-$job" 2> /dev/null || true
+    wait "$job" 2> /dev/null || true
+  fi
+  echo "$script_name: interrupted: $outdir unchanged" >&2
+  exit "$2"
+}
+trap 'interrupted INT 130' INT
+trap 'interrupted TERM 143' TERM
+# run LOG COMMAND...: runs the command as that job, its output added to LOG, and returns its
+# status.
+run() {
+  local log=$1 status=0
+  shift
+  set -m
+  "$@" >> "$log" 2>&1 &
+  job=$!
+  set +m
+  wait "$job" || status=$?
+  job=""
+  return "$status"
+}
+
 # build DIR COMPILER PORTABLE TARGET: configures and builds one target with one compiler.
 build() {
   local dir=$1 compiler=$2 portable=$3 what=$4 log="$work/build-${2//\//_}-$4.log"
-  cmake -S "$root" -B "$dir" "${configure_flags[@]}" -DCMAKE_CXX_COMPILER="$compiler" \
-    -DSORTBENCH_PORTABLE="$portable" > "$log" 2>&1 ||
+  run "$log" cmake -S "$root" -B "$dir" "${configure_flags[@]}" -DCMAKE_CXX_COMPILER="$compiler" \
+    -DSORTBENCH_PORTABLE="$portable" ||
     { cat "$log" >&2; fail "configuring the build with $compiler failed"; }
-  cmake --build "$dir" --target "$what" >> "$log" 2>&1 ||
+  run "$log" cmake --build "$dir" --target "$what" ||
     { cat "$log" >&2; fail "building $what with $compiler failed"; }
 }
 echo "== building the harness with $harness_compiler" >&2
 build "$builds/$harness_compiler" "$harness_compiler" OFF sortbench-matrix
 harness="$builds/$harness_compiler/sortbench-matrix"
+# The sorts that the flags select, and the budget; a bad one stops here, in the harness's
+# one line, before any module is built.
+if [ "$build_only" = false ]; then
+  "$harness" "${sorts_flag[@]}" "${budget_flag[@]}" --list > /dev/null || exit
+fi
 modules=()
 if [ "$identical" = true ]; then
   # One compiler's module, copied under as many names: each copy a file of its own, loaded
-  # apart from the others, so that each lies where the loader puts it, as another build would.
+  # apart from the others, so that each lies where the loader puts it, as another build
+  # would. The copies are kept with the build, where code may be loaded from, each made
+  # afresh (a new file, never one rewritten in place under a process that loaded it).
   echo "== building the module with $harness_compiler, to load $IDENTICAL times" >&2
   build "$module_builds/$harness_compiler" "$harness_compiler" "$portable_flag" sortbench-module
-  mkdir "$work/identical"
+  copies="$module_builds/$harness_compiler/identical"
+  rm -rf "$copies"
+  mkdir "$copies"
   compilers=()
   for copy in $(seq 1 "$IDENTICAL"); do
-    cp "$module_builds/$harness_compiler/sortbench-module.so" "$work/identical/$copy.so"
+    cp "$module_builds/$harness_compiler/sortbench-module.so" "$copies/$copy.so"
     compilers+=("$harness_compiler#$copy")
-    modules+=("$harness_compiler#$copy=$work/identical/$copy.so")
+    modules+=("$harness_compiler#$copy=$copies/$copy.so")
   done
 else
   for compiler in "${compilers[@]}"; do
@@ -165,16 +214,16 @@ command=$(command_line ${ROUNDS:+"ROUNDS=$ROUNDS"} ${BUDGET:+"BUDGET=$BUDGET"} \
 # A harness that cannot read the processor's name leaves it to the host.
 host_cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2> /dev/null | head -n 1)
 
-# The sorts that the flags select; a bad name stops here.
-"$harness" "${sorts_flag[@]}" --list > /dev/null 2> "$work/run.log" ||
-  fail "the flags select no sort: $(head -n 1 "$work/run.log")"
-
 # The rounds, planned step by step from what they cost, then the figures and the report:
-# the harness runs the whole matrix (matrix/steps.h), says each step on stderr, writes
+# the harness runs the whole matrix (matrix/steps.h), says where it is on stderr, writes
 # OUTDIR whole and prints matrix.md, and on a failure says why in one line of its own; the
-# report is then left as it was.
-run_flags=(--run --budget="$budget" --target="${TARGET:-x86-64}" --host-cpu="$host_cpu"
+# report is then left as it was. It runs in this script's place (exec), with nothing of the
+# script's left to remove, so that every signal to the script reaches it, and it ends its
+# processes, removes its own temporary folder and says that it was interrupted.
+run_flags=(--run "${budget_flag[@]}" --target="${TARGET:-x86-64}" --host-cpu="$host_cpu"
   --command="$command" --report="$outdir" "${sorts_flag[@]}")
 [ "$fixed_rounds" -eq 0 ] || run_flags+=(--fixed-rounds="$fixed_rounds")
 [ "$identical" = false ] || run_flags+=(--identical)
-"$harness" "${run_flags[@]}" "${modules[@]}" || exit 1
+trap - INT TERM EXIT
+rm -rf "$work"
+exec "$harness" "${run_flags[@]}" "${modules[@]}"

@@ -61,6 +61,12 @@ if [ -n "$harness" ]; then
     ! grep -q "^Insert/b/plain_O2_pvalue .*U Test, Repetitions: 6 vs 6" "$tmp/matrix.compare"; then
     echo "FAILED: compare.py does not read two matrices' rounds:" >&2; cat "$tmp/matrix.compare" >&2; failed=1
   fi
+  # Each time in a unit whose whole numbers, which compare.py prints, keep its digits: a
+  # tuned Insert sort of 40 ms within 2 % noise.
+  old_time=$(awk '$1 == "Insert/a/tuned" { print $4; exit }' "$tmp/matrix.compare")
+  if ! [[ "$old_time" =~ ^[0-9]+$ ]] || [ "$old_time" -lt 38000 ] || [ "$old_time" -gt 42000 ]; then
+    echo "FAILED: compare.py prints the matrix's 40 ms as '$old_time':" >&2; cat "$tmp/matrix.compare" >&2; failed=1
+  fi
 fi
 
 [ "$failed" -eq 0 ] && echo "compare.py: reads two runs of the bench and of each study${harness:+, and the rounds of two matrices}"

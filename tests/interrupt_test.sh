@@ -28,8 +28,22 @@ case_bench() {
   wait=3
 }
 
+# shellcheck disable=SC2317 # the cases are called by name
+case_matrix() {
+  program=sortbench-matrix
+  out="$tmp/run/report"
+  arguments=(--run --budget=60 --sorts=Quick --report="$out" "a=$build/sortbench-module.so")
+  output=$out
+  earlier=matrix.md
+  wait=3
+}
+
 "case_${case_name//-/_}" 2> /dev/null || { echo "unknown case '$case_name'" >&2; exit 2; }
 binary="$build/$program"
+if [ ! -x "$binary" ]; then
+  echo "SKIPPED: this build does not make $program"
+  exit 77
+fi
 if "$binary" --help 2>&1 | grep -q ': not built, as this build was configured without'; then
   echo "SKIPPED: $("$binary" 2>&1)"
   exit 77
@@ -46,6 +60,8 @@ interrupt() {
   else
     echo "an earlier result" > "$out"
   fi
+  # Entry by entry: the folder that holds them takes the time of a report folder made
+  # aside and removed there.
   local before
   before=$(cd "$tmp/run" && find . -mindepth 1 -exec ls -ld --time-style=+%s {} + | sort)
   # Its own process group, as a shell's job: the group is the program's pid.
@@ -81,9 +97,11 @@ interrupt() {
     tail -n 5 "$tmp/stderr" >&2
     failed=1
   fi
+  # A zombie runs no more: a child's helper that outlived it (LeakSanitizer's, in a
+  # sanitized build) ends as one, for the system to reap.
   sleep 0.2
-  if pgrep -g "$pid" > /dev/null; then
-    echo "FAILED: SIG$signal to the $how left processes of its group running: $(pgrep -g "$pid" -a)" >&2
+  if pgrep -g "$pid" -r D,R,S,T,t > /dev/null; then
+    echo "FAILED: SIG$signal to the $how left processes of its group running: $(pgrep -g "$pid" -r D,R,S,T,t -a)" >&2
     pkill -KILL -g "$pid"
     failed=1
   fi

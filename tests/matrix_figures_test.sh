@@ -52,15 +52,15 @@ spreads=()
 for rounds in 3 6 10 20 40 80; do
   m=$(figures "{\"rounds\": $rounds, \"noise\": 0.05, \"seed\": 7, \"ms\": $(six)}")
   check "$m" "$(figure Insert spread) | .verdict != \"fails\" and .of == 15"
-  case "$rounds" in 3 | 6) check "$m" "$(figure Insert spread) | (.sure | not) and .verdict == \"undecided\"" ;;
+  case "$rounds" in 3 | 6) check "$m" "$(figure Insert spread) | (.largest.interval == null) and .verdict == \"undecided\"" ;;
     10) ;;
-    *) check "$m" "$(figure Insert spread) | .sure" ;; esac
-  [ "$rounds" = 40 ] && check "$m" "$(figure Insert spread) | .verdict == \"holds\" and .median < 1.05" &&
+    *) check "$m" "$(figure Insert spread) | .largest.interval != null" ;; esac
+  [ "$rounds" = 40 ] && check "$m" "$(figure Insert spread) | .verdict == \"holds\" and .largest.value < 1.05" &&
     check "$m" '.host | length == 1 and .[0].rounds == 40 and .[0].processes == 40 and .[0].set_aside < 0.05'
   case "$rounds" in 10 | 20 | 80)
-    spreads+=("$(jq -c "$(figure Insert spread) | {rounds: $rounds, truth: 1} + {median, interval}" <<<"$m")")
+    spreads+=("$(jq -c "$(figure Insert spread) | {rounds: $rounds, truth: 1, median: .largest.value, interval: .largest.interval}" <<<"$m")")
     m=$(figures "{\"rounds\": $rounds, \"noise\": 0.05, \"seed\": 7, \"ms\": $(six 46)}")
-    spreads+=("$(jq -c "$(figure Insert spread) | {rounds: $rounds, truth: 1.15} + {median, interval}" <<<"$m")") ;;
+    spreads+=("$(jq -c "$(figure Insert spread) | {rounds: $rounds, truth: 1.15, median: .largest.value, interval: .largest.interval}" <<<"$m")") ;;
   esac
 done
 # shellcheck disable=SC2016 # $by is jq's
@@ -85,8 +85,8 @@ check "$many" '.host[0].set_aside > 0.19 and .host[0].set_aside < 0.21'
 printf "%s\n" "$few" > "$tmp/few-phase.json"
 printf "%s\n" "$many" > "$tmp/many-phase.json"
 check "$(jq -n --slurpfile a "$tmp/few-phase.json" --slurpfile b "$tmp/many-phase.json" '[$a[0].figures, $b[0].figures] | transpose')" \
-  'length == 13 and all(.[]; .[0].figure == .[1].figure and ((.[0].median - .[1].median) | fabs) < 0.01)'
-check "$few" "$(figure Insert to_best_plain '"a"') | ((.median - 40 / 60) | fabs) < 0.01"
+  'length == 13 and all(.[]; .[0].figure == .[1].figure and ((.[0].largest.value - .[1].largest.value) | fabs) < 0.01)'
+check "$few" "$(figure Insert to_best_plain '"a"') | ((.largest.value - 40 / 60) | fabs) < 0.01"
 # Each form's time over the rounds that count, and its slow time where the phase slowed it.
 check "$many" '[.times[] | select(.compiler == "a")] | map(.quiet.value / {"tuned": 40, "plain_O2": 60, "plain_release": 70}[.form])
                | all(. > 0.99 and . < 1.01)'
@@ -99,9 +99,9 @@ slower=$(figures "{\"rounds\": 20, \"noise\": 0.01, \"seed\": 5, \"ms\": $(six 4
 check "$same" "$(figure Insert spread) | .verdict == \"holds\""
 check "$slower" "$(figure Insert spread) | .verdict == \"fails\" and .slower == \"f\""
 check "$slower" '.claims.failed == ["Insert spread"]'
-check "$(jq -n --argjson a "$same" --argjson b "$slower" "[\$a, \$b] | map($(figure Insert to_best_plain '"f"') | .median)")" \
+check "$(jq -n --argjson a "$same" --argjson b "$slower" "[\$a, \$b] | map($(figure Insert to_best_plain '"f"') | .largest.value)")" \
   '((.[1] / .[0]) - 1.15 | fabs) < 0.01'
-check "$(jq -n --argjson a "$same" --argjson b "$slower" "[\$a, \$b] | map($(figure Insert to_best_plain '"a"') | .median)")" \
+check "$(jq -n --argjson a "$same" --argjson b "$slower" "[\$a, \$b] | map($(figure Insert to_best_plain '"a"') | .largest.value)")" \
   '((.[1] / .[0]) - 1 | fabs) < 0.01'
 
 # The plain build that the tuned forms gain least on, found by pairing, when it is the
@@ -114,7 +114,7 @@ m=$(figures '{"rounds": 40, "noise": 0.005, "seed": 11, "ms": {"Select": {
   "phases": [{"share": 0.6, "factor": 1.8, "forms": ["plain_O2", "plain_release"], "compilers": ["a"]},
              {"share": 0.1, "factor": 1.8, "forms": ["plain_O2", "plain_release"], "compilers": ["b"]}]}')
 check "$m" "$(figure Select to_best_plain '"b"') | .against == {\"compiler\": \"a\", \"form\": \"plain_O2\"}
-            and ((.median - 0.98) | fabs) < 0.01 and .of == 4"
+            and ((.largest.value - 0.98) | fabs) < 0.01 and .of == 4"
 
 # The verdicts of a claim at, just inside and just beyond its limit (1.05 × every plain
 # build), and on a ratio whose interval straddles it; the portable forms' spread limit is
@@ -134,7 +134,7 @@ check "$m" "$(figure Quick spread) | .verdict == \"holds\" and .slower == \"beyo
 few=$(figures '{"rounds": 4, "ms": {"Quick": {"a": {"tuned": 50, "plain_O2": 100, "plain_release": 100},
                                               "b": {"tuned": 200, "plain_O2": 100, "plain_release": 100}}}}')
 check "$few" '[.figures[] | .verdict | select(. != null)] == ["undecided", "undecided", "undecided"]
-              and all(.figures[]; .sure | not)'
+              and all(.figures[]; .largest.interval == null)'
 
 # A ratio exactly at its limit, with the rounds fixed in advance (here 30 of each sort, as
 # the plan fixes them from their costs alone, tests/matrix_steps_test.cpp), the verdict
@@ -157,7 +157,7 @@ for expected in '- Failed: Insert spread.' \
 done
 grep -qE '^\| f \| 4[56]\.[0-9] \[.*\| 0\.7[0-9] \[0\.7[0-9], 0\.7[0-9]\] \*\*holds\*\* \(. plain -O2, largest of 12\) \|' <<<"$table" ||
   { echo "FAILED: no row of f with its ratio to a plain -O2 build in:" >&2; echo "$table" >&2; failed=1; }
-grep -qE '^\| a \| 50\.0 \(4 quiet rounds: too few for an interval\) \|' <<<"$(table "$few")" ||
+grep -qF '| a | 50.0 (no interval: 4 slices, too few for 90 %) |' <<<"$(table "$few")" ||
   { echo "FAILED: a time from four rounds is shown with an interval:" >&2; table "$few" >&2; failed=1; }
 
 # What else loaded the machine, from every process's readings: unknown where none could
@@ -225,7 +225,7 @@ fi
 # allows, and the table says how many.
 aa=$(jq -f "$here/data/make_rounds.jq" <<<"{\"rounds\": 40, \"noise\": 0.03, \"seed\": 17, \"ms\": $(six)}" |
      "${harness[@]}" --identical --collect | "${harness[@]}" --figures)
-check "$aa" '.aa.count == 45 and .aa.sure == 45 and .aa.exclude_one <= 7'
+check "$aa" '.aa.count == 45 and .aa.with_interval == 45 and .aa.exclude_one <= 7'
 grep -qE '^Identical builds \(an A/A run\): 45 pairwise intervals' <<<"$(table "$aa")" ||
   { echo "FAILED: the A/A table does not count its intervals" >&2; failed=1; }
 
@@ -241,7 +241,7 @@ cmp -s <(jq -S . <<<"$slower") <(jq -S . "$folder/matrix.json") ||
   { echo "FAILED: matrix.json is not the matrix given" >&2; failed=1; }
 cmp -s "$tmp/report.out" "$folder/matrix.md" ||
   { echo "FAILED: the table on standard output is not matrix.md" >&2; failed=1; }
-if [ "$(sed -n 1p "$tmp/report.err")" != "Wrote $folder/matrix.json, $folder/matrix.md, $folder/matrix.gp and $folder/matrix.dat" ] ||
+if [ "$(sed -n 1p "$tmp/report.err")" != "Wrote $folder/matrix.json, $folder/rounds.json, $folder/matrix.md, $folder/matrix.gp and $folder/matrix.dat" ] ||
   [ "$(wc -l < "$tmp/report.err")" -ne 2 ] ||
   ! sed -n 2p "$tmp/report.err" | grep -qE "^sortbench-matrix: gnuplot \($tmp/no-gnuplot\) was not found or does not run: .* but not matrix\.png \("; then
   echo "FAILED: the report without gnuplot does not say what it wrote and what not:" >&2
@@ -253,17 +253,42 @@ check "$(jq -R -s --argjson m "$slower" '[split("\n")[] | select(. != "") | spli
   | {rows: $rows, f: $f}' "$folder/matrix.dat")" \
   '(.rows | length) == 1 and (.rows[0] | length) == 19 and .rows[0][0] == "Insert"
    and ((.rows[0][16:19] | map(tonumber)) as [$median, $lo, $hi]
-        | (($median - .f.median) | fabs) < 1e-9 and (($lo - .f.interval[0]) | fabs) < 1e-9
-          and (($hi - .f.interval[1]) | fabs) < 1e-9)'
+        | (($median - .f.largest.value) | fabs) < 1e-9 and (($lo - .f.largest.interval[0]) | fabs) < 1e-9
+          and (($hi - .f.largest.interval[1]) | fabs) < 1e-9)'
 if ! grep -qF 'set output "matrix.png"' "$folder/matrix.gp" || ! grep -qF '"matrix.dat" using' "$folder/matrix.gp" ||
   grep -qF "$tmp" "$folder/matrix.gp"; then
   echo "FAILED: the plot's script does not name its files relative to the folder:" >&2
   cat "$folder/matrix.gp" >&2; failed=1
 fi
-# A figure with too few rounds for an interval is drawn with its median at both ends.
-table "$few" > /dev/null
-grep -qE $'^Quick\t([^\t]+)\t\\1\t\\1\t' "$folder/matrix.dat" ||
-  { echo "FAILED: a figure without an interval is not drawn at its median:" >&2; cat "$folder/matrix.dat" >&2; failed=1; }
+# The plot's data carries the intervals that the page gives, and none where the page gives
+# none, and the plot draws whiskers for the one and marks the other: a matrix whose figure
+# of compiler f has lost its interval, and one of four rounds, where no figure has one.
+mixed=$(jq '(.figures[] | select(.figure == "to_best_plain" and .compiler == "f") | .largest)
+            |= (.interval = null | .no_interval = "a member has 3 slices, too few for 90 %")' <<<"$slower")
+for m in "$mixed" "$few"; do
+  table "$m" > /dev/null
+  mapfile -t compilers < <(jq -r '.compilers[]' <<<"$m")
+  while IFS=$'\t' read -ra row; do
+    for i in "${!compilers[@]}"; do
+      value=${row[3 * i + 1]} lo=${row[3 * i + 2]} hi=${row[3 * i + 3]}
+      if [ "$lo" = NaN ] && [ "$hi" = NaN ]; then
+        expected="$(printf '%.2f' "$value") (no interval: "
+      else
+        expected=$(printf '%.2f [%.2f, %.2f]' "$value" "$lo" "$hi")
+      fi
+      cell=$(awk -F' [|] ' -v sort="## ${row[0]}" -v compiler="| ${compilers[i]} |" \
+        '$0 == sort { on = 1 } on && index($0, compiler) == 1 { print $5; exit }' "$folder/matrix.md")
+      [[ "$cell" == "$expected"* ]] ||
+        { echo "FAILED: the data of ${row[0]} ${compilers[i]} is '$value $lo $hi', its page's '$cell'" >&2; failed=1; }
+    done
+  done < "$folder/matrix.dat"
+done
+if grep -qF 'with yerrorbars' "$folder/matrix.gp" || [ "$(grep -c 'with points' "$folder/matrix.gp")" -ne 1 ]; then
+  echo "FAILED: the plot of figures without intervals draws whiskers, or no marks:" >&2; cat "$folder/matrix.gp" >&2; failed=1
+fi
+table "$mixed" > /dev/null
+[ "$(grep -c -e 'with yerrorbars' -e 'with points' "$folder/matrix.gp")" -eq 2 ] ||
+  { echo "FAILED: the plot of figures with and without intervals does not draw both:" >&2; cat "$folder/matrix.gp" >&2; failed=1; }
 
 # A report that cannot be written leaves its folder as it was, with nothing beside it, and
 # says why in one line, after a run's lines of its steps: input that is no matrix with
@@ -276,7 +301,7 @@ echo 'not json' > "$tmp/text"
 # shellcheck disable=SC2016 # the script's $1 is its own
 printf '#!/bin/sh\n[ "$1" = --version ] && exit 0\necho "planted failure" >&2\nexit 1\n' > "$tmp/bad-gnuplot"
 chmod +x "$tmp/bad-gnuplot"
-run_flags=(--run --fixed-rounds=1 --sorts=Quick "a=$tmp/no-module.so")
+run_flags=(--run --fixed-rounds=12 --sorts=Quick "a=$tmp/no-module.so")
 # refused FOLDER INPUT GNUPLOT EXPECTED HARNESS-ARGUMENTS...
 refused() {
   local folder=$1 input=$2 gnuplot=$3 expected=$4 before after
@@ -292,7 +317,7 @@ refused() {
     echo "FAILED: $* changed $folder, or left $leftovers" >&2; failed=1
   fi
 }
-refused "$tmp/kept" "$tmp/text" "$GNUPLOT" "standard input holds no matrix: it is not JSON; $tmp/kept is unchanged" --report="$tmp/kept"
+refused "$tmp/kept" "$tmp/text" "$GNUPLOT" "cannot write the report: standard input is not JSON: a syntax error at byte 2; $tmp/kept is unchanged" --report="$tmp/kept"
 refused "$tmp/kept" "$tmp/none.json" "$GNUPLOT" "not a matrix with figures: it has no 'variant'" --report="$tmp/kept"
 refused "$tmp/kept" "$tmp/slower.json" "$tmp/bad-gnuplot" "gnuplot could not draw matrix.gp" --report="$tmp/kept"
 refused "$tmp/kept" /dev/null "$GNUPLOT" "process 1 failed" --report="$tmp/kept" "${run_flags[@]}"
@@ -330,10 +355,17 @@ else
   cmp -s "$tmp/run.out" "$tmp/run/matrix.md" ||
     { echo "FAILED: the run's standard output is not its table" >&2; failed=1; }
 
-  # A budget that cannot decide the claims is said once, as soon as the first round of each
-  # sort tells what rounds cost, and the run goes on within it: a budget of 1 s for Quick
-  # sort, whose twelve rounds cost more than that with their processes.
+  # Fixed rounds too few to decide every claim are said before anything runs.
+  grep -qx "sortbench-matrix: 1 round of each sort cannot decide every claim: that takes at least 12 rounds of each sort (ROUNDS=12)" \
+    <(head -n 1 "$tmp/run.err") ||
+    { echo "FAILED: one round of each sort is not said to fall short first:" >&2; cat "$tmp/run.err" >&2; failed=1; }
+
+  # A budget that cannot decide the claims is said before anything runs, where the plan
+  # alone shows it, and once more, with the seconds it takes here, as soon as the first
+  # round of each sort tells what rounds cost; the run goes on within it: a budget of 1 s
+  # for Quick sort, whose twelve rounds cost more than that with their processes.
   if ! "${harness[@]}" --run --budget=1 --sorts=Quick "a=$module" > "$tmp/short.json" 2> "$tmp/short.err" ||
+     ! head -n 1 "$tmp/short.err" | grep -q '^sortbench-matrix: a budget of 1 s cannot decide every claim: 12 rounds of each sort take at least 2 s ' ||
      [ "$(grep -c 'deciding every claim takes at least 12 rounds of each sort, about [0-9]* s of rounds here, beyond the budget of 1 s' "$tmp/short.err")" -ne 1 ]; then
     echo "FAILED: a run whose budget cannot decide its claims does not say so once:" >&2
     cat "$tmp/short.err" >&2

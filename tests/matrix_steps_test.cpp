@@ -39,15 +39,20 @@ std::vector<std::pair<std::string, std::size_t>> processes(const Json& plan) {
 
 TEST(MatrixSteps, StartWithOneProcessOfEverySort) {
     EXPECT_EQ(matrix::plan(nullptr, SORTS, 0, 0.0, 300.0),
-              Json::parse(R"({"stop": false, "targets": null, "deciding_seconds": null, "runs": [
+              Json::parse(R"({"stop": false, "targets": null, "deciding_seconds": null,
+                  "planned_seconds": null, "runs": [
                   {"sort": "Bubble", "rounds": [1]}, {"sort": "Quick", "rounds": [1]}]})"));
 }
 
 // What deciding every claim takes: twelve rounds of each sort at what each costs, counted
-// from the start, said whatever the budget, so that a run on a slow CPU can say it first.
-TEST(MatrixSteps, SayHowLongDecidingTakes) {
+// from the start, said whatever the budget, so that a run on a slow CPU can say it first;
+// and what the rounds planned still cost, for the time left.
+TEST(MatrixSteps, SayHowLongDecidingAndThePlanTake) {
     // 3 s gone, 11 more rounds of each at 4.5 s (4.4 s and the process): 3 + 99.
-    EXPECT_EQ(matrix::plan(ran(1, 4.4, 1, 4.4), SORTS, 0, 3.0, 300.0).at("deciding_seconds"), 102);
+    const Json alike = matrix::plan(ran(1, 4.4, 1, 4.4), SORTS, 0, 3.0, 300.0);
+    EXPECT_EQ(alike.at("deciding_seconds"), 102);
+    // Both sorts brought to 30 rounds: 29 more of each at 4.5 s.
+    EXPECT_EQ(alike.at("planned_seconds"), 261);
     // Rounds of 47.9 s: a budget of 300 s is far from the 578 s that deciding takes.
     const Json dear = matrix::plan(ran(1, 47.9, 1, 0.05), SORTS, 0, 48.0, 300.0);
     EXPECT_EQ(dear.at("deciding_seconds"), 48 + 11 * 48 + 2);  // 11 × 0.15 s, rounded up
@@ -158,7 +163,8 @@ TEST(MatrixFigures, TakeTheSliceOfAStepAsTheReplicate) {
         EXPECT_EQ(m.at("host").at(0).at("slices"), replicates);
         EXPECT_EQ(m.at("host").at(0).at("processes"), 24);
         EXPECT_EQ(m.at("times").at(0).at("quiet").at("replicates"), replicates);
-        EXPECT_EQ(m.at("figures").at(0).at("replicates"), replicates) << m.at("figures").at(0);
+        EXPECT_EQ(m.at("figures").at(0).at("largest").at("replicates"), replicates)
+            << m.at("figures").at(0);
     }
 }
 

@@ -1,4 +1,4 @@
-# Builds what the harness's processes write (matrix/matrix_main.cpp), for the harness to join (--collect) and
+# Builds what the harness's processes write (matrix/child.h), for the harness to join (--collect) and
 # the harness's figures (sortbench-matrix --figures), from a compact description:
 #   {variant ("tuned" or "portable"), rounds, processes (default: one per round),
 #    ms: {sort: {compiler: {form: ms}}},
