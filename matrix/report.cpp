@@ -332,9 +332,9 @@ class Page {
         }
         line(
             "Every round runs in a process of its own, and the rounds were planned from what "
-            "they cost, never from a figure. A form's time in a round counts when the form ran "
-            "at the host's quiet speed, as its times in the rounds before and after show, and "
-            "its own time where it lies beyond any noise (`stats::quietTimes` in "
+            "they cost, never from a figure. A form's time in a round counts unless it lies "
+            "further above the form's level than the form's own noise, wander and modes "
+            "reach: the host was in another state then (`stats::quietTimes` in "
             "`stats/order_statistics.h`). A ratio of two forms is the median over the slices "
             "(a sort's processes of one step, the replicates) of each slice's median of their "
             "paired ratios in the rounds where both count. Each figure is the largest ratio of a "
