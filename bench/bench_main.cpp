@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,7 +93,7 @@ std::size_t blocksOf(const std::vector<std::string>& passed) {
 int benchMain(const std::vector<std::string>& arguments, const char* argv0) {
     // This program's own flags, apart from Google Benchmark's.
     std::vector<std::string> passed;
-    std::string child;
+    std::optional<std::string> child;
     std::uint64_t seed = 0;
     double budget = static_cast<double>(harness::BENCH_BUDGET_SECONDS);
     for (const std::string& argument : arguments) {
@@ -109,9 +110,9 @@ int benchMain(const std::vector<std::string>& arguments, const char* argv0) {
             passed.push_back(argument);
         }
     }
-    if (!child.empty()) {
+    if (child) {
         platform::defaultInterrupts();
-        return bench::runChild(child, seed);
+        return bench::runChild(*child, seed);
     }
 
     bench::BlockRun run(platform::ownExecutable(argv0), budget, blocksOf(passed));

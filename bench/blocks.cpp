@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 #include <sstream>
 
 #include "harness/door.h"
@@ -15,6 +14,10 @@
 #include "platform/process.h"
 #include "sorts/sort_table.h"
 #include "stats/planning.h"
+
+#if __has_include(<regex.h>)
+#include <regex.h>
+#endif
 
 namespace bench {
 
@@ -25,23 +28,27 @@ std::string benchmarkName(const SortRow& row) { return std::string(row.label) + 
 
 // Whether Google Benchmark's filter selects the name, by the library's own rule: a regular
 // expression of the extended syntax found anywhere in the name, "all" selecting every
-// name, and a leading '-' selecting the names it does not find. A filter this cannot read
-// selects every name: the library has read it, and a sort it runs unplanned is planned at
-// its first block.
-bool filterSelects(std::string filter, const std::string& name) {
-    bool negative = false;
-    if (!filter.empty() && filter[0] == '-') {
-        negative = true;
-        filter.erase(0, 1);
+// name, and a leading '-' selecting the names it does not find. A filter this cannot read,
+// or a system without POSIX's regular expressions, selects every name: the library has read
+// the filter, and a sort it runs unplanned is planned at its first block.
+bool filterSelects(std::string_view filter, const std::string& name) {
+    const bool negative = filter.starts_with('-');
+    if (negative) {
+        filter.remove_prefix(1);
     }
-    if (filter.empty() || filter == "all") {
-        filter = ".";
-    }
-    try {
-        return std::regex_search(name, std::regex(filter, std::regex::extended)) != negative;
-    } catch (const std::regex_error&) {
+    const std::string pattern(filter.empty() || filter == "all" ? std::string_view(".") : filter);
+#if __has_include(<regex.h>)
+    regex_t expression;
+    if (regcomp(&expression, pattern.c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
         return true;
     }
+    const bool found = regexec(&expression, name.c_str(), 0, nullptr, 0) == 0;
+    regfree(&expression);
+    return found != negative;
+#else
+    (void)name;
+    return true;
+#endif
 }
 
 // Parses the round that a child wrote, one line "round MS MS MS"; false for anything else.
