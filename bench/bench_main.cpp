@@ -63,7 +63,7 @@ std::string usage() {
            "a benchmark per sort and form (\"Quick/tuned\", in us), each block a repetition,\n"
            "and the summary's figures under \"figures\"; FILE is replaced once the run ends.\n"
            "\n"
-           "Takes about its budget, " +
+           "Takes up to its budget, " +
            budget +
            " s by default; longer where a round of a sort costs\n"
            "more than a block's share of it, as it says before its first block.\n"
