@@ -97,11 +97,4 @@ std::string estimateText(const Json& e, int digits) {
     return withInterval(estimate.value, estimate.lo, estimate.hi, digits);
 }
 
-std::string coverageText(double coverage) {
-    if (std::isnan(coverage)) {
-        return "unknown coverage";
-    }
-    return std::to_string(static_cast<int>(std::floor(100.0 * coverage + 1e-9))) + " %";
-}
-
 }  // namespace report

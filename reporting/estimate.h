@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "reporting/text.h"  // coverageText
 #include "stats/order_statistics.h"
 
 namespace report {
@@ -51,8 +52,5 @@ stats::Estimate estimateOf(const Json& estimate);
 
 // The text of an estimate, with digits decimals.
 std::string estimateText(const Json& estimate, int digits = 2);
-
-// "90 %": a coverage as the pages name it, rounded down to a whole percent.
-std::string coverageText(double coverage);
 
 }  // namespace report

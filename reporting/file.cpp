@@ -11,6 +11,10 @@
 
 #include "platform/interrupt.h"
 
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
+
 namespace report {
 
 namespace fs = std::filesystem;
@@ -44,6 +48,29 @@ std::string freshFileIn(const fs::path& folder, const std::string& stem,
 }
 
 }  // namespace
+
+void checkWritable(const std::string& destination) {
+    const fs::path where(destination);
+    std::error_code error;
+    const fs::file_status status = fs::status(where, error);
+    if (fs::is_directory(status)) {
+        throw Error("cannot write " + destination + ": it is a folder");
+    }
+#if __has_include(<unistd.h>)
+    // Where AsideFile would make its file: beside a regular destination, or write into the
+    // device.
+    const bool regular = !fs::exists(status) || fs::is_regular_file(status);
+    fs::path folder = where.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    const std::string checked = regular ? folder.string() : destination;
+    if (::access(checked.c_str(), regular ? W_OK | X_OK : W_OK) != 0) {
+        throw Error("cannot write " + destination + ": " + std::strerror(errno) +
+                    (regular ? " (in " + folder.string() + ")" : ""));
+    }
+#endif
+}
 
 AsideFile::AsideFile(std::string destination) : destination_(std::move(destination)) {
     const fs::path where(destination_);
@@ -89,13 +116,19 @@ void AsideFile::commit() {
     }
     char buffer[65536];
     bool written = true;
+    // The reason of the first write that failed: a large file fails in fwrite, a small one
+    // only in the flush.
+    int why = 0;
     while (written && in.read(buffer, sizeof buffer).gcount() > 0) {
         const auto got = static_cast<std::size_t>(in.gcount());
+        errno = 0;
         written = std::fwrite(buffer, 1, got, out) == got;
+        why = written ? 0 : errno;
     }
     errno = 0;
-    written = std::fflush(out) == 0 && written && std::ferror(out) == 0;
-    const int why = errno;
+    const bool flushed = std::fflush(out) == 0 && std::ferror(out) == 0;
+    why = why != 0 ? why : (flushed ? 0 : errno);
+    written = written && flushed;
     written = std::fclose(out) == 0 && written;
     if (!written) {
         throw Error("cannot write " + destination_ + ": " +

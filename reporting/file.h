@@ -12,6 +12,11 @@
 
 namespace report {
 
+// Throws the Error that an AsideFile of destination would where nothing can be written
+// there, without making anything: for a run that writes its results only at its end, and
+// leaves the folder untouched until then. Where the system cannot tell, says nothing.
+void checkWritable(const std::string& destination);
+
 class AsideFile {
   public:
     // Makes the file aside: beside the destination where it is a regular file or does not

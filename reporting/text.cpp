@@ -50,4 +50,11 @@ std::string withInterval(double value, double lo, double hi, int digits) {
     return text;
 }
 
+std::string coverageText(double coverage) {
+    if (std::isnan(coverage)) {
+        return "unknown coverage";
+    }
+    return std::to_string(static_cast<int>(std::floor(100.0 * coverage + 1e-9))) + " %";
+}
+
 }  // namespace report

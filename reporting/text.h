@@ -18,4 +18,7 @@ std::string grouped(double value);
 // where the value is NaN. Each number with digits decimals.
 std::string withInterval(double value, double lo, double hi, int digits = 2);
 
+// "90 %": a coverage as the pages name it, rounded down to a whole percent.
+std::string coverageText(double coverage);
+
 }  // namespace report

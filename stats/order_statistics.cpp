@@ -189,6 +189,14 @@ double intervalCoverage(std::size_t count) {
 
 double familyConfidence(std::size_t m) { return 1.0 - (1.0 - CONFIDENCE) / static_cast<double>(m); }
 
+std::size_t fewestReplicates(double confidence) {
+    std::size_t count = 1;
+    while (intervalRanks(count, 0.5, confidence).coverage < confidence) {
+        ++count;
+    }
+    return count;
+}
+
 Flags slowTimes(const Rounds& rounds, const std::vector<std::size_t>& process) {
     const std::size_t forms = rounds.front().size();
     Flags slow(rounds.size(), std::vector<bool>(forms, false));
@@ -213,8 +221,9 @@ Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process) 
     return quiet;
 }
 
-Estimate replicateMedian(const std::vector<double>& values, const std::vector<bool>& keep,
-                         const std::vector<std::size_t>& replicate, double confidence) {
+std::vector<ReplicateValue> replicateMedians(const std::vector<double>& values,
+                                             const std::vector<bool>& keep,
+                                             const std::vector<std::size_t>& replicate) {
     // The kept values, by replicate and then by value, so that each replicate's are
     // together and in order.
     std::vector<std::pair<std::size_t, double>> kept;
@@ -223,12 +232,8 @@ Estimate replicateMedian(const std::vector<double>& values, const std::vector<bo
             kept.emplace_back(replicate[r], values[r]);
         }
     }
-    if (kept.empty()) {
-        const double none = std::numeric_limits<double>::quiet_NaN();
-        return {none, none, none, 0.0, 0, 0, false};
-    }
     std::sort(kept.begin(), kept.end());
-    std::vector<double> medians;
+    std::vector<ReplicateValue> medians;
     for (std::size_t first = 0; first < kept.size();) {
         std::size_t last = first;
         while (last + 1 < kept.size() && kept[last + 1].first == kept[first].first) {
@@ -237,8 +242,24 @@ Estimate replicateMedian(const std::vector<double>& values, const std::vector<bo
         // As sortedQuantile reads the median, so that every tool gets the same bits.
         const double below = kept[first + (last - first) / 2].second;
         const double above = kept[first + (last - first + 1) / 2].second;
-        medians.push_back(below + 0.5 * (above - below));
+        medians.push_back({kept[first].first, below + 0.5 * (above - below), last - first + 1});
         first = last + 1;
+    }
+    return medians;
+}
+
+Estimate replicateMedian(const std::vector<double>& values, const std::vector<bool>& keep,
+                         const std::vector<std::size_t>& replicate, double confidence) {
+    const std::vector<ReplicateValue> each = replicateMedians(values, keep, replicate);
+    if (each.empty()) {
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        return {none, none, none, 0.0, 0, 0, false};
+    }
+    std::vector<double> medians;
+    std::size_t rounds = 0;
+    for (const ReplicateValue& median : each) {
+        medians.push_back(median.value);
+        rounds += median.rounds;
     }
     const QuantileInterval interval = quantileInterval(medians, 0.5, confidence);
     const bool sure = interval.coverage >= confidence;
@@ -248,7 +269,7 @@ Estimate replicateMedian(const std::vector<double>& values, const std::vector<bo
             sure ? interval.lo : none,
             sure ? interval.hi : none,
             interval.coverage,
-            kept.size(),
+            rounds,
             medians.size(),
             sure};
 }
@@ -312,6 +333,18 @@ Estimate pairedRatio(const Rounds& rounds, const Flags& quiet,
         keep.push_back(quiet[r][a] && quiet[r][b]);
     }
     return replicateMedian(ratios, keep, replicate, confidence);
+}
+
+Estimate unpairedRatio(const Estimate& a, const Estimate& b) {
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const bool sure = a.sure && b.sure && b.lo > 0.0;
+    return {a.value / b.value,
+            sure ? a.lo / b.hi : none,
+            sure ? a.hi / b.lo : none,
+            std::max(0.0, 1.0 - (1.0 - a.coverage) - (1.0 - b.coverage)),
+            std::min(a.rounds, b.rounds),
+            std::min(a.replicates, b.replicates),
+            sure};
 }
 
 Estimate slowerOverFaster(Estimate ratio) {

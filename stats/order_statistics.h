@@ -50,6 +50,10 @@ double intervalCoverage(std::size_t count);
 // CONFIDENCE (Bonferroni).
 double familyConfidence(std::size_t m);
 
+// The fewest values whose median's interval reaches the confidence: 5 at 90 %, 6 at 95 %,
+// 7 at 98 %. Requires 0 < confidence < 1.
+std::size_t fewestReplicates(double confidence = CONFIDENCE);
+
 // rounds[r][f]: form f's time in round r, the rounds in the order they ran; every round
 // times every form.
 using Rounds = std::vector<std::vector<double>>;
@@ -123,6 +127,18 @@ struct Estimate {
 Estimate replicateMedian(const std::vector<double>& values, const std::vector<bool>& keep,
                          const std::vector<std::size_t>& replicate, double confidence = CONFIDENCE);
 
+// The medians that replicateMedian takes its median over: each replicate's median of its
+// values with keep, with the count of those values, the replicates in the order of their
+// names. A replicate with no value kept has none.
+struct ReplicateValue {
+    std::size_t replicate;
+    double value;
+    std::size_t rounds;
+};
+std::vector<ReplicateValue> replicateMedians(const std::vector<double>& values,
+                                             const std::vector<bool>& keep,
+                                             const std::vector<std::size_t>& replicate);
+
 // The median of the values, each a replicate of its own (a sweep's exponent, say), with
 // its interval at the confidence, as replicateMedian gives it.
 Estimate medianEstimate(const std::vector<double>& values, double confidence = CONFIDENCE);
@@ -145,6 +161,15 @@ double neighbourCorrelation(const std::vector<double>& values, const std::vector
 Estimate pairedRatio(const Rounds& rounds, const Flags& quiet,
                      const std::vector<std::size_t>& replicate, std::size_t a, std::size_t b,
                      double confidence = CONFIDENCE);
+
+// a's median over b's, where the two were measured apart, in replicates that share no
+// round (two sorts, each timed in processes of its own), so that no round pairs them: the
+// ratio of the values, with the interval [a.lo / b.hi, a.hi / b.lo]. It covers the true
+// ratio whenever both intervals cover their own medians, so with at least
+// 1 - (1 - a.coverage) - (1 - b.coverage), its coverage: a family of ratios among n
+// medians, each taken at familyConfidence(n), all cover together with CONFIDENCE. It is
+// sure where both are; its rounds and replicates are the fewer of the two's.
+Estimate unpairedRatio(const Estimate& a, const Estimate& b);
 
 // The larger of an estimated ratio and its inverse (the slower of two forms over the
 // faster), with the image of the ratio's interval, which reaches down to 1 when it holds 1.

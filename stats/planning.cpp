@@ -19,6 +19,10 @@ std::size_t blockRounds(double share, double roundSeconds) {
     return static_cast<std::size_t>(std::fmin(fit, MOST_ROUNDS));
 }
 
+double fittingSeconds(double roundSeconds, std::size_t blocks, std::size_t sorts) {
+    return roundSeconds * static_cast<double>(blocks * sorts);
+}
+
 double blocksOverrun(double share, double roundSeconds, std::size_t blocks) {
     if (!(roundSeconds > share)) {
         return 0.0;

@@ -19,6 +19,10 @@ double blockShare(double seconds, std::size_t blocks, std::size_t sorts);
 // their shares.
 std::size_t blockRounds(double share, double roundSeconds);
 
+// The fewest seconds whose shares (blockShare) each hold one round costing roundSeconds:
+// the budget at which the dearest sort's blocks fit their shares.
+double fittingSeconds(double roundSeconds, std::size_t blocks, std::size_t sorts);
+
 // How much longer than their shares blocks blocks of a sort take, a round costing
 // roundSeconds: 0 where the rounds fit their shares, else what the one round of each block
 // costs beyond its share.

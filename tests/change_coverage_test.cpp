@@ -181,8 +181,8 @@ TEST_P(ChangeCoverage, OfTheRatioAndTheVerdicts) {
 // rate the intervals state (within the tally's own noise, 0.04 at 300 runs), and never
 // below 85 %: on a quiet host, in slow phases, with one odd round and with offsets between
 // processes, the method has no bias that more data would expose. Where each version's
-// speed carries over from process to process, a longer run meets rarer states, which the
-// quiet band keeps out, and the coverage only keeps above 85 % (docs/own.md).
+// speed carries over from process to process, a longer run meets rarer states, and the
+// coverage only keeps above 85 % (docs/own.md).
 struct LongerRun {
     Host host;
     bool noFurther;

@@ -36,11 +36,14 @@ runs() {
   grep -q "^$expected " "$tmp/$name.compare" ||
     { echo "FAILED: compare.py's comparison of $name has no $expected:" >&2; cat "$tmp/$name.compare" >&2; failed=1; }
 }
-# The bench's blocks are the repetitions of its benchmarks, which compare.py tests.
-runs bench "Quick/iterations:1/manual_time_pvalue" "$bench" --seconds=0 --benchmark_repetitions=3 \
+# The bench's benchmarks are its sorts' forms, their times a round's, in µs so that compare.py
+# shows them with four digits, and their repetitions its blocks, which compare.py tests.
+runs bench "Quick/tuned_pvalue" "$bench" --budget=1 --benchmark_repetitions=3 \
   --benchmark_filter='^Quick/'
-grep -q "U Test, Repetitions: 3 vs 3" "$tmp/bench.compare" ||
-  { echo "FAILED: compare.py does not test the bench's blocks as repetitions:" >&2; cat "$tmp/bench.compare" >&2; failed=1; }
+if ! grep -qE "^Quick/plain_O2_median +[-+][0-9.]+ +[-+][0-9.]+ +[0-9]{4,} " "$tmp/bench.compare" ||
+  ! grep -q "^Quick/tuned_pvalue .*U Test, Repetitions: 3 vs 3" "$tmp/bench.compare"; then
+  echo "FAILED: compare.py does not test the bench's blocks as repetitions of each form:" >&2; cat "$tmp/bench.compare" >&2; failed=1
+fi
 runs scaling "insert/random/2048" "$scaling" --benchmark_filter='^insert/random/(1024|2048)$' \
   --benchmark_min_time=0.001
 runs types "insert/int32/2048" "$types" --benchmark_filter='^insert/int32/(1024|2048)$' \

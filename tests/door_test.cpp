@@ -226,18 +226,38 @@ TEST(AsideFile, ReplacesTheDestinationOnlyOnCommit) {
     fs::remove_all(folder);
 }
 
+// The check ahead of a run that writes its results at its end makes nothing, and refuses a
+// folder as the file's constructor does.
+TEST(AsideFile, IsCheckedAheadWithoutAFileMade) {
+    const fs::path folder = freshFolder("aside-check");
+    EXPECT_NO_THROW(report::checkWritable((folder / "results.json").string()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 0);
+    try {
+        report::checkWritable(folder.string());
+        ADD_FAILURE() << "a folder passed the check";
+    } catch (const report::Error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot write " + folder.string() + ": it is a folder");
+    }
+    fs::remove_all(folder);
+}
+
 // A device is written into, never replaced, and a device that takes nothing is a failure.
 TEST(AsideFile, WritesIntoADeviceAndFailsWhereItIsFull) {
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "this system has no /dev/full";
     }
-    report::AsideFile file("/dev/full");
-    std::ofstream(file.path()) << "lost";
-    try {
-        file.commit();
-        ADD_FAILURE() << "a full device took the file";
-    } catch (const report::Error& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot write /dev/full: No space left on device");
+    // A small file fails at the flush, a large one in a write before it.
+    for (const std::string& text : {std::string("lost"), std::string(200000, 'x')}) {
+        report::AsideFile file("/dev/full");
+        std::ofstream(file.path()) << text;
+        try {
+            file.commit();
+            ADD_FAILURE() << "a full device took the file";
+        } catch (const report::Error& error) {
+            EXPECT_EQ(std::string(error.what()), "cannot write /dev/full: No space left on device")
+                << text.size() << " bytes";
+        }
     }
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
@@ -250,13 +270,20 @@ TEST(AsideFile, NamesAPermissionProblem) {
     }
     const fs::path folder = freshFolder("aside-ro");
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string line = "cannot write " + (folder / "x.json").string() +
+                             ": Permission denied (in " + folder.string() + ")";
     try {
         report::AsideFile file((folder / "x.json").string());
         ADD_FAILURE() << "a read-only folder took a file";
     } catch (const report::Error& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot write " + (folder / "x.json").string() +
-                                                 ": Permission denied (in " + folder.string() +
-                                                 ")");
+        EXPECT_EQ(std::string(error.what()), line);
+    }
+    // The check ahead of a run that writes at its end refuses it alike.
+    try {
+        report::checkWritable((folder / "x.json").string());
+        ADD_FAILURE() << "a read-only folder passed the check";
+    } catch (const report::Error& error) {
+        EXPECT_EQ(std::string(error.what()), line);
     }
     fs::permissions(folder, fs::perms::owner_all);
     fs::remove_all(folder);

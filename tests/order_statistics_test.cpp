@@ -171,6 +171,53 @@ TEST(OrderStatistics, TakeTheLargestOfAFamilyAsTheScriptsDo) {
     });
 }
 
+// The ratio of two medians measured apart: the interval reaches from the lowest ratio that
+// both intervals allow to the highest, its coverage is what both miss at most, and only two
+// sure intervals make a sure one. And the fewest values that give a median an interval.
+TEST(OrderStatistics, DivideTwoMediansMeasuredApart) {
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        stats::Estimate a;
+        stats::Estimate b;
+        stats::Estimate ratio;
+    } cases[] = {
+        {"both sure",
+         {3.0, 2.0, 4.0, 0.98, 40, 9, true},
+         {1.5, 1.0, 2.0, 0.99, 60, 7, true},
+         {2.0, 1.0, 4.0, 0.97, 40, 7, true}},
+        {"the divisor has no interval",
+         {3.0, 2.0, 4.0, 0.98, 40, 9, true},
+         {1.5, none, none, 0.875, 8, 4, false},
+         {2.0, none, none, 0.855, 8, 4, false}},
+        {"the dividend has no value",
+         {none, none, none, 0.0, 0, 0, false},
+         {1.5, 1.0, 2.0, 0.99, 60, 7, true},
+         {none, none, none, 0.0, 0, 0, false}},
+    };
+    for (const auto& c : cases) {
+        const stats::Estimate ratio = stats::unpairedRatio(c.a, c.b);
+        expectSame(ratio.value, c.ratio.value, c.what);
+        expectSame(ratio.lo, c.ratio.lo, c.what);
+        expectSame(ratio.hi, c.ratio.hi, c.what);
+        EXPECT_NEAR(ratio.coverage, c.ratio.coverage, 1e-12) << c.what;
+        EXPECT_EQ(ratio.rounds, c.ratio.rounds) << c.what;
+        EXPECT_EQ(ratio.replicates, c.ratio.replicates) << c.what;
+        EXPECT_EQ(ratio.sure, c.ratio.sure) << c.what;
+    }
+    // 1 - 2 / 2^k is the coverage of [x(1), x(k)]: 0.9375 at 5, 0.96875 at 6, 0.984375 at 7.
+    EXPECT_EQ(stats::fewestReplicates(0.90), 5U);
+    EXPECT_EQ(stats::fewestReplicates(stats::familyConfidence(2)), 6U);
+    EXPECT_EQ(stats::fewestReplicates(stats::familyConfidence(5)), 7U);
+    for (const double confidence : {0.90, 0.95, 0.98}) {
+        const std::size_t k = stats::fewestReplicates(confidence);
+        const std::vector<double> fewest(k, 1.0);
+        const std::vector<double> fewer(k - 1, 1.0);
+        EXPECT_TRUE(stats::medianEstimate(fewest, confidence).sure) << confidence;
+        EXPECT_FALSE(stats::medianEstimate(fewer, confidence).sure) << confidence;
+    }
+}
+
 // The correlation of neighbours: on sequences whose answer is plain, and on long runs of a
 // first-order autoregression, whose correlation is known.
 TEST(OrderStatistics, CorrelateEachValueWithTheNext) {

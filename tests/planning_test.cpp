@@ -33,6 +33,10 @@ TEST(Planning, FitsTheRoundsOfABlockInItsShare) {
     EXPECT_DOUBLE_EQ(stats::blocksOverrun(3.0, 3.0, 9), 0.0);
     EXPECT_DOUBLE_EQ(stats::blocksOverrun(3.0, 8.0, 9), 45.0);
     EXPECT_DOUBLE_EQ(stats::blocksOverrun(0.0, 0.5, 9), 4.5);
+    // The budget that fits the dearest round in every share: its shares then hold it exactly.
+    const double fitting = stats::fittingSeconds(2.3, 9, 5);
+    EXPECT_DOUBLE_EQ(stats::blockShare(fitting, 9, 5), 2.3);
+    EXPECT_DOUBLE_EQ(stats::blocksOverrun(stats::blockShare(fitting, 9, 5), 2.3, 9), 0.0);
 }
 
 // A study's sweeps fit its budget with the tail, a tenth added to each estimate.
