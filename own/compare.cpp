@@ -14,10 +14,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
+#include "own/baselines.h"
 #include "own/check.h"
 #include "own/figures_text.h"
 #include "own/tool.h"
@@ -67,109 +68,6 @@ Json figuresOf(const Rounds& rounds, double givenMargin) {
     figures["set_aside"] = c.setAside;
     figures["most_set_aside"] = c.setAside > stats::MOST_SET_ASIDE;
     return figures;
-}
-
-std::string baselinePath(const Options& options, const std::string& name) {
-    return (fs::path(options.baselines) / (name + ".json")).string();
-}
-
-Json recipeJson(const SortRecipe& recipe) {
-    return {
-        {"name", recipe.name},
-        {"file", recipe.file},
-        {"entry", recipe.symbol},
-        {"template", recipe.isTemplate},
-        {"compiler", recipe.compiler},
-        {"compiler_version",
-         recipe.kind == Kind::library ? Json(nullptr) : Json(compilerVersion(recipe.compiler))}};
-}
-
-// The version as a baseline keeps it: its source, or a copy of its library beside the file.
-Json savedVersion(const Options& options, const SortRecipe& recipe, const Json& time) {
-    Json saved = recipeJson(recipe);
-    saved["kind"] = recipe.kind == Kind::c ? "c" : recipe.kind == Kind::cxx ? "cxx" : "library";
-    saved["extension"] = fs::path(recipe.source).extension().string();
-    std::string text;
-    if (!platform::readFile(recipe.source, text)) {
-        throw Error("cannot read " + recipe.source);
-    }
-    if (recipe.kind == Kind::library) {
-        saved["library"] = options.saveBaseline + ".so";
-    } else {
-        saved["source_text"] = text;
-    }
-    saved["machine"] = machineOf(recipe);
-    saved["saved"] = platform::utcTimestamp();
-    saved["time_ms"] = time;
-    return saved;
-}
-
-}  // namespace
-
-// Writes the baseline whole, or throws; an earlier one of the same name is replaced only
-// once the new one is written.
-void saveBaseline(const Options& options, const SortRecipe& recipe, const Json& time) {
-    fs::create_directories(options.baselines);
-    const Json saved = savedVersion(options, recipe, time);
-    const std::string path = baselinePath(options, options.saveBaseline);
-    if (recipe.kind == Kind::library) {
-        std::string bytes;
-        platform::readFile(recipe.source, bytes);
-        writeWhole((fs::path(options.baselines) / (options.saveBaseline + ".so")).string(), bytes);
-    }
-    writeWhole(path, saved.dump(2) + "\n");
-    std::fprintf(stderr, "Saved the baseline %s in %s\n", options.saveBaseline.c_str(),
-                 path.c_str());
-}
-
-namespace {
-
-// The baseline's version, rebuilt from what it saved, once its machine is this one's.
-SortRecipe baselineRecipe(const Options& options, const SortRecipe& current, const WorkFolder& work,
-                          Json& saved) {
-    const std::string path = baselinePath(options, options.baseline);
-    std::string text;
-    if (!platform::readFile(path, text)) {
-        throw Error("no baseline " + options.baseline + " (" + path + ")");
-    }
-    try {
-        saved = Json::parse(text);
-    } catch (const std::exception&) {
-        throw Error(path + " is not a baseline");
-    }
-    if (!saved.contains("machine") || !saved.contains("kind")) {
-        throw Error(path + " is not a baseline");
-    }
-    const Json here = machineOf(current);
-    const Json& there = saved["machine"];
-    if (!options.across) {
-        for (const char* key : {"cpu_model", "compiler_version", "flags"}) {
-            if (there.value(key, Json()) != here[key]) {
-                throw Error("the baseline " + options.baseline + " was saved with " + key + " " +
-                            there.value(key, Json()).dump() + ", and this run has " +
-                            here[key].dump() + ": times across them tell nothing of the change " +
-                            "(--across compares them anyway)");
-            }
-        }
-    }
-    const std::string kind = saved["kind"].get<std::string>();
-    fs::path copy;
-    if (kind == "library") {
-        copy = fs::path(options.baselines) / saved["library"].get<std::string>();
-    } else {
-        copy = fs::path(work.path()) / "baseline" /
-               (saved["entry"].get<std::string>() + saved["extension"].get<std::string>());
-        fs::create_directories(copy.parent_path());
-        writeWhole(copy.string(), saved["source_text"].get<std::string>());
-    }
-    Options o = options;
-    o.entry = saved["entry"].get<std::string>();
-    o.isTemplate = saved.value("template", false);
-    SortRecipe recipe =
-        recipeOf(copy.string(), o.entry, saved["name"].get<std::string>() + "_baseline",
-                 o.isTemplate, saved["compiler"].get<std::string>());
-    recipe.file = "baseline " + options.baseline + " (" + saved["file"].get<std::string>() + ")";
-    return recipe;
 }
 
 std::vector<unsigned> drawLayouts(std::mt19937& draw, int count) {
@@ -260,17 +158,6 @@ void writeCompareReport(const Options& options, const Json& c, const std::string
 
 }  // namespace
 
-Json machineOf(const SortRecipe& recipe) {
-    std::string flags;
-    for (const std::string& flag : projectFlags()) {
-        flags += (flags.empty() ? "" : " ") + flag;
-    }
-    return {{"cpu_model", platform::cpuModel()},
-            {"compiler_version", recipe.kind == Kind::library ? std::string("(a library)")
-                                                              : compilerVersion(recipe.compiler)},
-            {"flags", flags}};
-}
-
 int compareCommand(const Options& options) {
     const WorkFolder work;
     if (!options.report.empty()) {
@@ -288,6 +175,13 @@ int compareCommand(const Options& options) {
         after.name = before.name + "_again";
     } else {
         before = recipeFor(options, options.files[0], options.compilerBefore, options.name, work);
+    }
+    // The version an A/A run or a comparison saves: the one source under its own name, or
+    // the later version. Its files are made aside now, so that a folder that cannot take
+    // them is named before anything runs.
+    std::optional<BaselineSaver> saver;
+    if (!options.saveBaseline.empty()) {
+        saver.emplace(options, options.aa ? before : after);
     }
     checkSort(options, before, work);
     if (!options.aa) {
@@ -363,11 +257,8 @@ int compareCommand(const Options& options) {
     if (!options.report.empty()) {
         writeCompareReport(options, c, page);
     }
-    if (!options.saveBaseline.empty()) {
-        // The version compared: the later one, or in an A/A run the one source under its
-        // own name.
-        saveBaseline(options, options.aa ? before : after,
-                     c["figures"]["times"][options.aa ? BEFORE : AFTER]);
+    if (saver) {
+        saver->save(c["figures"]["times"][options.aa ? BEFORE : AFTER]);
     }
     std::fputs(page.c_str(), stdout);
     return 0;

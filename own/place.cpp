@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "harness/inputs.h"
+#include "own/baselines.h"
 #include "own/batches.h"
 #include "own/check.h"
 #include "own/figures_text.h"
@@ -265,6 +266,10 @@ int placeCommand(const Options& options) {
         recipeFor(options, options.files[0], options.compiler, options.name, work);
     std::size_t checked = 0;
     const std::string library = checkSort(options, recipe, work, &checked);
+    std::optional<BaselineSaver> saver;
+    if (!options.saveBaseline.empty()) {
+        saver.emplace(options, recipe);
+    }
     const std::string symbol = recipe.kind == Kind::library ? recipe.symbol : "";
     std::fprintf(stderr, "%s passes its check (%zu inputs); timing it on the data set\n",
                  recipe.name.c_str(), checked);
@@ -399,8 +404,8 @@ int placeCommand(const Options& options) {
     gp << "\n";
     folder.write("scaling.gp", gp.str());
     drawAndCommit(folder, "scaling", true);
-    if (!options.saveBaseline.empty()) {
-        saveBaseline(options, recipe, p["bench"]["figures"][0]["time_ms"]);
+    if (saver) {
+        saver->save(p["bench"]["figures"][0]["time_ms"]);
     }
     std::fputs(page.c_str(), stdout);
     return 0;
