@@ -35,11 +35,12 @@ enum class Kind { c, cxx, library };
 
 // How the tool takes a user's sort: the file, what it is, and the names it goes by.
 struct SortRecipe {
-    std::string file;     // as given
-    std::string source;   // the file built or loaded: file itself, or its copy at a commit
-    Kind kind = Kind::c;  // from the file's extension
-    std::string symbol;   // the entry's name: the file's stem unless named
-    std::string name;     // the sort's name in results: the symbol unless named
+    std::string file;          // as given
+    std::string source;        // the file built or loaded: file itself, or its copy at a commit
+    Kind kind = Kind::c;       // from the file's extension
+    std::string symbol;        // the entry's name: the file's stem unless named
+    bool symbolGiven = false;  // named by --entry
+    std::string name;          // the sort's name in results: the symbol unless named
     bool isTemplate = false;
     std::string compiler;  // the C++ compiler that builds a source
 };
