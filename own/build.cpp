@@ -220,7 +220,8 @@ std::vector<std::string> buildLibraries(const SortRecipe& recipe,
     for (const std::string& flag : projectFlags()) {
         common.push_back(flag);
     }
-    for (const char* flag : {"-fPIC", "-fvisibility=hidden", "-ffunction-sections"}) {
+    // -pipe: no temporary file of the compiler's own, which an interruption could leave.
+    for (const char* flag : {"-fPIC", "-fvisibility=hidden", "-ffunction-sections", "-pipe"}) {
         common.push_back(flag);
     }
     const std::string wrapper = base.string() + "-entry.cpp";

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/door.h"
 #include "own/check.h"
 #include "own/tool.h"
 #include "platform/process.h"
@@ -90,6 +91,8 @@ std::string checkSort(const Options& options, const SortRecipe& recipe, const Wo
 }
 
 int checkCommand(const Options& options) {
+    // Where the input that shows a failure goes, the one thing a check writes.
+    harness::setOutput(options.failures);
     const WorkFolder work;
     const SortRecipe recipe =
         recipeFor(options, options.files[0], options.compiler, options.name, work);

@@ -18,6 +18,7 @@
 #include <random>
 #include <sstream>
 
+#include "harness/door.h"
 #include "own/baselines.h"
 #include "own/check.h"
 #include "own/figures_text.h"
@@ -163,6 +164,9 @@ int compareCommand(const Options& options) {
     if (!options.report.empty()) {
         // Refused before anything runs, where it holds anything but this report's files.
         report::Folder probe(options.report, COMPARE_FILES);
+        harness::setOutput(options.report);
+    } else if (!options.saveBaseline.empty()) {
+        harness::setOutput(options.baselines);
     }
     SortRecipe after =
         recipeFor(options, options.files.back(), options.compilerAfter, options.name, work);

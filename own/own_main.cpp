@@ -13,6 +13,7 @@
 #include "harness/door.h"
 #include "own/command_line.h"
 #include "own/tool.h"
+#include "platform/descendants.h"
 #include "platform/interrupt.h"
 #include "platform/process.h"
 
@@ -38,6 +39,9 @@ int run(const std::vector<std::string>& arguments, const char* argv0) {
             return child.run(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
         }
     }
+    // A compiler's driver that an interruption ends leaves its own children to this
+    // process, which ends them before it exits (platform/descendants.h).
+    platform::adoptOrphans();
     Options options = parse(arguments);
     options.self = platform::ownExecutable(argv0);
     if (options.command == "check") {
@@ -55,7 +59,9 @@ int run(const std::vector<std::string>& arguments, const char* argv0) {
 
 int main(int argc, char** argv) {
     static const std::string usage = own::usageText();
-    return harness::runDoor(
+    const int status = harness::runDoor(
         {own::PROGRAM, usage.c_str()}, argc, argv,
         [&](const std::vector<std::string>& arguments) { return own::run(arguments, argv[0]); });
+    platform::endChildren();
+    return status;
 }

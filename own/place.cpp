@@ -19,6 +19,7 @@
 #include <optional>
 #include <sstream>
 
+#include "harness/door.h"
 #include "harness/inputs.h"
 #include "own/baselines.h"
 #include "own/batches.h"
@@ -261,6 +262,7 @@ int childSweep(const std::vector<std::string>& arguments) {
 int placeCommand(const Options& options) {
     // Refused before anything runs, where it holds anything but this report's files.
     report::Folder folder(options.report, REPORT_FILES);
+    harness::setOutput(options.report);
     const WorkFolder work;
     const SortRecipe recipe =
         recipeFor(options, options.files[0], options.compiler, options.name, work);
