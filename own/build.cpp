@@ -206,7 +206,8 @@ bool canShuffleSections() { return !platform::findProgram("ld.lld").empty(); }
 
 std::vector<std::string> buildLibraries(const SortRecipe& recipe,
                                         const std::vector<unsigned>& layouts,
-                                        const std::string& dir) {
+                                        const std::string& dir,
+                                        const std::function<void()>& linked) {
     if (recipe.kind == Kind::library) {
         return std::vector<std::string>(layouts.size(), recipe.source);
     }
@@ -282,6 +283,9 @@ std::vector<std::string> buildLibraries(const SortRecipe& recipe,
         link.insert(link.end(), {"-o", library});
         runStep(link, "link " + recipe.file);
         libraries.push_back(library);
+        if (linked) {
+            linked();
+        }
     }
     return libraries;
 }

@@ -16,6 +16,7 @@
 // it lies changes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -61,11 +62,13 @@ std::string headerFolder();
 bool canShuffleSections();
 
 // Compiles the source once and links it in each layout, into dir/<name>-<layout>.so, or
-// throws an Error with the compiler's first line of complaint. A library is returned as it
-// is, whatever the layouts.
+// throws an Error with the compiler's first line of complaint (or, where the source defines
+// no such entry, one that says so and what it looked for). A library is returned as it is,
+// whatever the layouts. linked, where given, is called after each link.
 std::vector<std::string> buildLibraries(const SortRecipe& recipe,
                                         const std::vector<unsigned>& layouts,
-                                        const std::string& dir);
+                                        const std::string& dir,
+                                        const std::function<void()>& linked = {});
 
 // A loaded build of the sort: its library and its entry.
 struct LoadedSort {

@@ -71,7 +71,10 @@ int childCheck(const std::vector<std::string>& arguments);
 int childSweep(const std::vector<std::string>& arguments);
 // The child of a sweep of the element types: argv after "--child-types".
 int childTypes(const std::vector<std::string>& arguments);
-// A template entry on every element type: the figures of TYPE_SWEEPS sweeps.
-Json typesFigures(const Options& options, const std::string& library);
+// A template entry on every element type: one sweep, in a process of its own, and the
+// figures of TYPE_SWEEPS of them.
+inline constexpr int TYPE_SWEEPS = 5;
+Json typesSweep(const Options& options, const std::string& library);
+Json typesFigures(const std::vector<Json>& sweeps);
 
 }  // namespace own
