@@ -110,8 +110,9 @@ std::string pageOf(const Json& c) {
          << c["after"]["name"].get<std::string>() << "\n\n"
          << c["passes"].get<int>() << " passes, each of " << c["layouts"].get<int>()
          << " pairs of code layouts linked afresh, " << c["processes_per_layout"].get<int>()
-         << " processes per pair, " << c["rounds_per_process"].get<int>()
-         << " rounds a process, on " << c["machine"]["cpu_model"].get<std::string>()
+         << (c["processes_per_layout"].get<int>() == 1 ? " process" : " processes") << " per pair, "
+         << c["rounds_per_process"].get<int>() << " rounds a process, on "
+         << c["machine"]["cpu_model"].get<std::string>()
          << (c["sections_shuffled"].get<bool>() ? "; each layout pads the sort and shuffles its "
                                                   "sections"
                                                 : "; each layout pads the sort (no lld: sections "
