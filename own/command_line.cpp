@@ -179,25 +179,29 @@ std::string usageText() {
         "Asks a sort of yours what the project asks of its five classics (docs/own.md).\n"
         "  check    runs SORT on every input of a grid of sizes and shapes, on arrays guarded\n"
         "           before and after, in a process of its own, and names the first failure in\n"
-        "           one line; the input that shows it is written to --failures=DIR. A few\n"
-        "           seconds.\n"
+        "           one line. Takes a few seconds.\n"
         "  place    checks SORT, then times it beside the five classics and std::sort on the\n"
         "           data set and on every shape of input (and, with --template, on every\n"
         "           element type), and writes the folder OUTDIR: own.md, own.json, and\n"
-        "           scaling.png with its scaling.gp and scaling.dat. Prints own.md. About " +
+        "           scaling.png with its scaling.gp and scaling.dat. Its timing takes up to\n"
+        "           --budget seconds (default " +
         number(harness::PLACE_BUDGET_SECONDS) +
-        " s of\n"
-        "           timing by default (--budget), after the check and the build.\n"
+        "), less where every figure is complete sooner.\n"
         "  compare  checks both versions, times them in pairs of code layouts linked afresh,\n"
         "           and calls AFTER slower, faster, no difference or undecided against a\n"
-        "           margin. Prints its page; --report=OUTDIR writes compare.md, compare.json,\n"
-        "           and compare.png with its compare.gp and compare.dat. About " +
+        "           margin; --report=OUTDIR writes compare.md, compare.json, and compare.png\n"
+        "           with its compare.gp and compare.dat. Its timing takes about --budget\n"
+        "           seconds (default " +
         number(harness::COMPARE_BUDGET_SECONDS) +
-        " s of timing\n"
-        "           by default (--budget), after the checks and the builds.\n"
-        "A run longer than about 10 s says on standard error how far it is and the time left.\n"
-        "A failure is one line on standard error and status 1 (2 for a wrong command line);\n"
-        "an interruption (Ctrl-C) leaves every report and baseline as it was, status 130.\n"
+        "), after the checks and the links.\n"
+        "place and compare print their page (own.md, compare.md) on standard output. Each\n"
+        "command builds in a folder under TMPDIR that it removes, and writes the input that\n"
+        "fails a check to --failures=DIR. Where a budget cannot pay for the figures, one line says "
+        "so before\n"
+        "the timing, with the budget that can. A run longer than about 10 s says on standard\n"
+        "error how far it is and the time left. A failure is one line on standard error and\n"
+        "status 1 (2 for a wrong command line); an interruption (Ctrl-C) ends every process\n"
+        "it started, leaves every report and baseline as it was, and exits with status 130.\n"
         "SORT is a C source (.c), a C++ source (.cc, .cpp, .cxx), a shared library (.so) or\n"
         "git:REV:PATH, a source as committed. SORT FLAGS are the flags of every command.\n"
         "";

@@ -19,10 +19,10 @@
 #include <sstream>
 
 #include "harness/door.h"
-#include "harness/progress.h"
 #include "own/baselines.h"
 #include "own/check.h"
 #include "own/figures_text.h"
+#include "own/ticker.h"
 #include "own/tool.h"
 #include "platform/cpu.h"
 #include "platform/input.h"
@@ -260,13 +260,13 @@ int compareCommand(const Options& options) {
     const std::size_t processes = passes * pairs * static_cast<std::size_t>(options.processes);
     const std::vector<unsigned> beforeSeeds = drawLayouts(draw, options.layouts * options.passes);
     const std::vector<unsigned> afterSeeds = drawLayouts(draw, options.layouts * options.passes);
-    harness::Progress progress("process", processes);
+    Ticker progress("process", processes);
     std::size_t linked = 0;
     const std::size_t links = before.kind == Kind::library ? 0 : beforeSeeds.size();
     const std::size_t allLinks = links + (after.kind == Kind::library ? 0 : afterSeeds.size());
     const auto onLink = [&] {
-        progress.update(0, "linking the layouts: " + std::to_string(++linked) + " of " +
-                               std::to_string(allLinks));
+        progress.step(0, "linking the layouts: " + std::to_string(++linked) + " of " +
+                             std::to_string(allLinks));
     };
     const std::vector<std::string> beforeLibraries = buildLibraries(
         before, beforeSeeds, (fs::path(work.path()) / "before" / before.name).string(), onLink);
@@ -279,7 +279,7 @@ int compareCommand(const Options& options) {
             {AFTER, afterLibraries[layout], after.kind == Kind::library ? after.symbol : ""}};
     };
     // One process of one round first, to plan the rest from its cost; it is not counted.
-    progress.update(0, "planning");
+    progress.step(0, "planning");
     Rounds probe;
     const auto probeStart = std::chrono::steady_clock::now();
     runProcess(options.self, pair(0), false, 1, 0, probe);
@@ -313,8 +313,8 @@ int compareCommand(const Options& options) {
         }
         std::shuffle(order.begin(), order.end(), draw);
         for (const std::size_t layout : order) {
-            progress.update(done++,
-                            "pass " + std::to_string(p + 1) + " of " + std::to_string(passes));
+            progress.step(done++,
+                          "pass " + std::to_string(p + 1) + " of " + std::to_string(passes));
             runProcess(options.self, pair(layout), false, rounds, p, all, layout);
         }
     }

@@ -25,12 +25,12 @@
 
 #include "harness/door.h"
 #include "harness/inputs.h"
-#include "harness/progress.h"
 #include "own/baselines.h"
 #include "own/batches.h"
 #include "own/check.h"
 #include "own/figures_text.h"
 #include "own/shape_sweeps.h"
+#include "own/ticker.h"
 #include "own/tool.h"
 #include "platform/process.h"
 #include "platform/utc_time.h"
@@ -278,10 +278,10 @@ int placeCommand(const Options& options) {
     const auto since = [](Clock::time_point from) {
         return std::chrono::duration<double>(Clock::now() - from).count();
     };
-    harness::Progress progress("process", recipe.isTemplate ? 3 : 2);
+    Ticker progress("process", recipe.isTemplate ? 3 : 2);
     std::size_t done = 0;
     const std::vector<TimedBuild> builds = {{SORT_LABEL, library, symbol}};
-    progress.update(done, "planning on the data set");
+    progress.step(done, "planning on the data set");
     Rounds probe;
     runProcess(options.self, builds, true, 1, 0, probe);
     const double probeSeconds = since(start);
@@ -290,13 +290,13 @@ int placeCommand(const Options& options) {
         roundSeconds += ms / 1000.0;
     }
     const double processSeconds = probeSeconds + (BENCH_ROUNDS - 1) * roundSeconds;
-    progress.update(++done, "planning on every shape");
+    progress.step(++done, "planning on every shape");
     ShapeSweeps shapes(options, library, symbol);
     shapes.runFirst();
     std::vector<Json> typeSweeps;
     double typesLeft = 0.0;
     if (recipe.isTemplate) {
-        progress.update(++done, "planning on every element type");
+        progress.step(++done, "planning on every element type");
         const Clock::time_point typesStart = Clock::now();
         typeSweeps.push_back(typesSweep(options, library));
         typesLeft = (TYPE_SWEEPS - 1) * since(typesStart);
@@ -333,15 +333,15 @@ int placeCommand(const Options& options) {
 
     Rounds bench;
     for (int k = 0; k < processes; ++k) {
-        progress.update(done++, "on the data set");
+        progress.step(done++, "on the data set");
         runProcess(options.self, builds, true, BENCH_ROUNDS, static_cast<std::size_t>(k), bench);
     }
     for (int k = 0; k < SWEEPS; ++k) {
-        progress.update(done++, "a sweep of every shape");
+        progress.step(done++, "a sweep of every shape");
         shapes.runOne();
     }
     while (recipe.isTemplate && typeSweeps.size() < static_cast<std::size_t>(TYPE_SWEEPS)) {
-        progress.update(done++, "a sweep of every element type");
+        progress.step(done++, "a sweep of every element type");
         typeSweeps.push_back(typesSweep(options, library));
     }
     progress.finish();
