@@ -145,7 +145,7 @@ std::string flagHelp(const Flag& flag) {
     std::string text =
         std::string("  ") + flag.name + (flag.value ? "=" : "") + (flag.value ? flag.value : "");
     std::size_t lineStart = 0;
-    if (text.size() + 1 >= COLUMN) {
+    if (text.size() >= COLUMN) {
         text += "\n";
         lineStart = text.size();
     }
@@ -196,12 +196,12 @@ std::string usageText() {
         "), after the checks and the links.\n"
         "place and compare print their page (own.md, compare.md) on standard output. Each\n"
         "command builds in a folder under TMPDIR that it removes, and writes the input that\n"
-        "fails a check to --failures=DIR. Where a budget cannot pay for the figures, one line says "
-        "so before\n"
-        "the timing, with the budget that can. A run longer than about 10 s says on standard\n"
-        "error how far it is and the time left. A failure is one line on standard error and\n"
-        "status 1 (2 for a wrong command line); an interruption (Ctrl-C) ends every process\n"
-        "it started, leaves every report and baseline as it was, and exits with status 130.\n"
+        "fails a check to --failures=DIR. Where a budget cannot pay for the figures, one\n"
+        "line says so before the timing, with the budget that can. A run longer than about\n"
+        "10 s says on standard error how far it is and the time left. A failure is one line\n"
+        "on standard error and status 1 (2 for a wrong command line); an interruption\n"
+        "(Ctrl-C) ends every process it started, leaves every report and baseline as it\n"
+        "was, and exits with status 130.\n"
         "SORT is a C source (.c), a C++ source (.cc, .cpp, .cxx), a shared library (.so) or\n"
         "git:REV:PATH, a source as committed. SORT FLAGS are the flags of every command.\n"
         "";
