@@ -189,7 +189,7 @@ namespace {
 // The colours of the sorts in every panel, the user's first: one each, apart from each
 // other on screen and in print.
 constexpr const char* COLOURS[] = {"#000000", "#1b9e77", "#d95f02", "#7570b3",
-                                   "#e7298a", "#66a61e", "#a6761d", "#1f78b4"};
+                                   "#e7298a", "#1f78b4", "#a6761d", "#e6ab02"};
 
 std::string datNumber(const Json& value) {
     const double v = report::numberOf(value);
