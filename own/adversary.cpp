@@ -17,6 +17,7 @@
 #include "own/tool.h"
 #include "platform/fault_guard.h"
 #include "platform/process.h"
+#include "reporting/estimate.h"
 #include "reporting/text.h"
 #include "stats/fits.h"
 
@@ -225,8 +226,8 @@ AdversaryFinding driveSort(const Options& options, const SortRecipe& recipe,
         const double exponent = stats::exponent(ns, counts);
         const double randomExponent = stats::exponent(ns, randoms);
         const stats::Growth growth = stats::growthOf(ns, exponent);
-        f["exponent"] = number(exponent);
-        f["random_exponent"] = number(randomExponent);
+        f["exponent"] = report::number(exponent);
+        f["random_exponent"] = report::number(randomExponent);
         f["growth"] = growthName(growth);
         line += ": its comparisons grow as n^" + report::fixed(exponent, 2) +
                 " under it, against n^" + report::fixed(randomExponent, 2) + " on random input: " +

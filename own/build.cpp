@@ -1,5 +1,8 @@
 #include "own/build.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -37,13 +40,65 @@ std::vector<std::string> words(const std::string& text) {
 
 void writeFile(const fs::path& path, const std::string& text) { writeWhole(path.string(), text); }
 
+// Runs a step of the build; false with the tool's first complaint in reason.
+bool tryStep(const std::vector<std::string>& arguments, std::string& reason) {
+    std::string output;
+    return platform::runProgram(arguments, output, reason);
+}
+
 // Runs a step of the build, or throws naming it with the tool's first complaint.
 void runStep(const std::vector<std::string>& arguments, const std::string& what) {
-    std::string output;
     std::string reason;
-    if (!platform::runProgram(arguments, output, reason)) {
+    if (!tryStep(arguments, reason)) {
         throw Error("cannot " + what + ": " + reason);
     }
+}
+
+// The entry that the tool looks for in the source, in words.
+std::string entryLookedFor(const SortRecipe& recipe) {
+    return recipe.isTemplate ? "a type " + recipe.symbol +
+                                   " whose call operator template sorts (T* a, int32_t n, "
+                                   "Less less) by less"
+                             : "a function void " + recipe.symbol + "(int32_t* a, int32_t n)";
+}
+
+// Why the source, or the tool's code around it, did not compile, in one line: the source's
+// own complaint where it does not compile alone; that it defines no such entry where a
+// call of the entry on int32_t alone does not compile; and the compiler's complaint about
+// the entry's other instances otherwise. common is the compile command without its files;
+// base names the files made beside the library.
+std::string whyNotBuilt(const SortRecipe& recipe, const std::vector<std::string>& common,
+                        const std::string& base, const std::string& reason) {
+    const std::string source = fs::absolute(recipe.source).string();
+    const bool c = recipe.kind == Kind::c;
+    std::vector<std::string> alone = common;
+    alone.insert(alone.end(), {"-x", c ? "c" : "c++", c ? "-std=c17" : "-std=c++20", "-I",
+                               headerFolder(), "-fsyntax-only", source});
+    std::string complaint;
+    if (!tryStep(alone, complaint)) {
+        return "cannot compile " + recipe.file + ": " + complaint;
+    }
+    bool defined = false;
+    if (!c) {
+        const std::string call = base + "-call.cpp";
+        writeFile(call,
+                  "#include <cstdint>\n#include <functional>\n"
+                  "void sortbench_own_call(std::int32_t* a, std::int32_t n) { " +
+                      (recipe.isTemplate ? recipe.symbol + "{}(a, n, std::less<std::int32_t>{});"
+                                         : recipe.symbol + "(a, n);") +
+                      " }\n");
+        std::vector<std::string> probe = common;
+        probe.insert(probe.end(), {"-std=c++20", "-include", source, "-fsyntax-only", call});
+        defined = tryStep(probe, complaint);
+    }
+    if (!defined) {
+        return recipe.file + " defines no " + (recipe.isTemplate ? "template " : "") + "entry '" +
+               recipe.symbol + "': it looked for " + entryLookedFor(recipe) +
+               (recipe.symbolGiven ? ", as --entry names it"
+                                   : ", named after the file (--entry=NAME names another)");
+    }
+    return "cannot compile the entry of " + recipe.file +
+           (recipe.isTemplate ? " on every element type: " : ": ") + reason;
 }
 
 // The code that puts the user's entry behind SORTBENCH_OWN_ENTRY. The user's C++ source
@@ -116,6 +171,7 @@ SortRecipe recipeOf(const std::string& file, const std::string& symbol, const st
         throw Error(file + ": no such file");
     }
     recipe.symbol = symbol.empty() ? fs::path(file).stem().string() : symbol;
+    recipe.symbolGiven = !symbol.empty();
     if (!isIdentifier(recipe.symbol)) {
         throw Error("the sort's entry '" + recipe.symbol +
                     "' is not a C identifier: name it with --entry=NAME");
@@ -151,7 +207,8 @@ bool canShuffleSections() { return !platform::findProgram("ld.lld").empty(); }
 
 std::vector<std::string> buildLibraries(const SortRecipe& recipe,
                                         const std::vector<unsigned>& layouts,
-                                        const std::string& dir) {
+                                        const std::string& dir,
+                                        const std::function<void()>& linked) {
     if (recipe.kind == Kind::library) {
         return std::vector<std::string>(layouts.size(), recipe.source);
     }
@@ -165,11 +222,13 @@ std::vector<std::string> buildLibraries(const SortRecipe& recipe,
     for (const std::string& flag : projectFlags()) {
         common.push_back(flag);
     }
-    for (const char* flag : {"-fPIC", "-fvisibility=hidden", "-ffunction-sections"}) {
+    // -pipe: no temporary file of the compiler's own, which an interruption could leave.
+    for (const char* flag : {"-fPIC", "-fvisibility=hidden", "-ffunction-sections", "-pipe"}) {
         common.push_back(flag);
     }
     const std::string wrapper = base.string() + "-entry.cpp";
     const std::string wrapperObject = base.string() + "-entry.o";
+    const std::string source = fs::absolute(recipe.source).string();
     // The objects every layout links: a C source's own and the entry; a C++ source comes
     // into the entry's object whole.
     std::vector<std::string> objects;
@@ -178,16 +237,28 @@ std::vector<std::string> buildLibraries(const SortRecipe& recipe,
     compileWrapper.insert(compileWrapper.end(),
                           {"-std=c++20", "-I", headerFolder(), "-c", wrapper, "-o", wrapperObject});
     if (recipe.kind == Kind::cxx) {
-        compileWrapper.insert(compileWrapper.begin() + 1,
-                              {"-include", fs::absolute(recipe.source).string()});
-        runStep(compileWrapper, "compile " + recipe.file);
+        compileWrapper.insert(compileWrapper.begin() + 1, {"-include", source});
+        std::string reason;
+        if (!tryStep(compileWrapper, reason)) {
+            throw Error(whyNotBuilt(recipe, common, base.string(), reason));
+        }
     } else {
+        // The source's object, with a line after it that takes the entry's address as the
+        // tool calls it: where that line alone fails, the source defines no such entry.
         const std::string userObject = base.string() + "-sort.o";
+        const std::string probe = base.string() + "-sort.c";
+        writeFile(probe,
+                  "#include <stdint.h>\nstatic void (*const sortbench_own_entry_of_source)("
+                  "int32_t*, int32_t) __attribute__((unused)) = " +
+                      recipe.symbol + ";\n");
         std::vector<std::string> compileUser = common;
-        compileUser.insert(
-            compileUser.end(),
-            {"-x", "c", "-std=c17", "-c", fs::absolute(recipe.source).string(), "-o", userObject});
-        runStep(compileUser, "compile " + recipe.file);
+        compileUser.insert(compileUser.end(),
+                           {"-x", "c", "-std=c17", "-Werror=incompatible-pointer-types", "-include",
+                            source, "-c", probe, "-o", userObject});
+        std::string reason;
+        if (!tryStep(compileUser, reason)) {
+            throw Error(whyNotBuilt(recipe, common, base.string(), reason));
+        }
         runStep(compileWrapper, "compile the entry of " + recipe.file);
         objects.push_back(userObject);
     }
@@ -196,7 +267,9 @@ std::vector<std::string> buildLibraries(const SortRecipe& recipe,
     std::vector<std::string> libraries;
     for (const unsigned layout : layouts) {
         const std::string library = base.string() + "-" + std::to_string(layout) + ".so";
-        std::vector<std::string> link = {compiler, "-shared", "-fPIC"};
+        // Every symbol defined at the link (-z defs): a source that calls what it does not
+        // define fails here, in one line, rather than when the library is loaded.
+        std::vector<std::string> link = {compiler, "-shared", "-fPIC", "-Wl,-z,defs"};
         if (layout != 0) {
             const std::string pad = base.string() + "-pad-" + std::to_string(layout) + ".s";
             writeFile(pad, ".section .text.sortbench_pad,\"ax\",@progbits\n.skip " +
@@ -211,6 +284,9 @@ std::vector<std::string> buildLibraries(const SortRecipe& recipe,
         link.insert(link.end(), {"-o", library});
         runStep(link, "link " + recipe.file);
         libraries.push_back(library);
+        if (linked) {
+            linked();
+        }
     }
     return libraries;
 }
@@ -225,8 +301,9 @@ std::unique_ptr<LoadedSort> loadSort(const SortRecipe& recipe, const std::string
     if (recipe.kind == Kind::library) {
         void* sort = loaded->module->symbol(recipe.symbol.c_str());
         if (sort == nullptr) {
-            throw Error(library + " exports no sort '" + recipe.symbol + "' (void " +
-                        recipe.symbol + "(int32_t* a, int32_t n), with C linkage)");
+            throw Error(library + " defines no entry '" + recipe.symbol +
+                        "': it looked for an exported function void " + recipe.symbol +
+                        "(int32_t* a, int32_t n) with C linkage");
         }
         loaded->entry = {SORTBENCH_OWN_VERSION,
                          reinterpret_cast<void (*)(std::int32_t*, std::int32_t)>(sort), nullptr, 0,
@@ -251,17 +328,26 @@ void writeWhole(const std::string& path, const std::string& text) {
     name += to.filename().string();
     name += ".partial";
     const fs::path partial = to.parent_path() / name;
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush()) {
-            throw Error("cannot write " + partial.string());
-        }
+    std::FILE* out = std::fopen(partial.string().c_str(), "wb");
+    if (out == nullptr) {
+        throw Error("cannot write " + path + ": " + std::strerror(errno));
     }
+    errno = 0;
+    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = std::fflush(out) == 0 && written;
+    const int why = errno;
+    written = std::fclose(out) == 0 && written;
     std::error_code error;
+    if (!written) {
+        fs::remove(partial, error);
+        throw Error("cannot write " + path + ": " +
+                    (why != 0 ? std::strerror(why) : "write error"));
+    }
     fs::rename(partial, to, error);
     if (error) {
-        throw Error("cannot write " + path + ": " + error.message());
+        const std::string reason = error.message();
+        fs::remove(partial, error);
+        throw Error("cannot write " + path + ": " + reason);
     }
 }
 

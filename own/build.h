@@ -16,6 +16,7 @@
 // it lies changes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -35,11 +36,12 @@ enum class Kind { c, cxx, library };
 
 // How the tool takes a user's sort: the file, what it is, and the names it goes by.
 struct SortRecipe {
-    std::string file;     // as given
-    std::string source;   // the file built or loaded: file itself, or its copy at a commit
-    Kind kind = Kind::c;  // from the file's extension
-    std::string symbol;   // the entry's name: the file's stem unless named
-    std::string name;     // the sort's name in results: the symbol unless named
+    std::string file;          // as given
+    std::string source;        // the file built or loaded: file itself, or its copy at a commit
+    Kind kind = Kind::c;       // from the file's extension
+    std::string symbol;        // the entry's name: the file's stem unless named
+    bool symbolGiven = false;  // named by --entry
+    std::string name;          // the sort's name in results: the symbol unless named
     bool isTemplate = false;
     std::string compiler;  // the C++ compiler that builds a source
 };
@@ -60,11 +62,13 @@ std::string headerFolder();
 bool canShuffleSections();
 
 // Compiles the source once and links it in each layout, into dir/<name>-<layout>.so, or
-// throws an Error with the compiler's first line of complaint. A library is returned as it
-// is, whatever the layouts.
+// throws an Error with the compiler's first line of complaint (or, where the source defines
+// no such entry, one that says so and what it looked for). A library is returned as it is,
+// whatever the layouts. linked, where given, is called after each link.
 std::vector<std::string> buildLibraries(const SortRecipe& recipe,
                                         const std::vector<unsigned>& layouts,
-                                        const std::string& dir);
+                                        const std::string& dir,
+                                        const std::function<void()>& linked = {});
 
 // A loaded build of the sort: its library and its entry.
 struct LoadedSort {

@@ -269,7 +269,11 @@ std::string caseName(const Case& c) {
 
 std::string writeInput(const Case& c, const std::string& folder, const std::string& sortName) {
     namespace fs = std::filesystem;
-    fs::create_directories(folder);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        throw Error("cannot make " + folder + ": " + error.message());
+    }
     const std::string name = sortName + "-" + c.shape + "-" + std::to_string(c.n) + "-" +
                              std::to_string(c.seed) + ".txt";
     const fs::path path = fs::path(folder) / name;

@@ -14,17 +14,22 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
+#include "harness/door.h"
+#include "own/baselines.h"
 #include "own/check.h"
 #include "own/figures_text.h"
+#include "own/ticker.h"
 #include "own/tool.h"
 #include "platform/cpu.h"
 #include "platform/input.h"
 #include "platform/utc_time.h"
+#include "reporting/estimate.h"
 #include "reporting/folder.h"
+#include "reporting/gnuplot.h"
 #include "reporting/text.h"
 #include "stats/change.h"
 #include "stats/order_statistics.h"
@@ -35,7 +40,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double COMPARE_BUDGET = 60.0;
 constexpr int MIN_ROUNDS = 3;
 constexpr int MAX_ROUNDS = 200;
 constexpr const char* BEFORE = "before";
@@ -53,122 +57,38 @@ Json figuresOf(const Rounds& rounds, double givenMargin) {
         rounds.ms, rounds.process, rounds.replicate, rounds.layout, before, after, givenMargin);
     Json figures;
     for (const auto& [label, v] : {std::pair{BEFORE, &c.before}, std::pair{AFTER, &c.after}}) {
-        figures["times"][label] = estimateJson(v->time);
+        figures["times"][label] = report::estimateJson(v->time, "pass");
         figures["layout_times"][label] = v->layoutTimes;
-        figures["spread"]["layouts"][label] = number(v->layoutSpread);
-        figures["spread"]["processes"][label] = number(v->processSpread);
+        figures["spread"]["layouts"][label] = report::number(v->layoutSpread);
+        figures["spread"]["processes"][label] = report::number(v->processSpread);
     }
-    figures["ratio"] = estimateJson(c.ratio);
-    figures["margin"] = {{"value", number(c.margin)},
+    figures["ratio"] = report::estimateJson(c.ratio, "pass");
+    // Each pass's ratio, the replicates whose median the ratio is: the median of the pass's
+    // paired ratios over its quiet rounds, as stats::pairedRatio takes it for the pass alone.
+    const stats::Flags quiet = stats::quietTimes(rounds.ms, rounds.process);
+    Json passes = Json::array();
+    for (std::size_t pass = 0; !rounds.replicate.empty() && pass <= rounds.replicate.back();
+         ++pass) {
+        stats::Rounds ms;
+        stats::Flags kept;
+        for (std::size_t r = 0; r < rounds.ms.size(); ++r) {
+            if (rounds.replicate[r] == pass) {
+                ms.push_back(rounds.ms[r]);
+                kept.push_back(quiet[r]);
+            }
+        }
+        const stats::Estimate one =
+            stats::pairedRatio(ms, kept, std::vector<std::size_t>(ms.size(), 0), after, before);
+        passes.push_back(Json(report::number(one.value)));
+    }
+    figures["pass_ratios"] = passes;
+    figures["margin"] = {{"value", report::number(c.margin)},
                          {"source", givenMargin >= 0.0 ? "given" : "identical builds"},
-                         {"identical_builds", number(c.derivedMargin)}};
+                         {"identical_builds", report::number(c.derivedMargin)}};
     figures["verdict"] = stats::changeName(c.verdict);
     figures["set_aside"] = c.setAside;
     figures["most_set_aside"] = c.setAside > stats::MOST_SET_ASIDE;
     return figures;
-}
-
-std::string baselinePath(const Options& options, const std::string& name) {
-    return (fs::path(options.baselines) / (name + ".json")).string();
-}
-
-Json recipeJson(const SortRecipe& recipe) {
-    return {
-        {"name", recipe.name},
-        {"file", recipe.file},
-        {"entry", recipe.symbol},
-        {"template", recipe.isTemplate},
-        {"compiler", recipe.compiler},
-        {"compiler_version",
-         recipe.kind == Kind::library ? Json(nullptr) : Json(compilerVersion(recipe.compiler))}};
-}
-
-// The version as a baseline keeps it: its source, or a copy of its library beside the file.
-Json savedVersion(const Options& options, const SortRecipe& recipe, const Json& time) {
-    Json saved = recipeJson(recipe);
-    saved["kind"] = recipe.kind == Kind::c ? "c" : recipe.kind == Kind::cxx ? "cxx" : "library";
-    saved["extension"] = fs::path(recipe.source).extension().string();
-    std::string text;
-    if (!platform::readFile(recipe.source, text)) {
-        throw Error("cannot read " + recipe.source);
-    }
-    if (recipe.kind == Kind::library) {
-        saved["library"] = options.saveBaseline + ".so";
-    } else {
-        saved["source_text"] = text;
-    }
-    saved["machine"] = machineOf(recipe);
-    saved["saved"] = platform::utcTimestamp();
-    saved["time_ms"] = time;
-    return saved;
-}
-
-}  // namespace
-
-// Writes the baseline whole, or throws; an earlier one of the same name is replaced only
-// once the new one is written.
-void saveBaseline(const Options& options, const SortRecipe& recipe, const Json& time) {
-    fs::create_directories(options.baselines);
-    const Json saved = savedVersion(options, recipe, time);
-    const std::string path = baselinePath(options, options.saveBaseline);
-    if (recipe.kind == Kind::library) {
-        std::string bytes;
-        platform::readFile(recipe.source, bytes);
-        writeWhole((fs::path(options.baselines) / (options.saveBaseline + ".so")).string(), bytes);
-    }
-    writeWhole(path, saved.dump(2) + "\n");
-    std::fprintf(stderr, "Saved the baseline %s in %s\n", options.saveBaseline.c_str(),
-                 path.c_str());
-}
-
-namespace {
-
-// The baseline's version, rebuilt from what it saved, once its machine is this one's.
-SortRecipe baselineRecipe(const Options& options, const SortRecipe& current, const WorkFolder& work,
-                          Json& saved) {
-    const std::string path = baselinePath(options, options.baseline);
-    std::string text;
-    if (!platform::readFile(path, text)) {
-        throw Error("no baseline " + options.baseline + " (" + path + ")");
-    }
-    try {
-        saved = Json::parse(text);
-    } catch (const std::exception&) {
-        throw Error(path + " is not a baseline");
-    }
-    if (!saved.contains("machine") || !saved.contains("kind")) {
-        throw Error(path + " is not a baseline");
-    }
-    const Json here = machineOf(current);
-    const Json& there = saved["machine"];
-    if (!options.across) {
-        for (const char* key : {"cpu_model", "compiler_version", "flags"}) {
-            if (there.value(key, Json()) != here[key]) {
-                throw Error("the baseline " + options.baseline + " was saved with " + key + " " +
-                            there.value(key, Json()).dump() + ", and this run has " +
-                            here[key].dump() + ": times across them tell nothing of the change " +
-                            "(--across compares them anyway)");
-            }
-        }
-    }
-    const std::string kind = saved["kind"].get<std::string>();
-    fs::path copy;
-    if (kind == "library") {
-        copy = fs::path(options.baselines) / saved["library"].get<std::string>();
-    } else {
-        copy = fs::path(work.path()) / "baseline" /
-               (saved["entry"].get<std::string>() + saved["extension"].get<std::string>());
-        fs::create_directories(copy.parent_path());
-        writeWhole(copy.string(), saved["source_text"].get<std::string>());
-    }
-    Options o = options;
-    o.entry = saved["entry"].get<std::string>();
-    o.isTemplate = saved.value("template", false);
-    SortRecipe recipe =
-        recipeOf(copy.string(), o.entry, saved["name"].get<std::string>() + "_baseline",
-                 o.isTemplate, saved["compiler"].get<std::string>());
-    recipe.file = "baseline " + options.baseline + " (" + saved["file"].get<std::string>() + ")";
-    return recipe;
 }
 
 std::vector<unsigned> drawLayouts(std::mt19937& draw, int count) {
@@ -189,13 +109,16 @@ std::string pageOf(const Json& c) {
          << c["after"]["name"].get<std::string>() << "\n\n"
          << c["passes"].get<int>() << " passes, each of " << c["layouts"].get<int>()
          << " pairs of code layouts linked afresh, " << c["processes_per_layout"].get<int>()
-         << " processes per pair, " << c["rounds_per_process"].get<int>()
-         << " rounds a process, on " << c["machine"]["cpu_model"].get<std::string>()
+         << (c["processes_per_layout"].get<int>() == 1 ? " process" : " processes") << " per pair, "
+         << c["rounds_per_process"].get<int>() << " rounds a process, on "
+         << c["machine"]["cpu_model"].get<std::string>()
          << (c["sections_shuffled"].get<bool>() ? "; each layout pads the sort and shuffles its "
                                                   "sections"
                                                 : "; each layout pads the sort (no lld: sections "
                                                   "unshuffled)")
          << ".\n\n"
+         << "Each time is the median over the passes, with "
+         << intervalsNamed({f["times"][BEFORE], f["times"][AFTER]}) << ".\n\n"
          << report::markdownRow({"version", "sort", "file", "time on the data set (ms)",
                                  "spread across layouts", "across processes"})
          << "\n"
@@ -203,7 +126,7 @@ std::string pageOf(const Json& c) {
     for (const char* v : {BEFORE, AFTER}) {
         page << report::markdownRow({v, c[v]["name"].get<std::string>(),
                                      c[v]["file"].get<std::string>(),
-                                     estimateText(f["times"][v], 3),
+                                     report::estimateText(f["times"][v], 3),
                                      f["spread"]["layouts"][v].is_null()
                                          ? "-"
                                          : percent(f["spread"]["layouts"][v].get<double>()),
@@ -212,10 +135,10 @@ std::string pageOf(const Json& c) {
                                          : percent(f["spread"]["processes"][v].get<double>())})
              << "\n";
     }
-    page << "\nAfter over before: " << estimateText(f["ratio"], 3) << " (median over "
-         << f["ratio"]["replicates"].get<std::size_t>() << " passes, "
-         << report::fixed(100.0 * stats::CONFIDENCE, 0) << " % interval): **"
-         << f["verdict"].get<std::string>() << "**, against a margin of "
+    page << "\nAfter over before: " << report::estimateText(f["ratio"], 3) << " (the median over "
+         << f["ratio"]["replicates"].get<std::size_t>() << " passes, with "
+         << intervalsNamed({f["ratio"]}) << "): **" << f["verdict"].get<std::string>()
+         << "**, against a margin of "
          << (f["margin"]["value"].is_null() ? std::string("none")
                                             : percent(f["margin"]["value"].get<double>()))
          << (f["margin"]["source"] == "given" ? " (given)"
@@ -231,50 +154,81 @@ std::string pageOf(const Json& c) {
     return page.str();
 }
 
-void writeCompareReport(const Options& options, const Json& c, const std::string& page) {
-    report::Folder folder(
-        options.report, {"compare.json", "compare.md", "compare.gp", "compare.dat", "compare.png"});
-    folder.write("compare.json", c.dump(2) + "\n");
-    folder.write("compare.md", page);
+// compare.png: each pass's ratio, the ratio's median with its interval as a band, 1 and
+// the margin on either side of it. compare.dat carries each of them: block 0 the passes,
+// block 1 the ratio, its interval and the margin's two ends across the passes, as the
+// page gives them.
+bool writeComparePicture(const report::Folder& folder, const Json& c) {
+    const Json& f = c["figures"];
+    const Json& ratio = f["ratio"];
     std::ostringstream dat;
-    dat << "# layout before_ms after_ms\n";
-    const Json& layouts = c["figures"]["layout_times"];
-    const std::size_t count = std::min(layouts[BEFORE].size(), layouts[AFTER].size());
+    dat << "# pass ratio\n";
     bool hasPoints = false;
-    for (std::size_t k = 0; k < count; ++k) {
-        const double before = layouts[BEFORE][k].get<double>();
-        const double after = layouts[AFTER][k].get<double>();
-        hasPoints = hasPoints || std::isfinite(before) || std::isfinite(after);
-        dat << k + 1 << " " << before << " " << after << "\n";
+    std::size_t pass = 0;
+    for (const Json& value : f["pass_ratios"]) {
+        hasPoints = hasPoints || !value.is_null();
+        dat << ++pass << " " << (value.is_null() ? "NaN" : report::fixed(value.get<double>(), 6))
+            << "\n";
+    }
+    const auto text = [](const Json& value) {
+        return value.is_null() ? std::string("NaN") : report::fixed(value.get<double>(), 6);
+    };
+    const bool sure = !ratio["interval"].is_null();
+    const double margin = report::numberOf(f["margin"]["value"]);
+    const std::string lo = sure ? text(ratio["interval"][0]) : "NaN";
+    const std::string hi = sure ? text(ratio["interval"][1]) : "NaN";
+    const std::string below = std::isnan(margin) ? "NaN" : report::fixed(1.0 / (1.0 + margin), 6);
+    const std::string above = std::isnan(margin) ? "NaN" : report::fixed(1.0 + margin, 6);
+    dat << "\n\n# x ratio lo hi margin_below margin_above\n";
+    for (const double x : {0.5, static_cast<double>(pass) + 0.5}) {
+        dat << x << " " << text(ratio["value"]) << " " << lo << " " << hi << " " << below << " "
+            << above << "\n";
     }
     folder.write("compare.dat", dat.str());
-    folder.write("compare.gp",
-                 "set terminal pngcairo size 800,500 noenhanced\nset output 'compare.png'\n"
-                 "set title 'Each pair of layouts: its median time on the data set'\n"
-                 "set xlabel 'pair of layouts, pass by pass'\nset ylabel 'ms'\nset key outside\n"
-                 "plot 'compare.dat' using 1:2 with points pt 7 title 'before', "
-                 "'' using 1:3 with points pt 5 title 'after'\n");
+    const std::string name =
+        c["after"]["name"].get<std::string>() + " over " + c["before"]["name"].get<std::string>();
+    std::ostringstream gp;
+    gp << "set terminal pngcairo size 900,520 noenhanced\n"
+       << "set output " << report::gnuplotString("compare.png") << "\n"
+       << "set title "
+       << report::gnuplotString(name + ": " + report::estimateText(ratio, 3) + ", " +
+                                f["verdict"].get<std::string>())
+       << "\nset xlabel 'pass'\nset ylabel 'after over before'\nset key below maxrows 2\n"
+       << "set xrange [0.5:" << pass << ".5]\nset xtics 1\n"
+       << "plot 'compare.dat' index 1 using 1:3:4 with filledcurves lc rgb '#c6dbef' title "
+       << report::gnuplotString(
+              sure ? "its " + report::coverageText(ratio["coverage"].get<double>()) + " interval"
+                   : "no interval")
+       << ", '' index 1 using 1:2 with lines lw 2 lc rgb '#08519c' dt " << (sure ? "1" : "2")
+       << " title "
+       << report::gnuplotString(sure ? "the median over the passes" : "the median (no interval)")
+       << ", '' index 1 using 1:5 with lines dt 3 lc rgb '#cb181d' title "
+       << report::gnuplotString(std::isnan(margin) ? "no margin" : "the margin, " + percent(margin))
+       << ", '' index 1 using 1:6 with lines dt 3 lc rgb '#cb181d' notitle"
+       << ", 1 with lines lc rgb '#777777' title '1'"
+       << ", '' index 0 using 1:2 with points pt 7 ps 1.2 lc rgb '#000000' title 'each pass'\n";
+    folder.write("compare.gp", gp.str());
+    return hasPoints;
+}
+
+void writeCompareReport(const Options& options, const Json& c, const std::string& page) {
+    report::Folder folder(options.report, COMPARE_FILES);
+    folder.write("compare.json", c.dump(2) + "\n");
+    folder.write("compare.md", page);
+    const bool hasPoints = writeComparePicture(folder, c);
     drawAndCommit(folder, "compare", hasPoints);
 }
 
 }  // namespace
-
-Json machineOf(const SortRecipe& recipe) {
-    std::string flags;
-    for (const std::string& flag : projectFlags()) {
-        flags += (flags.empty() ? "" : " ") + flag;
-    }
-    return {{"cpu_model", platform::cpuModel()},
-            {"compiler_version", recipe.kind == Kind::library ? std::string("(a library)")
-                                                              : compilerVersion(recipe.compiler)},
-            {"flags", flags}};
-}
 
 int compareCommand(const Options& options) {
     const WorkFolder work;
     if (!options.report.empty()) {
         // Refused before anything runs, where it holds anything but this report's files.
         report::Folder probe(options.report, COMPARE_FILES);
+        harness::setOutput(options.report);
+    } else if (!options.saveBaseline.empty()) {
+        harness::setOutput(options.baselines);
     }
     SortRecipe after =
         recipeFor(options, options.files.back(), options.compilerAfter, options.name, work);
@@ -288,6 +242,13 @@ int compareCommand(const Options& options) {
     } else {
         before = recipeFor(options, options.files[0], options.compilerBefore, options.name, work);
     }
+    // The version an A/A run or a comparison saves: the one source under its own name, or
+    // the later version. Its files are made aside now, so that a folder that cannot take
+    // them is named before anything runs.
+    std::optional<BaselineSaver> saver;
+    if (!options.saveBaseline.empty()) {
+        saver.emplace(options, options.aa ? before : after);
+    }
     checkSort(options, before, work);
     if (!options.aa) {
         checkSort(options, after, work);
@@ -295,12 +256,21 @@ int compareCommand(const Options& options) {
     std::mt19937 draw(std::random_device{}());
     const std::size_t pairs = static_cast<std::size_t>(options.layouts);
     const std::size_t passes = static_cast<std::size_t>(options.passes);
+    const std::size_t processes = passes * pairs * static_cast<std::size_t>(options.processes);
     const std::vector<unsigned> beforeSeeds = drawLayouts(draw, options.layouts * options.passes);
     const std::vector<unsigned> afterSeeds = drawLayouts(draw, options.layouts * options.passes);
+    Ticker progress("process", processes);
+    std::size_t linked = 0;
+    const std::size_t links = before.kind == Kind::library ? 0 : beforeSeeds.size();
+    const std::size_t allLinks = links + (after.kind == Kind::library ? 0 : afterSeeds.size());
+    const auto onLink = [&] {
+        progress.step(0, "linking the layouts: " + std::to_string(++linked) + " of " +
+                             std::to_string(allLinks));
+    };
     const std::vector<std::string> beforeLibraries = buildLibraries(
-        before, beforeSeeds, (fs::path(work.path()) / "before" / before.name).string());
-    const std::vector<std::string> afterLibraries =
-        buildLibraries(after, afterSeeds, (fs::path(work.path()) / "after" / after.name).string());
+        before, beforeSeeds, (fs::path(work.path()) / "before" / before.name).string(), onLink);
+    const std::vector<std::string> afterLibraries = buildLibraries(
+        after, afterSeeds, (fs::path(work.path()) / "after" / after.name).string(), onLink);
     // Pair k of pass p is the libraries' layout p * pairs + k.
     const auto pair = [&](std::size_t layout) {
         return std::vector<TimedBuild>{
@@ -308,18 +278,33 @@ int compareCommand(const Options& options) {
             {AFTER, afterLibraries[layout], after.kind == Kind::library ? after.symbol : ""}};
     };
     // One process of one round first, to plan the rest from its cost; it is not counted.
+    progress.step(0, "planning");
     Rounds probe;
     const auto probeStart = std::chrono::steady_clock::now();
     runProcess(options.self, pair(0), false, 1, 0, probe);
     const double probeSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - probeStart).count();
     const double roundSeconds = std::max((probe.ms[0][0] + probe.ms[0][1]) / 1000.0, 1e-6);
-    const double processes = static_cast<double>(passes * pairs) * options.processes;
-    const double budget = options.budget > 0.0 ? options.budget : COMPARE_BUDGET;
-    const double perProcess = budget / processes - std::max(probeSeconds - roundSeconds, 0.0);
+    const double overhead = std::max(probeSeconds - roundSeconds, 0.0);
+    const double count = static_cast<double>(processes);
     const int rounds =
-        std::clamp(static_cast<int>(perProcess / roundSeconds), MIN_ROUNDS, MAX_ROUNDS);
+        std::clamp(static_cast<int>((options.budget / count - overhead) / roundSeconds), MIN_ROUNDS,
+                   MAX_ROUNDS);
+    const double least = count * (overhead + MIN_ROUNDS * roundSeconds);
+    if (least > options.budget) {
+        const auto fits = static_cast<long long>(std::ceil(least));
+        progress.say(harness::doorLine(
+            (options.budgetGiven
+                 ? "--budget=" + report::fixed(options.budget, 0)
+                 : "the default budget of " + report::fixed(options.budget, 0) + " s") +
+            " cannot pay for the figures here: they need about " + std::to_string(fits) +
+            " s of timing (" + std::to_string(processes) + " processes of " +
+            std::to_string(MIN_ROUNDS) + " rounds), which this run takes; --budget=" +
+            std::to_string(fits) + " or more plans within it"));
+    }
+    progress.retotal(processes, count * (overhead + rounds * roundSeconds));
     Rounds all;
+    std::size_t done = 0;
     for (std::size_t p = 0; p < passes; ++p) {
         std::vector<std::size_t> order;
         for (std::size_t k = 0; k < pairs * static_cast<std::size_t>(options.processes); ++k) {
@@ -327,9 +312,12 @@ int compareCommand(const Options& options) {
         }
         std::shuffle(order.begin(), order.end(), draw);
         for (const std::size_t layout : order) {
+            progress.step(done++,
+                          "pass " + std::to_string(p + 1) + " of " + std::to_string(passes));
             runProcess(options.self, pair(layout), false, rounds, p, all, layout);
         }
     }
+    progress.finish();
     Json c;
     c["program"] = "sortbench-own compare";
     c["date"] = platform::utcTimestamp();
@@ -362,11 +350,8 @@ int compareCommand(const Options& options) {
     if (!options.report.empty()) {
         writeCompareReport(options, c, page);
     }
-    if (!options.saveBaseline.empty()) {
-        // The version compared: the later one, or in an A/A run the one source under its
-        // own name.
-        saveBaseline(options, options.aa ? before : after,
-                     c["figures"]["times"][options.aa ? BEFORE : AFTER]);
+    if (saver) {
+        saver->save(c["figures"]["times"][options.aa ? BEFORE : AFTER]);
     }
     std::fputs(page.c_str(), stdout);
     return 0;

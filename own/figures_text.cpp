@@ -1,33 +1,33 @@
 #include "own/figures_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "harness/door.h"
+#include "reporting/estimate.h"
 #include "reporting/gnuplot.h"
-#include "reporting/text.h"
 
 namespace own {
 
-Json number(double value) { return std::isnan(value) ? Json(nullptr) : Json(value); }
-
-Json estimateJson(const stats::Estimate& e) {
-    return {{"value", number(e.value)},
-            {"interval", e.sure ? Json::array({e.lo, e.hi}) : Json(nullptr)},
-            {"coverage", e.coverage},
-            {"rounds", e.rounds},
-            {"replicates", e.replicates},
-            {"sure", e.sure}};
-}
-
-std::string estimateText(const Json& e, int digits) {
-    if (e["value"].is_null()) {
-        return "-";
+std::string intervalsNamed(const std::vector<Json>& estimates) {
+    double lowest = NAN;
+    double highest = NAN;
+    for (const Json& estimate : estimates) {
+        if (estimate["interval"].is_null() || !estimate["coverage"].is_number()) {
+            continue;
+        }
+        const double coverage = estimate["coverage"].get<double>();
+        lowest = std::isnan(lowest) ? coverage : std::min(lowest, coverage);
+        highest = std::isnan(highest) ? coverage : std::max(highest, coverage);
     }
-    if (e["interval"].is_null()) {
-        return report::fixed(e["value"].get<double>(), digits) + " (no interval)";
+    if (std::isnan(lowest)) {
+        return "no interval (each figure says why)";
     }
-    return report::withInterval(e["value"].get<double>(), e["interval"][0].get<double>(),
-                                e["interval"][1].get<double>(), digits);
+    const std::string low = report::coverageText(lowest);
+    const std::string high = report::coverageText(highest);
+    return low == high ? "its " + low + " interval"
+                       : "its interval (" + low.substr(0, low.find(' ')) + " to " + high + ")";
 }
 
 void drawAndCommit(report::Folder& folder, const std::string& stem, bool hasPoints) {
@@ -37,10 +37,12 @@ void drawAndCommit(report::Folder& folder, const std::string& stem, bool hasPoin
     }
     folder.commit();
     if (!hasPoints) {
-        std::fprintf(stderr, "sortbench-own: %s.png is not drawn: no time of its data counted\n",
-                     stem.c_str());
+        std::fprintf(
+            stderr, "%s\n",
+            harness::doorLine(stem + ".png is not drawn: no time of its data counted").c_str());
     } else if (!drawing) {
-        std::fprintf(stderr, "%s\n", report::notDrawnLine("sortbench-own", stem + ".png").c_str());
+        std::fprintf(stderr, "%s\n",
+                     report::notDrawnLine(harness::programName(), stem + ".png").c_str());
     }
 }
 

@@ -3,14 +3,18 @@
 //   classics (their tuned forms) and std::sort in shuffled rounds; each time and each
 //   ratio of the sort to another is the median over the processes of its quiet rounds
 //   (stats::quietTimes, stats::pairedRatio), with its interval.
-// - On every drawn shape of the scaling study: sweeps, each a process of its own, that time the
-//   sort over sizes from 2^8 up by doubling; each sweep's exponent is the slope of log time
-//   on log n (stats::exponent), and the figure is their median with its interval
-//   (stats::medianEstimate). Each shape's largest size is planned once, from a first sweep
-//   that counts for nothing: the largest whose call took at most SWEEP_CALL_SECONDS.
+// - On every shape of the scaling study: the sort beside the classics in sweeps
+//   (own/shape_sweeps.h), their exponents and scaling.png.
 // - For a template entry: its comparisons on the counting element per n log2 n, at
-//   COUNT_N, on every shape; and the worst case that the adversary found (own/adversary.h),
+//   COUNT_N, on every shape, and every element type of the types study
+//   (own/types_place.cpp); and the worst case that the adversary found (own/adversary.h),
 //   which a sort over int32_t alone is told in one line that it needs --template for.
+// The budget covers the timing from its first process on: a first process, a first sweep
+// of every shape and (for a template entry) a first sweep of every element type plan the
+// rest. What is left after the element types' sweeps goes BENCH_SHARE to the data set and
+// the rest to the shapes' sweeps. Where even the least plan (MIN_BENCH_PROCESSES, one
+// input per batch) does not fit, one line says so, and the budget that fits it, before the
+// counted timing starts.
 
 #include <algorithm>
 #include <chrono>
@@ -20,14 +24,19 @@
 #include <optional>
 #include <sstream>
 
+#include "harness/door.h"
 #include "harness/inputs.h"
 #include "own/adversary.h"
+#include "own/baselines.h"
 #include "own/batches.h"
 #include "own/check.h"
 #include "own/figures_text.h"
+#include "own/shape_sweeps.h"
+#include "own/ticker.h"
 #include "own/tool.h"
 #include "platform/process.h"
 #include "platform/utc_time.h"
+#include "reporting/estimate.h"
 #include "reporting/folder.h"
 #include "reporting/text.h"
 #include "stats/fits.h"
@@ -39,49 +48,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int32_t FIRST_N = 1 << 8;
-constexpr std::int32_t LAST_N = 1 << 15;
-constexpr double SWEEP_CALL_SECONDS = 0.05;
-constexpr int SWEEPS = 7;
+using Clock = std::chrono::steady_clock;
+
 // The bench's share of the budget goes to processes of BENCH_ROUNDS rounds each, as many as
 // it pays for, from MIN_BENCH_PROCESSES to MAX_BENCH_PROCESSES: the process is the
 // replicate, so that many short processes give the surest intervals.
-constexpr double PLACE_BUDGET = 120.0;
 constexpr double BENCH_SHARE = 0.5;
 constexpr int BENCH_ROUNDS = 3;
 constexpr int MIN_BENCH_PROCESSES = 10;
 constexpr int MAX_BENCH_PROCESSES = 60;
 constexpr std::int32_t COUNT_N = 1 << 12;
-constexpr const char* SORT_LABEL = "yours";
+constexpr const char* SORT_LABEL = YOURS_LABEL;
 
 const std::vector<std::string> REPORT_FILES = {"own.json", "own.md", "scaling.gp", "scaling.dat",
                                                "scaling.png"};
-
-std::vector<std::int32_t> sizesUpTo(std::int32_t largest) {
-    std::vector<std::int32_t> sizes;
-    for (std::int32_t n = FIRST_N; n <= largest; n *= 2) {
-        sizes.push_back(n);
-    }
-    return sizes;
-}
-
-// One sweep: every shape at its sizes, in seconds per call.
-Json runSweep(const Options& options, const std::string& library, const std::string& symbol,
-              const Json& largest) {
-    std::vector<std::string> arguments = {options.self, "--child-sweep", library};
-    if (!symbol.empty()) {
-        arguments.push_back("--symbol=" + symbol);
-    }
-    for (const auto& [shape, n] : largest.items()) {
-        arguments.push_back(shape + "=" + std::to_string(n.get<std::int32_t>()));
-    }
-    std::string output;
-    std::string reason;
-    if (!platform::runProgram(arguments, output, reason)) {
-        throw Error("a sweep failed: " + reason);
-    }
-    return Json::parse(output);
-}
 
 Json benchFigures(const Rounds& rounds) {
     const stats::Flags quiet = stats::quietTimes(rounds.ms, rounds.process);
@@ -94,15 +74,86 @@ Json benchFigures(const Rounds& rounds) {
             times.push_back(rounds.ms[r][c]);
             keep.push_back(quiet[r][c]);
         }
-        Json row = {{"sort", rounds.labels[c]},
-                    {"time_ms", estimateJson(stats::replicateMedian(times, keep, rounds.process))}};
+        Json row = {
+            {"sort", rounds.labels[c]},
+            {"time_ms",
+             report::estimateJson(stats::replicateMedian(times, keep, rounds.process), "process")}};
         if (c != yours) {
-            row["yours_over_it"] =
-                estimateJson(stats::pairedRatio(rounds.ms, quiet, rounds.process, yours, c));
+            row["yours_over_it"] = report::estimateJson(
+                stats::pairedRatio(rounds.ms, quiet, rounds.process, yours, c), "process");
         }
         figures.push_back(row);
     }
     return figures;
+}
+
+// The sort's time per element on every element type.
+std::vector<Json> yoursOnEveryType(const Json& types) {
+    std::vector<Json> estimates;
+    for (const Json& row : types) {
+        for (const Json& sort : row["sorts"]) {
+            if (sort["sort"] == SORT_LABEL) {
+                estimates.push_back(sort["ns_per_element"]);
+            }
+        }
+    }
+    return estimates;
+}
+
+// Every estimate of the data set's table.
+std::vector<Json> benchEstimates(const Json& figures) {
+    std::vector<Json> estimates;
+    for (const Json& row : figures) {
+        estimates.push_back(row["time_ms"]);
+        if (row.contains("yours_over_it")) {
+            estimates.push_back(row["yours_over_it"]);
+        }
+    }
+    return estimates;
+}
+
+// The page's section on every shape: how the picture was made, and the exponents of every
+// sort on every shape.
+std::string scalingSection(const Json& scaling, const std::string& name) {
+    std::vector<Json> exponents;
+    std::vector<Json> points;
+    for (const Json& shape : scaling["shapes"]) {
+        for (const Json& sort : shape["sorts"]) {
+            exponents.push_back(sort["exponent"]);
+            for (const Json& point : sort["points"]) {
+                points.push_back(point["ns_per_element"]);
+            }
+        }
+    }
+    std::ostringstream page;
+    page << "\n## How its time grows with n\n\n"
+         << "`scaling.png` draws each sort's time per element on every shape, from n = "
+         << scaling["first_n"].get<std::int32_t>()
+         << " up by doubling to the largest size whose call took at most "
+         << report::fixed(1000.0 * scaling["call_seconds"].get<double>(), 0) << " ms (" << LAST_N
+         << " at most): the median over " << scaling["sweeps"].get<std::size_t>()
+         << " sweeps, whiskers " << intervalsNamed(points)
+         << ". The exponent k of time ~ n^k over those sizes, "
+            "the median over the sweeps with "
+         << intervalsNamed(exponents) << " (\"to N\" where the sizes end below " << LAST_N
+         << "):\n\n";
+    std::vector<std::string> header = {"shape"};
+    std::vector<std::string> rule = {"---"};
+    for (const Json& sort : scaling["shapes"][0]["sorts"]) {
+        header.push_back(sort["sort"] == SORT_LABEL ? name : sort["sort"].get<std::string>());
+        rule.emplace_back("---:");
+    }
+    page << report::markdownRow(header) << "\n" << report::markdownRow(rule) << "\n";
+    for (const Json& shape : scaling["shapes"]) {
+        std::vector<std::string> cells = {shape["shape"].get<std::string>()};
+        for (const Json& sort : shape["sorts"]) {
+            const auto largest = sort["largest_n"].get<std::int32_t>();
+            cells.push_back(report::estimateText(sort["exponent"], 2) +
+                            (largest < LAST_N ? " to " + std::to_string(largest) : ""));
+        }
+        page << report::markdownRow(cells) << "\n";
+    }
+    return page.str();
 }
 
 std::string pageOf(const Json& p) {
@@ -117,36 +168,20 @@ std::string pageOf(const Json& p) {
          << "## On the data set\n\n"
          << p["bench"]["processes"].get<int>() << " processes of "
          << p["bench"]["rounds_per_process"].get<int>()
-         << " rounds; medians over the processes of the quiet rounds, with "
-         << report::fixed(100.0 * stats::CONFIDENCE, 0) << " % intervals.\n\n"
+         << " rounds; medians over the processes of the rounds that ran at the host's quiet "
+            "speed, each with "
+         << intervalsNamed(benchEstimates(p["bench"]["figures"])) << ".\n\n"
          << report::markdownRow({"sort", "time (ms)", name + " over it"}) << "\n"
          << report::markdownRow({"---", "---:", "---:"}) << "\n";
     for (const Json& row : p["bench"]["figures"]) {
         const std::string sort = row["sort"] == SORT_LABEL ? name : row["sort"].get<std::string>();
-        page << report::markdownRow({sort, estimateText(row["time_ms"], 3),
+        page << report::markdownRow({sort, report::estimateText(row["time_ms"], 3),
                                      row.contains("yours_over_it")
-                                         ? estimateText(row["yours_over_it"], 3)
+                                         ? report::estimateText(row["yours_over_it"], 3)
                                          : std::string("-")})
              << "\n";
     }
-    page << "\n## How its time grows with n\n\n"
-         << "The exponent k of time ~ n^k from " << FIRST_N << " up to each shape's largest size, "
-         << "the median over " << SWEEPS << " sweeps with its interval; `scaling.png` draws "
-         << "each shape's time per element.\n\n";
-    std::vector<std::string> header = {"sort"};
-    std::vector<std::string> rule = {"---"};
-    std::vector<std::string> cells = {name};
-    std::vector<std::string> largest = {"largest n"};
-    for (const Json& shape : p["scaling"]["shapes"]) {
-        header.push_back(shape["shape"].get<std::string>());
-        rule.emplace_back("---:");
-        cells.push_back(estimateText(shape["exponent"], 2));
-        largest.push_back(std::to_string(shape["largest_n"].get<std::int32_t>()));
-    }
-    page << report::markdownRow(header) << "\n"
-         << report::markdownRow(rule) << "\n"
-         << report::markdownRow(cells) << "\n"
-         << report::markdownRow(largest) << "\n";
+    page << scalingSection(p["scaling"], name);
     page << "\n## Under the adversary\n\n" << p["adversary"]["line"].get<std::string>() << ".\n";
     if (p["adversary"].contains("sizes") && !p["adversary"]["sizes"].empty()) {
         page << "\nComparisons, counted by the adversary and on the check's random input of each "
@@ -185,9 +220,10 @@ std::string pageOf(const Json& p) {
         const Json& t = p["types"];
         page << "\n## On every element type\n\n"
              << "Random keys made into each type of the types study ([types.md](types.md)), "
-             << "the median over " << t["sweeps"].get<int>()
-             << " sweeps with its interval: time per element at n = " << t["common_n"].get<int>()
-             << ", its rank among the " << t["types"][0]["sorts"].size()
+             << "the median over " << t["sweeps"].get<int>() << " sweeps with "
+             << intervalsNamed(yoursOnEveryType(t["types"]))
+             << ": time per element at n = " << t["common_n"].get<int>() << ", its rank among the "
+             << t["types"][0]["sorts"].size()
              << " sorts there, the fastest, and the size from which it is faster than "
                 "insertion sort.\n\n"
              << report::markdownRow({"type", name + " (ns per element)", "rank", "fastest",
@@ -211,7 +247,8 @@ std::string pageOf(const Json& p) {
                 crossing += " [" + text(at["interval"][0]) + ", " + text(at["interval"][1]) + "]";
             }
             page << report::markdownRow(
-                        {row["type"].get<std::string>(), estimateText(yours["ns_per_element"], 2),
+                        {row["type"].get<std::string>(),
+                         report::estimateText(yours["ns_per_element"], 2),
                          std::to_string(row["rank"].get<int>()),
                          fastest["sort"] == SORT_LABEL ? name : fastest["sort"].get<std::string>(),
                          crossing})
@@ -237,57 +274,24 @@ std::string pageOf(const Json& p) {
 
 }  // namespace
 
-int childSweep(const std::vector<std::string>& arguments) {
-    SortRecipe recipe;
-    recipe.kind = Kind::cxx;
-    std::string library;
-    std::vector<std::pair<std::string, std::int32_t>> shapes;
-    for (const std::string& a : arguments) {
-        if (a.starts_with("--symbol=")) {
-            recipe.kind = Kind::library;
-            recipe.symbol = a.substr(9);
-        } else if (a.find('=') != std::string::npos) {
-            shapes.emplace_back(a.substr(0, a.find('=')), std::stoi(a.substr(a.find('=') + 1)));
-        } else {
-            library = a;
-        }
-    }
-    const std::unique_ptr<LoadedSort> sort = loadSort(recipe, library);
-    Json out = Json::object();
-    for (const auto& [shapeText, largest] : shapes) {
-        const std::optional<Shape> named = shapeNamed(shapeText);
-        if (!named) {
-            throw Error("no shape is called '" + shapeText + "'");
-        }
-        const Shape shape = *named;
-        Json series = Json::array();
-        for (const std::int32_t n : sizesUpTo(std::min(largest, shapeLargestN(shape)))) {
-            const InputPool pool = makePool(shape, n, poolInputs(n));
-            const std::vector<double> seconds = batchSeconds(pool.values.data(), pool.count, n,
-                                                             batchInputs(n), 1, sort->entry.sort);
-            if (seconds.empty()) {
-                std::fprintf(stderr, "sortbench-own: the sort did not sort %s, n = %d\n",
-                             shapeText.c_str(), n);
-                return 1;
-            }
-            series.push_back({{"n", n}, {"seconds", seconds[0]}});
-        }
-        out[shapeText] = series;
-    }
-    std::fputs((out.dump() + "\n").c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-}
-
 int placeCommand(const Options& options) {
     // Refused before anything runs, where it holds anything but this report's files.
     report::Folder folder(options.report, REPORT_FILES);
+    harness::setOutput(options.report);
     const WorkFolder work;
     const SortRecipe recipe =
         recipeFor(options, options.files[0], options.compiler, options.name, work);
+    std::optional<BaselineSaver> saver;
+    if (!options.saveBaseline.empty()) {
+        saver.emplace(options, recipe);
+    }
     std::size_t checked = 0;
     const std::string library = checkSort(options, recipe, work, &checked);
     const std::string symbol = recipe.kind == Kind::library ? recipe.symbol : "";
-    std::fprintf(stderr, "%s passes its check (%zu inputs)\n", recipe.name.c_str(), checked);
+    std::fprintf(stderr, "%s\n",
+                 harness::doorLine(recipe.name + " passes its check (" + std::to_string(checked) +
+                                   " inputs)")
+                     .c_str());
     // Can it go quadratic? The adversary drives a template entry; a sort over int32_t alone
     // is told that it needs one.
     Json adversary = Json::object();
@@ -298,87 +302,84 @@ int placeCommand(const Options& options) {
     } else {
         adversary["line"] = adversaryNeedsTemplate(recipe);
     }
-    std::fprintf(stderr, "%s\nTiming it on the data set\n",
-                 adversary["line"].get<std::string>().c_str());
+    std::fprintf(stderr, "%s\n%s\n",
+                 harness::doorLine(adversary["line"].get<std::string>()).c_str(),
+                 harness::doorLine("timing it").c_str());
 
-    // The data set: a first round plans the rest and is not counted.
+    // The plan: a first process on the data set, a first sweep of every shape and of every
+    // element type, each timed.
+    const Clock::time_point start = Clock::now();
+    const auto since = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
+    Ticker progress("process", recipe.isTemplate ? 3 : 2);
+    std::size_t done = 0;
     const std::vector<TimedBuild> builds = {{SORT_LABEL, library, symbol}};
+    progress.step(done, "planning on the data set");
     Rounds probe;
-    const auto probeStart = std::chrono::steady_clock::now();
     runProcess(options.self, builds, true, 1, 0, probe);
-    const double probeSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - probeStart).count();
+    const double probeSeconds = since(start);
     double roundSeconds = 0.0;
     for (const double ms : probe.ms[0]) {
         roundSeconds += ms / 1000.0;
     }
-    const double budget = options.budget > 0.0 ? options.budget : PLACE_BUDGET;
     const double processSeconds = probeSeconds + (BENCH_ROUNDS - 1) * roundSeconds;
-    const int processes = std::clamp(static_cast<int>(BENCH_SHARE * budget / processSeconds),
-                                     MIN_BENCH_PROCESSES, MAX_BENCH_PROCESSES);
-    const int rounds = BENCH_ROUNDS;
-    Rounds bench;
-    for (int p = 0; p < processes; ++p) {
-        runProcess(options.self, builds, true, rounds, static_cast<std::size_t>(p), bench);
+    progress.step(++done, "planning on every shape");
+    ShapeSweeps shapes(options, library, symbol);
+    shapes.runFirst();
+    std::vector<Json> typeSweeps;
+    double typesLeft = 0.0;
+    if (recipe.isTemplate) {
+        progress.step(++done, "planning on every element type");
+        const Clock::time_point typesStart = Clock::now();
+        typeSweeps.push_back(typesSweep(options, library));
+        typesLeft = (TYPE_SWEEPS - 1) * since(typesStart);
     }
-    std::fprintf(stderr, "Timing it on every shape, %d sweeps\n", SWEEPS);
+    ++done;
+    const double planning = since(start);
+    const double rest = std::max(options.budget - planning - typesLeft, 0.0);
+    int processes = std::clamp(static_cast<int>(BENCH_SHARE * rest / processSeconds),
+                               MIN_BENCH_PROCESSES, MAX_BENCH_PROCESSES);
+    shapes.plan(std::max(rest - processes * processSeconds, 0.0));
+    const double least =
+        planning + MIN_BENCH_PROCESSES * processSeconds + shapes.leastSeconds() + typesLeft;
+    if (least > options.budget) {
+        // The least plan, which the run then takes.
+        processes = MIN_BENCH_PROCESSES;
+        shapes.plan(0.0);
+        const auto fits = static_cast<long long>(std::ceil(least));
+        progress.say(harness::doorLine(
+            (options.budgetGiven
+                 ? "--budget=" + report::fixed(options.budget, 0)
+                 : "the default budget of " + report::fixed(options.budget, 0) + " s") +
+            " cannot pay for the figures here: they need about " + std::to_string(fits) +
+            " s of timing (" + std::to_string(MIN_BENCH_PROCESSES) +
+            " processes on the data set, " + std::to_string(SWEEPS) + " sweeps of every shape" +
+            (recipe.isTemplate ? ", " + std::to_string(TYPE_SWEEPS) + " of every element type"
+                               : std::string()) +
+            "), which this run takes; --budget=" + std::to_string(fits) +
+            " or more plans within it"));
+    }
+    const double planned = processes * processSeconds + shapes.plannedSeconds() + typesLeft;
+    const std::size_t steps = done + static_cast<std::size_t>(processes) + SWEEPS +
+                              (recipe.isTemplate ? static_cast<std::size_t>(TYPE_SWEEPS) - 1 : 0);
+    progress.retotal(steps, planned);
 
-    // The shapes: the plan from a first sweep, then the sweeps that count.
-    Json plan = Json::object();
-    for (const Shape shape : ALL_SHAPES) {
-        plan[std::string(shapeName(shape))] = LAST_N;
+    Rounds bench;
+    for (int k = 0; k < processes; ++k) {
+        progress.step(done++, "on the data set");
+        runProcess(options.self, builds, true, BENCH_ROUNDS, static_cast<std::size_t>(k), bench);
     }
-    const Json first = runSweep(options, library, symbol, plan);
-    for (const auto& [shape, series] : first.items()) {
-        std::int32_t largest = FIRST_N;
-        for (const Json& point : series) {
-            if (point["seconds"].get<double>() <= SWEEP_CALL_SECONDS) {
-                largest = std::max(largest, point["n"].get<std::int32_t>());
-            }
-        }
-        plan[shape] = largest;
+    for (int k = 0; k < SWEEPS; ++k) {
+        progress.step(done++, "a sweep of every shape");
+        shapes.runOne();
     }
-    std::vector<Json> sweeps;
-    for (int s = 0; s < SWEEPS; ++s) {
-        sweeps.push_back(runSweep(options, library, symbol, plan));
+    while (recipe.isTemplate && typeSweeps.size() < static_cast<std::size_t>(TYPE_SWEEPS)) {
+        progress.step(done++, "a sweep of every element type");
+        typeSweeps.push_back(typesSweep(options, library));
     }
-    Json scaling = {{"sweeps", SWEEPS}, {"shapes", Json::array()}};
-    std::ostringstream dat;
-    int index = 0;
-    for (const Shape shape : ALL_SHAPES) {
-        const std::string name(shapeName(shape));
-        std::vector<double> exponents;
-        std::vector<std::vector<double>> seconds;
-        std::vector<double> sizes;
-        for (const Json& sweep : sweeps) {
-            std::vector<double> ns;
-            std::vector<double> ts;
-            for (const Json& point : sweep[name]) {
-                ns.push_back(point["n"].get<double>());
-                ts.push_back(point["seconds"].get<double>());
-            }
-            sizes = ns;
-            seconds.push_back(ts);
-            if (ns.size() >= 2) {
-                exponents.push_back(stats::exponent(ns, ts));
-            }
-        }
-        dat << "# " << name << "\n";
-        for (std::size_t k = 0; k < sizes.size(); ++k) {
-            std::vector<double> at;
-            for (const std::vector<double>& ts : seconds) {
-                at.push_back(ts[k]);
-            }
-            dat << sizes[k] << " " << 1e9 * stats::median(at) / sizes[k] << "\n";
-        }
-        dat << "\n\n";
-        scaling["shapes"].push_back(
-            {{"shape", name},
-             {"index", index++},
-             {"largest_n", plan[name]},
-             {"exponent", exponents.empty() ? estimateJson({NAN, NAN, NAN, 0, 0, 0, false})
-                                            : estimateJson(stats::medianEstimate(exponents))}});
-    }
+    progress.finish();
+    const Json scaling = shapes.figures();
 
     Json p;
     p["program"] = "sortbench-own place";
@@ -390,8 +391,9 @@ int placeCommand(const Options& options) {
                  {"template", recipe.isTemplate}};
     p["check_inputs"] = checked;
     p["adversary"] = adversary;
-    p["bench"] = {
-        {"processes", processes}, {"rounds_per_process", rounds}, {"figures", benchFigures(bench)}};
+    p["bench"] = {{"processes", processes},
+                  {"rounds_per_process", BENCH_ROUNDS},
+                  {"figures", benchFigures(bench)}};
     p["scaling"] = scaling;
     if (recipe.isTemplate) {
         const std::unique_ptr<LoadedSort> loaded = loadSort(recipe, library);
@@ -412,28 +414,15 @@ int placeCommand(const Options& options) {
         p["comparisons"] = counts;
     }
     if (recipe.isTemplate) {
-        std::fprintf(stderr, "Timing it on every element type\n");
-        p["types"] = typesFigures(options, library);
+        p["types"] = typesFigures(typeSweeps);
     }
     const std::string page = pageOf(p);
     folder.write("own.json", p.dump(2) + "\n");
     folder.write("own.md", page);
-    folder.write("scaling.dat", dat.str());
-    std::ostringstream gp;
-    gp << "set terminal pngcairo size 1000,650 noenhanced\nset output 'scaling.png'\n"
-       << "set title '" << recipe.name << ": time per element on every shape'\n"
-       << "set logscale xy 2\nset xlabel 'n'\nset ylabel 'ns per element'\nset key outside\n"
-       << "plot ";
-    for (const Json& shape : scaling["shapes"]) {
-        gp << (shape["index"].get<int>() == 0 ? "" : ", ") << "'scaling.dat' index "
-           << shape["index"].get<int>() << " using 1:2 with linespoints title '"
-           << shape["shape"].get<std::string>() << "'";
-    }
-    gp << "\n";
-    folder.write("scaling.gp", gp.str());
-    drawAndCommit(folder, "scaling", true);
-    if (!options.saveBaseline.empty()) {
-        saveBaseline(options, recipe, p["bench"]["figures"][0]["time_ms"]);
+    const bool hasPoints = writeScalingPicture(folder, scaling, recipe.name);
+    drawAndCommit(folder, "scaling", hasPoints);
+    if (saver) {
+        saver->save(p["bench"]["figures"][0]["time_ms"]);
     }
     std::fputs(page.c_str(), stdout);
     return 0;

@@ -26,6 +26,16 @@ double epochSeconds() {
 
 }  // namespace
 
+std::vector<harness::RoundCall> classicCalls() {
+    prepareSorts();
+    std::vector<harness::RoundCall> calls;
+    for (const SortRow& row : SORT_TABLE) {
+        calls.push_back({row.tuned, row.label});
+    }
+    calls.push_back({standardSort, STD_SORT_LABEL});
+    return calls;
+}
+
 int childRounds(const std::vector<std::string>& arguments) {
     int rounds = 1;
     bool classics = false;
@@ -57,11 +67,9 @@ int childRounds(const std::vector<std::string>& arguments) {
         calls.push_back({loaded.back()->entry.sort, build.label});
     }
     if (classics) {
-        prepareSorts();
-        for (const SortRow& row : SORT_TABLE) {
-            calls.push_back({row.tuned, row.label});
+        for (const harness::RoundCall& call : classicCalls()) {
+            calls.push_back(call);
         }
-        calls.push_back({standardSort, STD_SORT_LABEL});
     }
     harness::DataSetRounds dataSet;
     std::mt19937_64 random(std::random_device{}());

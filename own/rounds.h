@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/round.h"
 #include "stats/order_statistics.h"
 
 namespace own {
@@ -28,6 +29,11 @@ struct TimedBuild {
 // The label of the standard library's sort in the rounds; the classics go by their labels
 // in the table.
 inline constexpr const char* STD_SORT_LABEL = "std::sort";
+
+// The sorts that the user's is placed beside: the five classics' tuned forms under their
+// labels in the table, then std::sort under STD_SORT_LABEL. Makes the classics' choice of
+// kernel first (prepareSorts).
+std::vector<harness::RoundCall> classicCalls();
 
 // The child: argv after "--child-rounds". Writes one JSON document on standard output;
 // returns the exit status.

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the commands of sortbench-own share: their options, the folder where they build,
-// and the check that every sort passes before it is timed.
+// What the commands of sortbench-own share: their options (read by own/command_line.h),
+// the folder where they build, and the check that every sort passes before it is timed.
 
 #include <string>
 #include <vector>
@@ -30,13 +30,15 @@ struct Options {
     bool aa = false;
     int layouts = 4;  // pairs of layouts per pass
     int passes = 10;
-    int processes = 6;     // per pair of layouts
-    double budget = -1.0;  // seconds of rounds; negative: the command's own default
+    int processes = 6;    // per pair of layouts
+    double budget = 0.0;  // seconds of timing: --budget, or the command's default
+    bool budgetGiven = false;
     double margin = -1.0;  // negative: derived from identical builds
     std::string self;      // this program's file
 };
 
-// The folder where the command builds, removed when it goes.
+// The folder where the command builds, under TMPDIR: removed with all it holds when it goes,
+// on the way out of an interruption or a failure too.
 class WorkFolder {
   public:
     WorkFolder();
@@ -62,18 +64,19 @@ SortRecipe recipeFor(const Options& options, const std::string& file, const std:
 std::string checkSort(const Options& options, const SortRecipe& recipe, const WorkFolder& work,
                       std::size_t* cases = nullptr, std::int64_t* comparisons = nullptr);
 
+int checkCommand(const Options& options);
 int compareCommand(const Options& options);
+int placeCommand(const Options& options);
+// The child of a check: argv after "--child-check".
+int childCheck(const std::vector<std::string>& arguments);
 // The child of a sweep: argv after "--child-sweep".
 int childSweep(const std::vector<std::string>& arguments);
 // The child of a sweep of the element types: argv after "--child-types".
 int childTypes(const std::vector<std::string>& arguments);
-// A template entry on every element type: the figures of TYPE_SWEEPS sweeps.
-Json typesFigures(const Options& options, const std::string& library);
-// Saves the version under options.saveBaseline, with its time on the data set, or throws.
-void saveBaseline(const Options& options, const SortRecipe& recipe, const Json& time);
-int placeCommand(const Options& options);
-
-// The CPU, the compiler's version and the flags, as a baseline records them.
-Json machineOf(const SortRecipe& recipe);
+// A template entry on every element type: one sweep, in a process of its own, and the
+// figures of TYPE_SWEEPS of them.
+inline constexpr int TYPE_SWEEPS = 5;
+Json typesSweep(const Options& options, const std::string& library);
+Json typesFigures(const std::vector<Json>& sweeps);
 
 }  // namespace own

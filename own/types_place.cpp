@@ -18,9 +18,9 @@
 
 #include "harness/inputs.h"
 #include "own/batches.h"
-#include "own/figures_text.h"
 #include "own/tool.h"
 #include "platform/process.h"
+#include "reporting/estimate.h"
 #include "sorts/sort_table.h"
 #include "stats/fits.h"
 #include "stats/order_statistics.h"
@@ -31,7 +31,6 @@ namespace own {
 
 namespace {
 
-constexpr int TYPE_SWEEPS = 5;
 constexpr int TIMED_BATCHES = 3;
 constexpr const char* YOURS = "yours";
 constexpr const char* INSERT = "Insert";
@@ -127,18 +126,22 @@ int childTypes(const std::vector<std::string>& arguments) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-Json typesFigures(const Options& options, const std::string& library) {
-    std::vector<Json> sweeps;
-    for (int s = 0; s < TYPE_SWEEPS; ++s) {
-        std::string output;
-        std::string reason;
-        if (!platform::runProgram({options.self, "--child-types", library}, output, reason)) {
-            throw Error("a sweep of the element types failed: " + reason);
-        }
-        sweeps.push_back(Json::parse(output));
+Json typesSweep(const Options& options, const std::string& library) {
+    std::string output;
+    std::string reason;
+    if (!platform::runProgram({options.self, "--child-types", library}, output, reason)) {
+        throw Error("a sweep of the element types failed: " + reason);
     }
+    try {
+        return Json::parse(output);
+    } catch (const Json::exception&) {
+        throw Error("a sweep of the element types wrote something other than its times");
+    }
+}
+
+Json typesFigures(const std::vector<Json>& sweeps) {
     Json figures;
-    figures["sweeps"] = TYPE_SWEEPS;
+    figures["sweeps"] = sweeps.size();
     figures["common_n"] = types::COMMON_N;
     figures["types"] = Json::array();
     for (const char* type : {"int32", "int64", "double", "string", "record64", "record256"}) {
@@ -149,7 +152,8 @@ Json typesFigures(const Options& options, const std::string& library) {
                 values.push_back(sweep[type]["common"][sort].get<double>());
             }
             row["sorts"].push_back(
-                {{"sort", sort}, {"ns_per_element", estimateJson(stats::medianEstimate(values))}});
+                {{"sort", sort},
+                 {"ns_per_element", report::estimateJson(stats::medianEstimate(values), "sweep")}});
         }
         std::sort(row["sorts"].begin(), row["sorts"].end(), [](const Json& a, const Json& b) {
             return a["ns_per_element"]["value"].get<double>() <

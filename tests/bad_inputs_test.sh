@@ -4,10 +4,12 @@
 # Every program's bad inputs, from one table (tests/data/bad_inputs.txt): each row's
 # program, from BUILD-DIR, run in a fresh empty folder with the row's arguments, must exit
 # with the row's status and write exactly one line on standard error, which matches the
-# row's pattern. A row whose program this build left out (its stand-in answers in its
+# row's pattern. An argument's @SOURCE@ stands for the source tree (the table's folder's
+# grandparent), for a row that needs one of its files. A row whose program this build left out (its stand-in answers in its
 # place) is passed over and counted; where every row is, the test is reported as skipped.
 set -uo pipefail
 build=$(cd "$1" && pwd) table=$2
+source=$(cd "$(dirname "$table")/../.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failed=0 ran=0 passed_over=0
@@ -26,6 +28,7 @@ while IFS='|' read -r program arguments stdin stdout status line; do
   fi
   words=()
   [ "$arguments" = - ] || read -ra words <<<"$arguments"
+  words=("${words[@]//@SOURCE@/$source}")
   work="$tmp/row-$row"
   mkdir "$work"
   (

@@ -7,13 +7,18 @@
 # interrupted once it has a child running (or after WAIT seconds where it has none). Each
 # must end within 30 s with status 130 (143 for SIGTERM) and the last line
 # "PROGRAM: interrupted: OUTPUT unchanged", leave no process of its group running, leave
-# the earlier report as it was, and leave no file beside it or in its TMPDIR.
+# the earlier report as it was, and leave no file beside it or in its TMPDIR (a folder
+# made beside it and removed again changes no more than the time of the folder around).
 #
 # The cases, one a function below: each sets program (from BUILD-DIR), arguments (with
-# $out for the report it writes), output (what its line names), earlier (a file of an
-# earlier report, which the case writes into $out) and wait.
+# $out for the report it writes, and $source for the source tree), output (what its line
+# names), earlier (a file of an earlier report, which the case writes into $out) and wait;
+# and settle, where the run is to be interrupted no sooner than that many seconds after
+# its start (0 where unset), once it is past its first steps.
 set -uo pipefail
 build=$(cd "$1" && pwd) case_name=$2
+source=$(cd "$(dirname "$0")/.." && pwd)
+settle=0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failed=0
@@ -36,6 +41,42 @@ case_matrix() {
   output=$out
   earlier=matrix.md
   wait=3
+}
+
+# sortbench-own place, interrupted while it times the sort, past its build and its check.
+# shellcheck disable=SC2317
+case_own_place() {
+  program=sortbench-own
+  out="$tmp/run/report"
+  arguments=(place "$source/examples/heap_sort.c" --report="$out")
+  output=$out
+  earlier=own.json
+  wait=10
+  settle=3
+}
+
+# sortbench-own compare, interrupted while it builds: the compiler is its first child.
+# shellcheck disable=SC2317
+case_own_compare() {
+  program=sortbench-own
+  out="$tmp/run/report"
+  arguments=(compare "$source/examples/heap_sort.c" --aa --report="$out")
+  output=$out
+  earlier=compare.json
+  wait=10
+}
+
+# sortbench-own check of a sort that runs past its bound: interrupted in its check, it
+# writes no input to its failures' folder.
+# shellcheck disable=SC2317
+case_own_check() {
+  program=sortbench-own
+  out="$tmp/run/failures"
+  arguments=(check "$source/tests/fixtures/own/loop_on_equal_keys.c" --failures="$out")
+  output=$out
+  earlier=notes.txt
+  wait=10
+  settle=1
 }
 
 "case_${case_name//-/_}" 2> /dev/null || { echo "unknown case '$case_name'" >&2; exit 2; }
@@ -71,6 +112,7 @@ interrupt() {
   pid=$!
   set +m
   start=$SECONDS
+  sleep "$settle"
   while [ $((SECONDS - start)) -lt "$wait" ] && ! pgrep -P "$pid" > /dev/null; do
     sleep 0.1
   done

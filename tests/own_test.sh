@@ -12,11 +12,15 @@
 #   adversary  a median-of-three quick sort passes its check and goes quadratic under the
 #              adversary, which names it and writes the input it found; that input,
 #              replayed, gives the same count
+#   reports    a short comparison: its page, its JSON and its picture's data give the same
+#              figures, and the page names the coverage that the JSON records; a budget
+#              too small for the figures is named in one line, with one that pays for them
 #   aa         one source under two names, each in its own layouts: no difference called
 #   slower     a planted slowdown of about a tenth, against the example saved as a
 #              baseline: slower; a baseline from another CPU is refused
 #   place      the template example's report folder: its tables (the data set, the
-#              shapes, the element types), its JSON and its picture
+#              shapes, the element types), its JSON, its picture beside the classics
+#              with the page's exponents in its data, and its progress on the way
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/lib/json_checks.sh
@@ -121,6 +125,32 @@ TABLE
     grep -qxF "median_of_three makes $count comparisons on the input of $written, counted by the counting element" again.txt ||
       fail "the replay does not give $count comparisons: $(cat again.txt)"
     ;;
+  reports)
+    # A comparison too short for its figures: one line says so before the timing, with the
+    # budget that pays for them, and the run goes on.
+    "$own" compare "$src/examples/heap_sort.c" --aa --budget=1 --passes=5 --layouts=2 --processes=20 \
+      --report=short > out.txt 2> err.txt || fail "the comparison failed: $(cat err.txt)"
+    grep -qE '^sortbench-own: --budget=1 cannot pay for the figures here: they need about ([0-9]+) s of timing \(200 processes of 3 rounds\), which this run takes; --budget=\1 or more plans within it$' err.txt ||
+      fail "no line names the budget that pays for the figures: $(cat err.txt)"
+    json=$(cat short/compare.json 2> /dev/null)
+    check "$json" '[.figures.ratio, .figures.times.before, .figures.times.after] | all(has("value") and has("interval") and .replicate == "pass" and .replicates == 5 and (.coverage | type) == "number")'
+    check "$json" '.figures.pass_ratios | length == 5'
+    # The page gives the ratio and its interval as the JSON records them, and names that
+    # interval's coverage; the picture's data carries the same interval and margin.
+    coverage=$(jq -r '.figures.ratio.coverage * 100 + 1e-9 | floor' <<<"$json")
+    read -r value lo hi margin < <(jq -r '.figures | "\(.ratio.value) \(.ratio.interval[0]? // "none") \(.ratio.interval[1]? // "none") \(.margin.value)"' <<<"$json")
+    if [ "$lo" = none ]; then
+      grep -qF "After over before: $(printf '%.3f' "$value") (no interval" short/compare.md ||
+        fail "the page does not give the ratio as the JSON does: $(grep 'After over' short/compare.md)"
+    else
+      grep -qF "After over before: $(printf '%.3f [%.3f, %.3f]' "$value" "$lo" "$hi") (the median over 5 passes, with its $coverage % interval)" short/compare.md ||
+        fail "the page does not give the ratio and its coverage as the JSON does ($value [$lo, $hi], $coverage %): $(grep 'After over' short/compare.md)"
+      expected=$(awk -v v="$value" -v l="$lo" -v h="$hi" -v m="$margin" 'BEGIN { printf "%.6f %.6f %.6f %.6f %.6f", v, l, h, 1 / (1 + m), 1 + m }')
+      drawn=$(awk '/^# x ratio/ { block = 1; next } block && NF == 6 { print $2, $3, $4, $5, $6; exit }' short/compare.dat)
+      [ "$drawn" = "$expected" ] || fail "the picture's data gives '$drawn', the JSON '$expected'"
+    fi
+    [ "$(awk 'NF == 2 && $1 ~ /^[0-9]+$/' short/compare.dat | wc -l)" = 5 ] || fail "the picture's data has no point for each pass: $(cat short/compare.dat)"
+    ;;
   aa)
     # A slow phase of the host can set aside so many rounds that no interval is sure, which
     # the tool says honestly; a second run then decides.
@@ -130,13 +160,13 @@ TABLE
         fail "the A/A comparison failed: $(cat err.txt)"
       json=$(cat aa/compare.json 2> /dev/null)
       echo "attempt $attempt: $(jq -c '{verdict: .figures.verdict, ratio: .figures.ratio, set_aside: .figures.set_aside}' <<<"$json")"
-      [ "$(jq -r '.figures.ratio.sure' <<<"$json")" = false ] || break
+      [ "$(jq -r '.figures.ratio.interval == null' <<<"$json")" = true ] || break
     done
-    [ "$(jq -r '.figures.ratio.sure' <<<"$json")" = false ] && skip_if_the_host_stayed_slow "$json"
+    [ "$(jq -r '.figures.ratio.interval == null' <<<"$json")" = true ] && skip_if_the_host_stayed_slow "$json"
     # No difference is called (where the interval reaches past the margin on one side, the
     # verdict is undecided, as docs/own.md measures), and the ratio lies near 1.
     check "$json" '.figures.verdict == "no difference" or .figures.verdict == "undecided"'
-    check "$json" '.figures.ratio.sure and .figures.ratio.value > 0.98 and .figures.ratio.value < 1.02'
+    check "$json" '.figures.ratio.interval != null and .figures.ratio.value > 0.98 and .figures.ratio.value < 1.02'
     check "$json" '.figures.margin.source == "identical builds" and .figures.margin.value >= 0.01'
     check "$json" '.passes == 10 and .layouts == 4 and (.layout_seeds.before - .layout_seeds.after | length) == 40'
     check "$json" '(.figures.spread.layouts.before | type) == "number" and (.figures.spread.processes.after | type) == "number"'
@@ -179,18 +209,18 @@ TABLE
       > out.txt 2> err.txt ||
       fail "placing the example failed: $(cat err.txt)"
     json=$(cat placed/own.json 2> /dev/null)
-    check "$json" '.bench.figures | map(.sort) == ["yours", "Bubble", "Select", "Insert", "Shell", "Quick", "std::sort"]'
-    # Every ratio is written, with its interval where the host's quiet rounds allowed one; a
-    # slow phase may leave a sort with none, or with no time, and the report says so rather
-    # than guess.
-    check "$json" '.bench.figures[1:] | all(.yours_over_it | has("value") and has("interval") and (.sure | type) == "boolean")'
-    check "$json" '.bench.figures | all(.time_ms | has("value") and has("interval"))'
+    classics='["yours", "Bubble", "Select", "Insert", "Shell", "Quick", "std::sort"]'
+    check "$json" ".bench.figures | map(.sort) == $classics"
+    # Every figure is an estimate of one shape, with its interval where the host's quiet
+    # rounds allowed one; a slow phase may leave a sort with none, or with no time, and the
+    # report says so rather than guess.
+    check "$json" '[.bench.figures[] | .time_ms, .yours_over_it // empty] | all(has("value") and has("interval") and .replicate == "process" and (.coverage | type) == "number")'
+    check "$json" ".scaling.shapes | length == 14 and all(.sorts | map(.sort) == $classics)"
+    check "$json" '.scaling.shapes | all(.sorts[0].exponent.value > 0.8 and .sorts[0].exponent.value < 2.1)'
     check "$json" '.adversary.worst.n >= 256 and .adversary.growth == "within n log n" and .adversary.replays'
-    check "$json" '.scaling.shapes | length == 14'
-    check "$json" '.scaling.shapes | all(.exponent.value > 0.8 and .exponent.value < 2.1)'
     check "$json" '.types.types | map(.type) == ["int32", "int64", "double", "string", "record64", "record256"]'
     check "$json" '.types.types | all(.rank >= 1 and .rank <= 7 and (.sorts | length) == 7)'
-    check "$json" '.types.types | all(.sorts | all(.ns_per_element.sure))'
+    check "$json" '.types.types | all(.sorts | all(.ns_per_element.interval != null))'
     check "$json" '.types.counts.yours.comparisons < .types.counts.Insert.comparisons'
     for file in own.md scaling.gp scaling.dat; do
       [ -s "placed/$file" ] || fail "no $file"
@@ -199,8 +229,27 @@ TABLE
       [ -s placed/scaling.png ] || fail "no scaling.png"
     fi
     grep -q '^| binary_insertion_sort |' placed/own.md || fail "no row for the sort in own.md"
-    grep -q '^binary_insertion_sort under the adversary: it drives it to ' placed/own.md ||
+    grep -q 'binary_insertion_sort under the adversary: it drives it to ' placed/own.md ||
       fail "own.md does not say what the adversary found"
+    # The picture's data gives every series' exponent as the JSON does, and the page's cell
+    # of the sort on each shape is that exponent with its interval.
+    jq -r '.scaling.shapes[] | .shape as $shape | .sorts[] | .exponent as $e |
+      "\($shape) \(.sort) \($e.value // "NaN") \($e.interval[0]? // "NaN") \($e.interval[1]? // "NaN")"' \
+      <<<"$json" > from-json.txt
+    grep '^# [a-z_0-9]* [A-Za-z:]* exponent ' placed/scaling.dat | awk '{print $2, $3, $5, $6, $7}' > from-dat.txt
+    paste -d ' ' from-json.txt from-dat.txt | awk '
+      function apart(a, b) { return (a == "NaN" || b == "NaN") ? a != b : (a - b > 1e-5 * (a < 0 ? -a : a) + 1e-9 || b - a > 1e-5 * (a < 0 ? -a : a) + 1e-9) }
+      NF != 10 || $1 != $6 || $2 != $7 || apart($3, $8) || apart($4, $9) || apart($5, $10) { bad = 1; print "FAILED: the picture'"'"'s data gives another figure: " $0 > "/dev/stderr" }
+      END { exit bad }' || failed=1
+    [ "$(wc -l < from-dat.txt)" = 98 ] || fail "scaling.dat holds $(wc -l < from-dat.txt) series, not 14 shapes of 7 sorts"
+    while read -r shape sort value lo hi; do
+      if [ "$sort" != yours ] || [ "$lo" = NaN ]; then continue; fi
+      cell=$(printf '%.2f [%.2f, %.2f]' "$value" "$lo" "$hi")
+      grep -qF "| $shape | $cell" placed/own.md || fail "the page does not give $shape's exponent as the picture does: $cell"
+    done < from-dat.txt
+    # The run, longer than 10 s, said how far it was and the time left.
+    progress=$(grep -cE '^sortbench-own: process [0-9]+/[0-9]+, .*, about .* left$' err.txt)
+    [ "$progress" -ge 2 ] || fail "$progress progress lines in a run of 30 s: $(cat err.txt)"
     ;;
   *)
     echo "unknown case $case_name" >&2
