@@ -104,4 +104,23 @@ std::string coverageText(double coverage) {
     return std::to_string(static_cast<int>(std::floor(100.0 * coverage + 1e-9))) + " %";
 }
 
+std::string coverageRangeText(const std::vector<Json>& estimates) {
+    double lowest = NONE;
+    double highest = NONE;
+    for (const Json& e : estimates) {
+        const stats::Estimate estimate = estimateOf(e);
+        if (estimate.sure && !std::isnan(estimate.coverage)) {
+            lowest = std::isnan(lowest) ? estimate.coverage : std::fmin(lowest, estimate.coverage);
+            highest =
+                std::isnan(highest) ? estimate.coverage : std::fmax(highest, estimate.coverage);
+        }
+    }
+    if (std::isnan(lowest)) {
+        return "";
+    }
+    const std::string low = coverageText(lowest);
+    const std::string high = coverageText(highest);
+    return low == high ? low : low + " to " + high;
+}
+
 }  // namespace report

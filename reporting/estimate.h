@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "stats/order_statistics.h"
 
@@ -54,5 +55,9 @@ std::string estimateText(const Json& estimate, int digits = 2);
 
 // "90 %": a coverage as the pages name it, rounded down to a whole percent.
 std::string coverageText(double coverage);
+
+// The coverages that a page's estimates record (those with an interval), as the page names
+// them: "96 %", or "94 % to 98 %" where they differ; empty where none has an interval.
+std::string coverageRangeText(const std::vector<Json>& estimates);
 
 }  // namespace report
