@@ -28,6 +28,26 @@ case_bench() {
   wait=3
 }
 
+# shellcheck disable=SC2317 # the cases are called by name
+case_scaling() {
+  program=sortbench-scaling
+  out="$tmp/run/report"
+  arguments=(--report="$out" '--benchmark_filter=^(quick|shell)/random/')
+  output=$out
+  earlier=exponents.md
+  wait=3
+}
+
+# shellcheck disable=SC2317 # the cases are called by name
+case_types() {
+  program=sortbench-types
+  out="$tmp/run/report"
+  arguments=(--report="$out" '--benchmark_filter=^(insert|quick)/int32/')
+  output=$out
+  earlier=types.md
+  wait=3
+}
+
 "case_${case_name//-/_}" 2> /dev/null || { echo "unknown case '$case_name'" >&2; exit 2; }
 binary="$build/$program"
 if "$binary" --help 2>&1 | grep -q ': not built, as this build was configured without'; then
@@ -47,7 +67,9 @@ interrupt() {
     echo "an earlier result" > "$out"
   fi
   local before
-  before=$(cd "$tmp/run" && find . -exec ls -ld --time-style=+%s {} + | sort)
+  # What lies in the run's folder, not the folder's own time, which a work folder made and
+  # removed beside the report changes.
+  before=$(cd "$tmp/run" && find . -mindepth 1 -exec ls -ld --time-style=+%s {} + | sort)
   # Its own process group, as a shell's job: the group is the program's pid.
   set -m
   (cd "$tmp/run" && exec env TMPDIR="$tmp/tmp" "$binary" "${arguments[@]}") \
@@ -88,7 +110,7 @@ interrupt() {
     failed=1
   fi
   local after
-  after=$(cd "$tmp/run" && find . -exec ls -ld --time-style=+%s {} + | sort)
+  after=$(cd "$tmp/run" && find . -mindepth 1 -exec ls -ld --time-style=+%s {} + | sort)
   if [ "$after" != "$before" ]; then
     echo "FAILED: SIG$signal to the $how changed what lies beside the report, or the report:" >&2
     diff <(echo "$before") <(echo "$after") >&2
