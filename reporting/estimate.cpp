@@ -97,4 +97,23 @@ std::string estimateText(const Json& e, int digits) {
     return withInterval(estimate.value, estimate.lo, estimate.hi, digits);
 }
 
+std::string coverageRangeText(const std::vector<Json>& estimates) {
+    double lowest = NONE;
+    double highest = NONE;
+    for (const Json& e : estimates) {
+        const stats::Estimate estimate = estimateOf(e);
+        if (estimate.sure && !std::isnan(estimate.coverage)) {
+            lowest = std::isnan(lowest) ? estimate.coverage : std::fmin(lowest, estimate.coverage);
+            highest =
+                std::isnan(highest) ? estimate.coverage : std::fmax(highest, estimate.coverage);
+        }
+    }
+    if (std::isnan(lowest)) {
+        return "";
+    }
+    const std::string low = coverageText(lowest);
+    const std::string high = coverageText(highest);
+    return low == high ? low : low + " to " + high;
+}
+
 }  // namespace report

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reporting/text.h"  // coverageText
 #include "stats/order_statistics.h"
@@ -52,5 +53,9 @@ stats::Estimate estimateOf(const Json& estimate);
 
 // The text of an estimate, with digits decimals.
 std::string estimateText(const Json& estimate, int digits = 2);
+
+// The coverages that a page's estimates record (those with an interval), as the page names
+// them: "96 %", or "94 % to 98 %" where they differ; empty where none has an interval.
+std::string coverageRangeText(const std::vector<Json>& estimates);
 
 }  // namespace report

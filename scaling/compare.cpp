@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "reporting/estimate.h"
 #include "reporting/text.h"
 #include "scaling/report.h"
 #include "stats/claims.h"
@@ -20,28 +21,19 @@ namespace {
 
 constexpr double NONE = std::numeric_limits<double>::quiet_NaN();
 
-double number(const Json& series, const char* key) {
-    return series.contains(key) && series[key].is_number() ? series[key].get<double>() : NONE;
-}
-
-// A series' exponent as an estimate, for stats::apart.
+// A series' exponent, read back from its one shape; none where the series lacks it.
 stats::Estimate exponentOf(const Json& series) {
-    const bool sure = series.contains("interval") && series["interval"].is_array();
-    return {number(series, "exponent"),
-            sure ? series["interval"][0].get<double>() : NONE,
-            sure ? series["interval"][1].get<double>() : NONE,
-            0.0,
-            0,
-            0,
-            sure};
+    if (!series.contains("exponent")) {
+        return {NONE, NONE, NONE, NONE, 0, 0, false};
+    }
+    return report::estimateOf(series["exponent"]);
 }
 
 std::string shown(const std::optional<Json>& series) {
     if (!series) {
         return "–";
     }
-    const stats::Estimate e = exponentOf(*series);
-    return report::withInterval(e.value, e.lo, e.hi);
+    return series->contains("exponent") ? report::estimateText((*series)["exponent"]) : "–";
 }
 
 const Json& seriesOf(const Json& fit) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "reporting/estimate.h"
 #include "stats/fits.h"
 #include "stats/order_statistics.h"
 
@@ -173,9 +174,6 @@ std::map<SeriesKey, std::vector<Run>> readRuns(const Json& result) {
     return series;
 }
 
-// A number, or null for NaN, the statistics' mark of a figure that does not exist.
-Json number(double value) { return std::isnan(value) ? Json(nullptr) : Json(value); }
-
 struct Range {
     double lo;
     double hi;
@@ -212,10 +210,6 @@ Range expectedRange(const std::string& order, const std::vector<double>& sizes, 
     throw FitError("no known order of growth is labelled '" + order + "'");
 }
 
-Json interval(const stats::Estimate& estimate) {
-    return estimate.sure ? Json::array({estimate.lo, estimate.hi}) : Json(nullptr);
-}
-
 Json fitSeries(const SeriesKey& key, const std::vector<Run>& runs) {
     // One time per sweep and size: the median of its repetitions, by sweep and then size.
     std::map<std::pair<double, std::int64_t>, std::vector<double>> repetitions;
@@ -229,18 +223,10 @@ Json fitSeries(const SeriesKey& key, const std::vector<Run>& runs) {
         sizes.insert(at.second);
     }
 
-    std::vector<std::int64_t> fitted;
-    for (const std::int64_t n : sizes) {
-        if (n >= FIT_FROM) {
-            fitted.push_back(n);
-        }
-    }
-    constexpr std::size_t FEWEST_FITTED = 3;
-    if (fitted.size() < FEWEST_FITTED) {
-        fitted.assign(sizes.begin(), sizes.end());
-    }
+    const std::vector<std::int64_t> fitted =
+        fittedSizes(std::vector<std::int64_t>(sizes.begin(), sizes.end()));
     const std::set<std::int64_t> fittedSet(fitted.begin(), fitted.end());
-    std::vector<double> fittedSizes(fitted.begin(), fitted.end());
+    std::vector<double> fittedN(fitted.begin(), fitted.end());
 
     // Each sweep's exponent over the sizes fitted that it timed, two of them at least.
     std::vector<double> exponents;
@@ -282,7 +268,7 @@ Json fitSeries(const SeriesKey& key, const std::vector<Run>& runs) {
     const bool allCounted =
         counts.size() == fitted.size() &&
         std::all_of(counts.begin(), counts.end(), [](double c) { return c > 0; });
-    const double comparisonsExponent = allCounted ? stats::exponent(fittedSizes, counts) : none;
+    const double comparisonsExponent = allCounted ? stats::exponent(fittedN, counts) : none;
 
     const std::string name = key.first + "/" + key.second;
     const std::optional<std::string>& order = runs.front().order;
@@ -291,7 +277,7 @@ Json fitSeries(const SeriesKey& key, const std::vector<Run>& runs) {
     }
     Range expected{};
     try {
-        expected = expectedRange(*order, fittedSizes, comparisonsExponent);
+        expected = expectedRange(*order, fittedN, comparisonsExponent);
     } catch (const FitError& error) {
         throw FitError(name + ": " + error.what());
     }
@@ -301,7 +287,7 @@ Json fitSeries(const SeriesKey& key, const std::vector<Run>& runs) {
         const char* reason = std::isnan(half) ? "too few sweeps for an interval"
                              : k < MIN_SWEEPS ? "too few sweeps"
                                               : "a noisy host";
-        wide = Json{{"half_width", number(half)}, {"reason", reason}};
+        wide = Json{{"half_width", report::number(half)}, {"reason", reason}};
     }
     Json offOrder = nullptr;
     if (exponent < expected.lo - ORDER_MARGIN) {
@@ -319,16 +305,12 @@ Json fitSeries(const SeriesKey& key, const std::vector<Run>& runs) {
                 times.push_back(ns);
             }
         }
-        const stats::Estimate time = stats::medianEstimate(times);
         const auto counted = std::find_if(runs.begin(), runs.end(), [n](const Run& run) {
             return run.n == n && run.comparisons.has_value();
         });
         sizeTimes.push_back(Json{
             {"n", n},
-            {"ns", time.value},
-            {"lo", number(time.lo)},
-            {"hi", number(time.hi)},
-            {"sweeps", times.size()},
+            {"ns", report::estimateJson(stats::medianEstimate(times), "sweep")},
             {"comparisons", counted != runs.end() ? Json(*counted->comparisons) : Json(nullptr)}});
     }
 
@@ -336,24 +318,31 @@ Json fitSeries(const SeriesKey& key, const std::vector<Run>& runs) {
     fit["algorithm"] = key.first;
     fit["shape"] = key.second;
     fit["order"] = *order;
-    fit["expected"] = Json::array({number(expected.lo), number(expected.hi)});
-    fit["comparisons_exponent"] = number(comparisonsExponent);
-    fit["sweeps"] = k;
-    fit["exponent"] = number(exponent);
-    fit["interval"] = interval(estimate);
-    fit["coverage"] = number(estimate.coverage);
-    fit["half_width"] = number(half);
+    fit["expected"] = Json::array({report::number(expected.lo), report::number(expected.hi)});
+    fit["comparisons_exponent"] = report::number(comparisonsExponent);
+    fit["exponent"] =
+        report::estimateJson(estimate, "sweep", "no sweep timed two of the sizes fitted");
     fit["done"] = k >= MIN_SWEEPS && half <= TARGET;
     fit["sweep_exponents"] = exponents;
     fit["fit_from"] = fitted.front();
     fit["fit_to"] = fitted.back();
     fit["fit_points"] = fitted.size();
     fit["flags"] = Json{{"wide", wide}, {"off_order", offOrder}};
-    fit["series"] = std::move(sizeTimes);
+    fit["times"] = std::move(sizeTimes);
     return fit;
 }
 
 }  // namespace
+
+std::vector<std::int64_t> fittedSizes(const std::vector<std::int64_t>& sizes) {
+    std::vector<std::int64_t> fitted;
+    for (const std::int64_t n : sizes) {
+        if (n >= FIT_FROM) {
+            fitted.push_back(n);
+        }
+    }
+    return fitted.size() < FEWEST_FITTED ? sizes : fitted;
+}
 
 Json fit(const Json& result) {
     const std::vector<std::string> algorithms = contextList(result, "algorithms");

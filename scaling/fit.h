@@ -47,17 +47,17 @@
 //
 // Output, keys in this order:
 //   {rules: {fit_from, confidence, min_sweeps, target, wide, order_margin},
-//    series: [{algorithm, shape, order, expected: [lo, hi], comparisons_exponent, sweeps,
-//              exponent, interval: [lo, hi], coverage, half_width, done, sweep_exponents,
-//              fit_from, fit_to, fit_points, flags: {wide: {half_width, reason},
-//              off_order: {by}}, series: [{n, ns, lo, hi, sweeps, comparisons}]}]}
-// sweeps counts the sweeps with an exponent (sweep_exponents, in the order of their
-// numbers), a size's sweeps the sweeps that timed it, and its comparisons are its first
-// count (null where none was counted); times are in ns. An interval that
-// cannot reach its confidence from so few sweeps is none: interval, half_width, and a
-// size's lo and hi are null, as are the exponent, coverage and half_width of a series
-// without a sweep exponent, a comparisons_exponent without a count at every size fitted,
-// a flag that is not raised, and the wide flag's half_width where there is no interval.
+//    series: [{algorithm, shape, order, expected: [lo, hi], comparisons_exponent, exponent,
+//              done, sweep_exponents, fit_from, fit_to, fit_points, flags: {wide:
+//              {half_width, reason}, off_order: {by}}, times: [{n, ns, comparisons}]}]}
+// exponent, and each size's time in ns, is an estimate in the one shape of every report
+// (reporting/estimate.h): its value, its interval or why it has none, the coverage the
+// interval has, and its replicates, the sweeps (the sweep exponents, in the order of their
+// numbers; the sweeps that timed the size). An interval that cannot reach its confidence
+// from so few sweeps is none; a series without a sweep exponent has no value. A
+// size's comparisons are its first count (null where none was counted). A
+// comparisons_exponent without a count at every size fitted is null, as are a flag that is
+// not raised and the wide flag's half_width where there is no interval.
 // The series come in the order that the context lists their algorithms, then their shapes;
 // names it does not list come after, by name.
 
@@ -65,6 +65,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <vector>
 
 namespace scaling {
 
@@ -86,6 +87,11 @@ class FitError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// The sizes a series is fitted over, of the sizes it was timed at (in increasing order):
+// those from FIT_FROM up where there are FEWEST_FITTED of them, and all of them otherwise.
+inline constexpr std::size_t FEWEST_FITTED = 3;
+std::vector<std::int64_t> fittedSizes(const std::vector<std::int64_t>& sizes);
 
 // The fit of the result, as above. Throws FitError where the result is not one of
 // sortbench-scaling's, where a label names no known order of growth, and where a series

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "reporting/estimate.h"
 #include "reporting/gnuplot.h"
 #include "reporting/text.h"
+#include "stats/order_statistics.h"
+#include "stats/planning.h"
 
 namespace scaling {
 
@@ -39,9 +42,7 @@ std::string text(const Json& object, const char* key) {
 }
 
 double number(const Json& object, const char* key) {
-    return object.is_object() && object.contains(key) && object[key].is_number()
-               ? object[key].get<double>()
-               : NONE;
+    return object.is_object() && object.contains(key) ? report::numberOf(object[key]) : NONE;
 }
 
 // A number in a data file or a script, as JSON writes it: the shortest text that reads
@@ -50,25 +51,31 @@ std::string plain(double value) { return Json(value).dump(); }
 
 std::string fixed2(double value) { return report::fixed(value, 2); }
 
-// The warnings of one series' fit, as short phrases.
-std::vector<std::string> warningsOf(const Json& fit, const std::set<std::string>& cutShort) {
-    std::vector<std::string> warnings;
+// A series' exponent, read back from its one shape.
+stats::Estimate exponentOf(const Json& fit) { return report::estimateOf(fit["exponent"]); }
+
+// The warnings of one series' fit, as short phrases, each of its kind.
+std::vector<harness::Warning> warningsOf(const Json& fit, const std::set<std::string>& cutShort) {
+    std::vector<harness::Warning> warnings;
     const Json& flags = fit["flags"];
     if (isSet(flags, "wide")) {
         const Json& wide = flags["wide"];
         const std::string reason = text(wide, "reason");
-        warnings.push_back(isSet(wide, "half_width")
-                               ? "interval ±" + fixed2(number(wide, "half_width")) + " (" + reason +
-                                     ")"
-                               : reason);
+        warnings.push_back(
+            {"wide: " + reason,
+             isSet(wide, "half_width")
+                 ? "interval ±" + fixed2(number(wide, "half_width")) + " (" + reason + ")"
+                 : reason});
     }
     if (isSet(flags, "off_order")) {
         const double by = number(flags["off_order"], "by");
-        warnings.push_back(fixed2(std::fabs(by)) + (by < 0 ? " below " : " above ") +
-                           text(fit, "order"));
+        warnings.push_back({"off order", fixed2(std::fabs(by)) + (by < 0 ? " below " : " above ") +
+                                             text(fit, "order")});
     }
     if (cutShort.count(text(fit, "algorithm") + "/" + text(fit, "shape")) > 0) {
-        warnings.push_back("cut short after " + text(fit, "sweeps") + " sweeps");
+        const std::size_t sweeps = exponentOf(fit).replicates;
+        warnings.push_back({"cut short", "cut short after " + std::to_string(sweeps) +
+                                             (sweeps == 1 ? " sweep" : " sweeps")});
     }
     return warnings;
 }
@@ -82,13 +89,6 @@ std::string expectedText(const Json& fit) {
                           ? expected[1].get<double>()
                           : NONE;
     return lo == hi ? fixed2(lo) : fixed2(lo) + "–" + fixed2(hi);
-}
-
-std::string exponentText(const Json& fit) {
-    const Json& interval = fit["interval"];
-    const bool has = interval.is_array() && interval.size() == 2;
-    return report::withInterval(number(fit, "exponent"), has ? interval[0].get<double>() : NONE,
-                                has ? interval[1].get<double>() : NONE);
 }
 
 // What was measured, where and how, from the result's context and the fit's rules.
@@ -111,18 +111,17 @@ std::string header(const Json& context, const Json& fits) {
 
     std::string sweeps = "One sweep.";
     if (isSet(context, "sweeps")) {
-        Json fewest = nullptr;
-        Json most = nullptr;
+        std::size_t fewest = 0;
+        std::size_t most = 0;
+        bool first = true;
         for (const Json& series : fits["series"]) {
-            const Json& k = series["sweeps"];
-            if (fewest.is_null() || k < fewest) {
-                fewest = k;
-            }
-            if (most.is_null() || k > most) {
-                most = k;
-            }
+            const std::size_t k = exponentOf(series).replicates;
+            fewest = first ? k : std::min(fewest, k);
+            most = first ? k : std::max(most, k);
+            first = false;
         }
-        sweeps = (fewest == most ? text(most) : text(fewest) + " to " + text(most)) +
+        sweeps = (fewest == most ? std::to_string(most)
+                                 : std::to_string(fewest) + " to " + std::to_string(most)) +
                  " sweeps a series, each timing every size once";
         if (isSet(context, "time_per_size")) {
             sweeps += " for " + text(context, "time_per_size") + " s";
@@ -137,14 +136,23 @@ std::string header(const Json& context, const Json& fits) {
                   text(context, "elapsed_seconds") + " s.";
     }
 
+    std::vector<report::Json> exponents;
+    for (const Json& series : fits["series"]) {
+        exponents.push_back(series["exponent"]);
+    }
+    const std::string coverage = report::coverageRangeText(exponents);
+    const std::string fewest = std::to_string(stats::fewestForInterval());
     const std::string method =
         "Each exponent is the median of its sweeps' least-squares slopes of log(time) on log(n),"
         " fitted from n = " +
         text(rules, "fit_from") +
-        " up; the interval is the order-statistics confidence interval of that median, of at"
-        " least " +
-        std::to_string(std::lround(number(rules, "confidence") * 100)) +
-        " % coverage from five sweeps on (`stats/order_statistics.h` says what it assumes)."
+        " up; its interval is the order-statistics confidence interval of that median "
+        "(`stats/order_statistics.h` says what it assumes), taken at " +
+        report::coverageText(number(rules, "confidence")) + " or more, which takes " + fewest +
+        " sweeps. " +
+        (coverage.empty() ? "No series here has sweeps enough for one."
+                          : "The intervals here cover the truth at " + coverage +
+                                ", as scaling.json records each one's coverage.") +
         " Each order is given with the exponent it predicts over the sizes fitted. ⚠ marks an"
         " interval wider than ±" +
         text(rules, "wide") + ", and an exponent more than " + text(rules, "order_margin") +
@@ -182,11 +190,11 @@ std::vector<std::string> inOrder(const Json& fits, const char* key) {
     return names;
 }
 
-// A gnuplot tic list, "name" index, ..., of the names.
+// A gnuplot tic list, 'name' index, ..., of the names.
 std::string tics(const std::vector<std::string>& names) {
     std::string list;
     for (std::size_t k = 0; k < names.size(); ++k) {
-        list += (k > 0 ? ", \"" : "\"") + names[k] + "\" " + std::to_string(k);
+        list += (k > 0 ? ", " : "") + report::gnuplotString(names[k]) + " " + std::to_string(k);
     }
     return list;
 }
@@ -195,27 +203,31 @@ std::size_t indexOf(const std::vector<std::string>& names, const std::string& na
     return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
 }
 
+// An estimate's interval ends in a data file: "lo hi", or "NaN NaN" where it has none, so
+// that a picture never draws a zero-width interval for none.
+std::string intervalColumns(const stats::Estimate& e, double scale = 1.0) {
+    return e.sure ? plain(e.lo / scale) + " " + plain(e.hi / scale) : "NaN NaN";
+}
+
 // The grid: one row per algorithm (the first at the top) and one column per shape. Each
-// line of its data: column, row, exponent, interval, 1 when off its order. Empty where no
-// series has an exponent.
+// line of its data: column, row, exponent, its interval (NaN NaN where it has none), 1 when
+// off its order. Each cell prints its exponent with its interval, or "no interval". Empty
+// where no series has an exponent.
 Picture grid(const Json& fits) {
     const std::vector<std::string> algorithms = inOrder(fits, "algorithm");
     const std::vector<std::string> shapes = inOrder(fits, "shape");
     Picture picture{GRID, "", ""};
     bool anyOff = false;
     for (const Json& series : fits["series"]) {
-        const double exponent = number(series, "exponent");
-        if (std::isnan(exponent)) {
+        const stats::Estimate exponent = exponentOf(series);
+        if (std::isnan(exponent.value)) {
             continue;
         }
-        const Json& interval = series["interval"];
-        const bool has = interval.is_array() && interval.size() == 2;
         const bool off = isSet(series["flags"], "off_order");
         anyOff = anyOff || off;
         picture.data += std::to_string(indexOf(shapes, text(series, "shape"))) + " " +
                         std::to_string(indexOf(algorithms, text(series, "algorithm"))) + " " +
-                        plain(exponent) + " " + plain(has ? interval[0].get<double>() : exponent) +
-                        " " + plain(has ? interval[1].get<double>() : exponent) + " " +
+                        plain(exponent.value) + " " + intervalColumns(exponent) + " " +
                         (off ? "1" : "0") + "\n";
     }
     if (picture.data.empty()) {
@@ -264,79 +276,121 @@ Picture grid(const Json& fits) {
         "plot \"grid.dat\" using 1:2:(0.5):(0.5):3 with boxxyerror fillstyle solid noborder "
         "fillcolor palette, \\\n";
     gp +=
-        "     \"\" using 1:2:(sprintf(\"%.2f\\n[%.2f, %.2f]\", $3, $4, $5)) with labels font "
-        "\",9\"" +
+        "     \"\" using 1:2:(valid(4) ? sprintf(\"%.2f\\n[%.2f, %.2f]\", $3, $4, $5) : "
+        "sprintf(\"%.2f\\nno interval\", $3)) with labels font \",9\"" +
         marks + "\n";
     return picture;
 }
 
+// The series' colours, told apart by most readers, colour-blind ones too; a shape's
+// series differ in point type as well.
+constexpr const char* COLOURS[] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7",
+                                   "#e69f00", "#56b4e9", "#000000"};
+constexpr int POINT_TYPES[] = {7, 5, 9, 11, 13, 15, 4};
+
 // The plot of one shape: one gnuplot data block per algorithm (n, then the median time per
-// element over the sweeps and its interval, in ns), blocks separated by two blank lines,
-// each headed by the algorithm's name. Empty where no series of the shape has a time.
+// element over the sweeps and its interval, in ns, NaN NaN where it has none), blocks
+// separated by two blank lines, each headed by a comment naming the algorithm. Each
+// series is a line of its own colour and point type, whiskers where a size has an
+// interval and an open ring where it has none, with the legend below the plot; the
+// reference slopes for n, n log n and n² start at half the lowest time per element at the
+// smallest n, below every series, and are cut where the data end. Empty where no series of
+// the shape has a time.
 Picture shapePlot(const Json& fits, const std::string& shape) {
     Picture picture{shape, "", ""};
-    std::size_t blocks = 0;
-    // The reference lines start at the lowest time per element at the smallest n.
+    // The reference lines start below the lowest time per element at the smallest n.
     double n0 = NONE;
     double y0 = NONE;
+    double top = NONE;  // the highest time per element, or end of an interval
+    std::vector<std::string> elements;
+    bool anyWithout = false;
+    std::size_t block = 0;
     for (const Json& series : fits["series"]) {
         if (text(series, "shape") != shape) {
             continue;
         }
-        ++blocks;
-        picture.data += "\"" + text(series, "algorithm") + "\"\n";
-        const Json& sizes = series["series"];
-        for (const Json& size : sizes) {
+        const std::string name = text(series, "algorithm");
+        picture.data += "# " + name + ": n, ns per element, its interval\n";
+        bool with = false;
+        bool without = false;
+        for (const Json& size : series["times"]) {
             const double n = number(size, "n");
-            const double ns = number(size, "ns");
-            const double lo = isSet(size, "lo") ? number(size, "lo") : ns;
-            const double hi = isSet(size, "hi") ? number(size, "hi") : ns;
-            picture.data += text(size, "n") + " " + plain(ns / n) + " " + plain(lo / n) + " " +
-                            plain(hi / n) + "\n";
+            const stats::Estimate ns = report::estimateOf(size["ns"]);
+            with = with || ns.sure;
+            without = without || !ns.sure;
+            picture.data +=
+                text(size, "n") + " " + plain(ns.value / n) + " " + intervalColumns(ns, n) + "\n";
+            if (std::isnan(n0) || n < n0 || (n == n0 && ns.value / n < y0)) {
+                n0 = n;
+                y0 = ns.value / n;
+            }
+            top = std::fmax(top, (ns.sure ? ns.hi : ns.value) / n);
         }
         picture.data += "\n\n";
-        if (sizes.is_array() && !sizes.empty()) {
-            const double n = number(sizes[0], "n");
-            const double y = number(sizes[0], "ns") / n;
-            if (std::isnan(n0) || n < n0 || (n == n0 && y < y0)) {
-                n0 = n;
-                y0 = y;
-            }
+        const std::size_t k = block % std::size(COLOURS);
+        const std::string style =
+            std::string(" lc rgb \"") + COLOURS[k] + "\" pt " + std::to_string(POINT_TYPES[k]);
+        const std::string index = std::to_string(block);
+        const std::string data = elements.empty() ? "\"" + shape + ".dat\"" : "\"\"";
+        elements.push_back(data + " index " + index + " using 1:2 with linespoints lw 1.5" + style +
+                           " ps 0.7 title " + report::gnuplotString(name));
+        if (with) {
+            elements.push_back("\"\" index " + index + " using 1:2:3:4 with yerrorbars" + style +
+                               " ps 0.7 notitle");
         }
+        if (without) {
+            elements.push_back("\"\" index " + index +
+                               " using 1:(valid(3) ? 1/0 : $2) with points pt 6 ps 1.8 lc rgb \"" +
+                               COLOURS[k] + "\" notitle");
+        }
+        anyWithout = anyWithout || without;
+        ++block;
     }
-    if (blocks == 0 || std::isnan(n0)) {
+    if (block == 0 || std::isnan(n0)) {
         picture.data.clear();
         return picture;
     }
+    if (anyWithout) {
+        elements.emplace_back(
+            "keyentry with points pt 6 ps 1.8 lc rgb \"gray30\" title \"no interval (too few "
+            "sweeps)\"");
+    }
+    elements.emplace_back(
+        "y0 with lines dashtype 2 lw 1.5 lc rgb \"gray50\" title \"n "
+        "(reference)\"");
+    elements.emplace_back(
+        "y0 * log(x) / log(n0) with lines dashtype 3 lw 1.5 lc rgb \"gray50\" "
+        "title \"n log n (reference)\"");
+    elements.emplace_back(
+        "y0 * x / n0 with lines dashtype 4 lw 1.5 lc rgb \"gray50\" title \"n² (reference)\"");
     std::string& gp = picture.script;
-    gp += "set terminal pngcairo size 900,600 font \",10\"\n";
-    gp += "set output \"" + shape + ".png\"\n";
-    gp += "set title \"Sort time per element, " + shape + " input\" noenhanced\n";
+    gp += "set terminal pngcairo size 900,680 font \",10\"\n";
+    gp += "set output " + report::gnuplotString(shape + ".png") + "\n";
+    gp += "set title " + report::gnuplotString("Sort time per element, " + shape + " input") +
+          " noenhanced\n";
     gp += "set xlabel \"n (elements)\"\n";
     gp += "set ylabel \"time per element (ns)\"\n";
     gp += "set logscale xy 2\n";
     gp += "set format x \"2^{%L}\"\n";
     gp += "set format y \"%g\"\n";
     gp += "set logscale y 10\n";
-    gp += "set key outside right top\n";
+    gp += "set key below horizontal noenhanced\n";
     gp += "set grid\n";
     gp += "n0 = " + plain(n0) + "\n";
-    gp += "y0 = " + plain(y0) + "\n";
-    gp += "plot for [i=0:" + std::to_string(blocks - 1) + "] \"" + shape +
-          ".dat\" index i using 1:2:3:4 with yerrorlines pointsize 0.8 title columnheader(1) "
-          "noenhanced, \\\n";
-    gp += "     y0 with lines dashtype 2 lc rgb \"gray40\" title \"n (reference)\", \\\n";
-    gp +=
-        "     y0 * log(x) / log(n0) with lines dashtype 3 lc rgb \"gray40\" title "
-        "\"n log n (reference)\", \\\n";
-    gp += "     y0 * x / n0 with lines dashtype 4 lc rgb \"gray40\" title \"n² (reference)\"\n";
+    gp += "y0 = " + plain(y0 / 2.0) + "\n";
+    // The data fill the plot; the reference slopes are cut at its edges.
+    gp += "set yrange [" + plain(y0 / 2.0 * 0.8) + ":" + plain(top * 1.5) + "]\n";
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        gp += (k == 0 ? "plot " : "     ") + elements[k] +
+              (k + 1 < elements.size() ? ", \\\n" : "\n");
+    }
     return picture;
 }
 
-// The first count of each size of a series (its fit's series), by n.
+// The first count of each size of a series (its fit's times), by n.
 std::map<double, double> countsOf(const Json& series) {
     std::map<double, double> counts;
-    for (const Json& size : series["series"]) {
+    for (const Json& size : series["times"]) {
         const double comparisons = number(size, "comparisons");
         if (!std::isnan(comparisons)) {
             counts[number(size, "n")] = comparisons;
@@ -445,19 +499,20 @@ Tail makeTail(const Json& result, const Json& fits, bool drawn) {
                                "fitted over n (sizes)", "order (its exponent there)", "warnings"}) +
           "\n|---|---|---|---:|---|---|---|\n";
     for (const Json& fit : fits["series"]) {
-        const std::vector<std::string> warnings = warningsOf(fit, cutShort);
+        const std::vector<harness::Warning> warnings = warningsOf(fit, cutShort);
         std::string joined;
-        for (const std::string& warning : warnings) {
-            joined += (joined.empty() ? "" : "; ") + warning;
-            tail.warnings.push_back(text(fit, "algorithm") + "/" + text(fit, "shape") + ": " +
-                                    warning);
+        for (const harness::Warning& warning : warnings) {
+            joined += (joined.empty() ? "" : "; ") + warning.text;
+            tail.warnings.push_back({warning.kind, text(fit, "algorithm") + "/" +
+                                                       text(fit, "shape") + ": " + warning.text});
         }
-        md += report::markdownRow({text(fit, "algorithm"), text(fit, "shape"),
-                                   exponentText(fit) + (warnings.empty() ? "" : " ⚠"),
-                                   text(fit, "sweeps"),
-                                   text(fit, "fit_from") + "–" + text(fit, "fit_to") + " (" +
-                                       text(fit, "fit_points") + ")",
-                                   text(fit, "order") + " (" + expectedText(fit) + ")", joined}) +
+        md += report::markdownRow(
+                  {text(fit, "algorithm"), text(fit, "shape"),
+                   report::estimateText(fit["exponent"]) + (warnings.empty() ? "" : " ⚠"),
+                   std::to_string(exponentOf(fit).replicates),
+                   text(fit, "fit_from") + "–" + text(fit, "fit_to") + " (" +
+                       text(fit, "fit_points") + ")",
+                   text(fit, "order") + " (" + expectedText(fit) + ")", joined}) +
               "\n";
     }
     md += comparisonsTable(context, fits);

@@ -17,14 +17,20 @@
 // each other and the picture <name>.png relative to the report's folder and hold no other
 // path, so that `gnuplot <name>.gp` run inside the folder draws it again:
 //   grid     algorithms by shapes, each cell coloured by its exponent and printed with
-//            its interval, framed in red with a ✗ where the exponent lies off its order;
-//   <shape>  time per element against n, log-log, one line per algorithm through the
-//            median of each size's sweeps with whiskers for its interval, and reference
-//            slopes for n, n log n and n² through the fastest algorithm's smallest n.
+//            its interval, or "no interval", framed in red with a ✗ where the exponent
+//            lies off its order;
+//   <shape>  time per element against n, log-log, one line per algorithm, each of its own
+//            colour and point type, through the median of each size's sweeps with whiskers
+//            for its interval and an open ring where it has none, the legend below the
+//            plot, and reference slopes for n, n log n and n² from half the lowest time
+//            per element at the smallest n, below every series.
+// Each picture's data carries the intervals of its figures as the fit gives them, NaN
+// where a figure has none, so that no picture draws a zero-width interval for "none".
 
 #include <string>
 #include <vector>
 
+#include "harness/sweeps.h"
 #include "reporting/folder.h"
 #include "scaling/fit.h"
 
@@ -39,9 +45,9 @@ struct Picture {
 };
 
 struct Tail {
-    std::string markdown;               // exponents.md, whole
-    std::vector<std::string> warnings;  // one per warning: "algorithm/shape: what"
-    std::vector<Picture> pictures;      // the grid first, where any series has an exponent
+    std::string markdown;                    // exponents.md, whole
+    std::vector<harness::Warning> warnings;  // one per warning: "algorithm/shape: what"
+    std::vector<Picture> pictures;           // the grid first, where any series has an exponent
 };
 
 // The pictures are the grid, where any series has an exponent, and every shape's plot.

@@ -1,11 +1,11 @@
 // sortbench-scaling: how each sort's time grows with n, on the shapes of sorts/shapes.h, next to
 // std::sort. Benchmarks are named <algorithm>/<shape>/<n>; every Google Benchmark flag
-// applies (--benchmark_filter, --benchmark_min_time, --benchmark_out, ...), and two more:
-// --comparisons=false leaves out the comparisons counter, which costs counted sorts of
-// the inputs each size timed (and the counting_seconds counter, what they cost), and
-// --size_order=descending times each series' sizes from the largest down. Alone, --fit runs no
-// benchmark: it reads such a result, of one sweep or of many merged, on standard input and writes
-// its fit on standard output (scaling/fit.h);
+// applies (--benchmark_filter, --benchmark_min_time, --benchmark_out, ...), and the
+// program's own, which USAGE lists: --comparisons=false leaves out the comparisons counter,
+// which costs counted sorts of the inputs each size timed (and the counting_seconds
+// counter, what they cost), and --size_order=descending times each series' sizes from the
+// largest down. Alone, --fit runs no benchmark: it reads such a result, of one sweep or of
+// many merged, on standard input and writes its fit on standard output (scaling/fit.h);
 // --compare A B fits two such results and sets them side by side (scaling/compare.h).
 // --report=OUTDIR [--budget=S] [--max-sweeps=N] runs the study in sweeps, each a run of this
 // program with the other flags, and writes the report folder (scaling/sweeps.h).
@@ -54,11 +54,13 @@
 #include "harness/inputs.h"
 #include "instrumentation/adversary_key.h"
 #include "platform/input.h"
-#include "platform/output.h"
+#include "platform/process.h"
+#include "reporting/json.h"
 #include "scaling/compare.h"
 #include "scaling/fit.h"
 #include "scaling/sweeps.h"
 #include "sorts/sort_table.h"
+#include "stats/planning.h"
 
 namespace {
 
@@ -68,19 +70,22 @@ constexpr std::int32_t SMALLEST_N = 1024;
 constexpr std::int32_t LARGEST_N = N_2_20;
 static_assert(SMALLEST_N * 4 == scaling::FIT_FROM);
 
+constexpr const char* PROGRAM = "sortbench-scaling";
 constexpr std::string_view FIT_FLAG = "--fit";
+constexpr std::string_view COMPARE_FLAG = "--compare";
 
 // One sweep: each size timed once, for this long (seconds of sorting, not counting the
 // copies while the timer is paused), in registration order.
-const std::vector<std::string> DEFAULT_FLAGS = {"--benchmark_min_time=0.015"};
+constexpr std::string_view TIME_PER_SIZE = "0.015";
+const std::vector<std::string> DEFAULT_FLAGS = {"--benchmark_min_time=" +
+                                                std::string(TIME_PER_SIZE)};
 
-constexpr std::string_view COMPARISONS_OFF = "--comparisons=false";
+constexpr std::string_view COMPARISONS_FLAG = "--comparisons=";
 constexpr std::string_view SIZE_ORDER_FLAG = "--size_order=";
 constexpr std::string_view ASCENDING = "ascending";
 constexpr std::string_view DESCENDING = "descending";
 constexpr std::string_view MIN_TIME_FLAG = "--benchmark_min_time=";
 constexpr std::string_view REPORT_FLAG = "--report=";
-constexpr std::string_view BUDGET_FLAG = "--budget=";
 constexpr std::string_view MAX_SWEEPS_FLAG = "--max-sweeps=";
 constexpr std::string_view INPUT_FLAG = "--input=";
 // The shape of the benchmarks that time the input of --input=FILE.
@@ -266,234 +271,196 @@ std::vector<std::int32_t> sizesFor(std::optional<Shape> shape) {
     return sizes;
 }
 
-// The fit of the result on standard input, written whole to standard output; on any
-// failure, one line on stderr, nothing on stdout, and status 1.
+// The fit of the result on standard input, written whole to standard output once it is
+// made; any failure is one line and nothing on standard output.
 int writeFit() {
     std::string text;
     if (!platform::readWhole(stdin, text)) {
-        std::fprintf(stderr, "sortbench-scaling: cannot read the result from standard input\n");
-        return 1;
+        throw harness::Failure("cannot read the result from standard input");
     }
     std::string fitted;
     try {
-        fitted = scaling::fit(scaling::Json::parse(text)).dump(2) + "\n";
+        fitted = scaling::fit(report::parseJson(text, "the result on standard input")).dump(2);
     } catch (const scaling::FitError& error) {
-        std::fprintf(stderr, "sortbench-scaling: %s\n", error.what());
-        return 1;
-    } catch (const scaling::Json::parse_error& error) {
-        std::fprintf(stderr, "sortbench-scaling: the result on standard input is not JSON: %s\n",
-                     error.what());
-        return 1;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "sortbench-scaling: cannot fit the result: %s\n", error.what());
-        return 1;
+        throw harness::Failure(error.what());
     }
-    char reason[256];
-    if (!platform::writeOutput(stdout, fitted, reason, sizeof reason)) {
-        std::fprintf(stderr, "sortbench-scaling: cannot write to standard output: %s\n", reason);
-        return 1;
-    }
+    std::puts(fitted.c_str());
     return 0;
 }
 
 // The comparison of two results, each a file: the table written whole to standard output,
-// the summary to standard error; on any failure, one line on stderr that names the file,
-// nothing on stdout, and status 1.
-int writeComparison(const char* aPath, const char* bPath) {
-    scaling::Json results[2];
-    const char* paths[2] = {aPath, bPath};
-    for (int k = 0; k < 2; ++k) {
-        std::string text;
-        if (!platform::readFile(paths[k], text)) {
-            std::fprintf(stderr, "sortbench-scaling: %s: no such file, or not readable\n",
-                         paths[k]);
-            return 1;
-        }
-        if (text.empty()) {
-            std::fprintf(stderr, "sortbench-scaling: %s: the file is empty\n", paths[k]);
-            return 1;
-        }
-        try {
-            results[k] = scaling::Json::parse(text);
-        } catch (const std::exception&) {
-            std::fprintf(stderr, "sortbench-scaling: %s: not a JSON object\n", paths[k]);
-            return 1;
-        }
-    }
+// the summary to standard error; any failure is one line that names the file, and nothing
+// on standard output.
+int writeComparison(const std::string& aPath, const std::string& bPath) {
+    const scaling::Json a = report::readJsonFile(aPath);
+    const scaling::Json b = report::readJsonFile(bPath);
     std::ostringstream table;
     std::ostringstream summary;
     try {
-        scaling::compareResults(results[0], aPath, results[1], bPath, table, summary);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "sortbench-scaling: %s\n", error.what());
-        return 1;
+        scaling::compareResults(a, aPath, b, bPath, table, summary);
+    } catch (const scaling::FitError& error) {
+        throw harness::Failure(error.what());
     }
-    char reason[256];
-    if (!platform::writeOutput(stdout, table.str(), reason, sizeof reason)) {
-        std::fprintf(stderr, "sortbench-scaling: cannot write to standard output: %s\n", reason);
-        return 1;
-    }
+    std::fputs(table.str().c_str(), stdout);
     std::fputs(summary.str().c_str(), stderr);
     return 0;
 }
 
-// A positive whole number, as the report's flags take, or -1.
-long positiveWhole(std::string_view text) {
-    if (text.empty() || text.size() > 9 || text.front() == '0' ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return -1;
-    }
-    return std::stol(std::string(text));
+std::string usage() {
+    return "usage: sortbench-scaling [--comparisons=false] [--size_order=ascending|descending]\n"
+           "                         [Google Benchmark flags]\n"
+           "       sortbench-scaling --report=OUTDIR [--budget=SECONDS] [--max-sweeps=N] "
+           "[flags]\n"
+           "       sortbench-scaling --fit < RESULT.json\n"
+           "       sortbench-scaling --compare A.json B.json\n"
+           "       sortbench-scaling --input=FILE [Google Benchmark flags]\n"
+           "\n"
+           "How each sort's time grows with n: every sort of the table, and std::sort, on " +
+           std::to_string(SHAPE_COUNT) + "\nshapes of input, and on its own adversary's input " +
+           "(docs/adversary.md), at sizes that\ndouble from " + std::to_string(SMALLEST_N) +
+           ", each benchmark named <algorithm>/<shape>/<n> (docs/scaling.md).\n"
+           "\n"
+           "Alone, it runs one sweep, every size timed once for " +
+           std::string(TIME_PER_SIZE) +
+           " s, and writes Google\n"
+           "Benchmark's table (--benchmark_out=FILE writes its JSON too): about 45 s on a\n"
+           "15-core AMD EPYC, a third of it counting comparisons.\n"
+           "\n"
+           "  --comparisons=false  leave out the comparisons counter, and the sorts it counts\n"
+           "  --input=FILE         time every sort on the one input of FILE instead (such as\n"
+           "                       the worst input sortbench-own found), with its comparisons\n"
+           "  --size_order=ascending|descending\n"
+           "                       time each series' sizes from the smallest up (the default)\n"
+           "                       or from the largest down\n"
+           "  --report=OUTDIR      run the study in sweeps and write the report folder OUTDIR,\n"
+           "                       put in place whole once it is done: scaling.json (the "
+           "sweeps\n"
+           "                       and their fit), exponents.md, grid.png and a plot of each\n"
+           "                       shape, with the pictures' gnuplot scripts and data\n" +
+           harness::sweepFlagsUsage() +
+           "  --fit                read a result (one sweep's JSON, or a report's "
+           "scaling.json)\n"
+           "                       on standard input and write each series' exponent, with "
+           "its\n"
+           "                       interval, as JSON on standard output; times nothing\n"
+           "  --compare A.json B.json\n"
+           "                       fit two results and set their exponents side by side: the\n"
+           "                       table on standard output, the series that differ on\n"
+           "                       standard error; times nothing\n" +
+           harness::sweepChildUsage();
 }
 
-// The report: --report=OUTDIR, with --budget and --max-sweeps, takes every other argument
-// as a flag for its sweeps. Returns -1 where the arguments ask for no report.
-int writeReport(int argc, char** argv) {
-    scaling::ReportOptions options;
+// The report's flags, with every other argument a flag for its sweeps.
+void writeReport(const std::vector<std::string>& arguments, const char* argv0) {
+    harness::SweepOptions options;
+    options.defaults = DEFAULT_FLAGS;
     bool report = false;
-    const char* limit = nullptr;  // a flag of the report's own, given without --report
-    const char* input = nullptr;  // --input=FILE, which no report takes
-    for (int k = 1; k < argc; ++k) {
-        const std::string_view argument(argv[k]);
-        const struct {
-            std::string_view flag;
-            long* value;
-            const char* unit;
-        } numbers[] = {{BUDGET_FLAG, &options.budget, " of seconds"},
-                       {MAX_SWEEPS_FLAG, &options.maxSweeps, ""}};
-        bool taken = false;
-        for (const auto& number : numbers) {
-            if (argument.starts_with(number.flag)) {
-                const std::string_view value = argument.substr(number.flag.size());
-                *number.value = positiveWhole(value);
-                if (*number.value < 0) {
-                    std::fprintf(stderr,
-                                 "sortbench-scaling: %.*s must be a positive whole number%s "
-                                 "(got '%.*s')\n",
-                                 static_cast<int>(number.flag.size() - 1), number.flag.data(),
-                                 number.unit, static_cast<int>(value.size()), value.data());
-                    return 1;
-                }
-                limit = argv[k];
-                taken = true;
+    std::string limit;  // a flag of the report's own
+    for (const std::string& argument : arguments) {
+        std::string_view value;
+        if (harness::flagValue(REPORT_FLAG, argument, value)) {
+            if (value.empty() || report) {
+                throw harness::UsageError(
+                    "--report takes the report's folder, once: "
+                    "--report=OUTDIR");
             }
-        }
-        if (taken) {
-            continue;
-        }
-        if (argument.starts_with(INPUT_FLAG)) {
-            input = argv[k];
-        }
-        if (argument.starts_with(REPORT_FLAG)) {
-            options.outdir = std::string(argument.substr(REPORT_FLAG.size()));
+            options.outdir = std::string(value);
             report = true;
-            if (options.outdir.empty()) {
-                std::fprintf(stderr, "sortbench-scaling: --report takes the report's folder\n");
-                return 1;
-            }
-            continue;
+        } else if (harness::flagValue(harness::BUDGET_FLAG, argument, value)) {
+            options.budget = harness::budgetSeconds("--budget", value);
+            limit = argument;
+        } else if (harness::flagValue(MAX_SWEEPS_FLAG, argument, value)) {
+            options.maxSweeps = static_cast<std::size_t>(
+                harness::wholeNumber("--max-sweeps", value, 1, harness::MOST_SWEEPS));
+            limit = argument;
+        } else if (harness::flagValue(INPUT_FLAG, argument, value)) {
+            throw harness::UsageError(argument +
+                                      " times one input, which makes no report: run it "
+                                      "without --report");
+        } else {
+            options.flags.push_back(argument);
         }
-        options.flags.emplace_back(argument);
-    }
-    if (report && input != nullptr) {
-        std::fprintf(stderr,
-                     "sortbench-scaling: %s times one input, which makes no report: run it "
-                     "without --report\n",
-                     input);
-        return 1;
     }
     if (!report) {
-        if (limit != nullptr) {
-            std::fprintf(stderr,
-                         "sortbench-scaling: %s applies to a report alone (--report=OUTDIR)\n",
-                         limit);
-            return 1;
-        }
-        return -1;
+        throw harness::UsageError(limit + " applies to a report alone (--report=OUTDIR)");
     }
-    return scaling::runReport(options, argv[0]);
+    options.self = platform::ownExecutable(argv0);
+    scaling::runReport(options);
 }
 
-constexpr const char* USAGE =
-    "usage: sortbench-scaling [--comparisons=false] [--size_order=ascending|descending]\n"
-    "                         [Google Benchmark flags]\n"
-    "       sortbench-scaling --report=OUTDIR [--budget=SECONDS] [--max-sweeps=N] [flags]\n"
-    "       sortbench-scaling --fit < RESULT.json\n"
-    "       sortbench-scaling --compare A.json B.json\n"
-    "Times every sort, and std::sort, on every input shape at sizes that double: one sweep,\n"
-    "each size briefly (Google Benchmark's output). --report runs the study in sweeps within\n"
-    "the budget (default 290 s) and writes the report folder OUTDIR: scaling.json,\n"
-    "exponents.md, grid.png and a picture per shape. --fit fits a result's exponents;\n"
-    "--compare sets two results' fits side by side.\n";
-
-int scalingMain(int argc, char** argv) {
+int scalingMain(const std::vector<std::string>& given, const char* argv0) {
+    const std::vector<std::string> arguments = harness::asSweepChild(given);
     // The comparison reads two fits, and runs nothing.
-    if (argc >= 2 && std::string_view(argv[1]) == "--compare") {
-        if (argc != 4) {
-            std::fprintf(stderr, "sortbench-scaling: --compare takes two results' files\n");
-            return 1;
+    if (!arguments.empty() && arguments[0] == COMPARE_FLAG) {
+        if (arguments.size() != 3) {
+            throw harness::UsageError(
+                "--compare takes two results' files: --compare A.json "
+                "B.json");
         }
-        return writeComparison(argv[2], argv[3]);
+        return writeComparison(arguments[1], arguments[2]);
     }
-    // The fit reads a result, and runs nothing: Google Benchmark never sees its input.
-    for (int k = 1; k < argc; ++k) {
-        if (std::string_view(argv[k]) != FIT_FLAG) {
-            continue;
+    bool report = false;
+    for (const std::string& argument : arguments) {
+        // The fit reads a result, and runs nothing: Google Benchmark never sees its input.
+        if (argument == FIT_FLAG) {
+            if (arguments.size() != 1) {
+                throw harness::UsageError(
+                    "--fit takes no other argument: it reads the result on standard input");
+            }
+            return writeFit();
         }
-        if (argc != 2) {
-            std::fprintf(stderr,
-                         "sortbench-scaling: --fit takes no other argument: it reads the "
-                         "result on standard input\n");
-            return 1;
+        if (argument == COMPARE_FLAG) {
+            throw harness::UsageError("--compare comes first: --compare A.json B.json");
         }
-        return writeFit();
+        report = report || argument.starts_with(REPORT_FLAG) ||
+                 argument.starts_with(harness::BUDGET_FLAG) ||
+                 argument.starts_with(MAX_SWEEPS_FLAG);
     }
     // The report runs this program again for each sweep, and writes the folder.
-    if (const int status = writeReport(argc, argv); status >= 0) {
-        return status;
+    if (report) {
+        writeReport(arguments, argv0);
+        return 0;
     }
     // The program's own flags come out before Google Benchmark reads the rest.
-    std::vector<char*> arguments;
-    std::string timePerSize = DEFAULT_FLAGS.front().substr(MIN_TIME_FLAG.size());
-    std::string_view sizeOrder = ASCENDING;
+    std::vector<std::string> flags;
+    std::string timePerSize(TIME_PER_SIZE);
+    std::string sizeOrder(ASCENDING);
     std::optional<std::string> inputFile;
-    for (int k = 0; k < argc; ++k) {
-        const std::string_view argument(argv[k]);
-        if (k > 0 && argument == COMPARISONS_OFF) {
-            countComparisons = false;
+    for (const std::string& argument : arguments) {
+        std::string_view value;
+        if (harness::flagValue(INPUT_FLAG, argument, value)) {
+            inputFile = std::string(value);
             continue;
         }
-        if (k > 0 && argument.starts_with(SIZE_ORDER_FLAG)) {
-            sizeOrder = argument.substr(SIZE_ORDER_FLAG.size());
-            if (sizeOrder != ASCENDING && sizeOrder != DESCENDING) {
-                std::fprintf(stderr,
-                             "sortbench-scaling: --size_order must be ascending or descending "
-                             "(got '%.*s')\n",
-                             static_cast<int>(sizeOrder.size()), sizeOrder.data());
-                return 1;
+        if (harness::flagValue(COMPARISONS_FLAG, argument, value)) {
+            if (value != "true" && value != "false") {
+                throw harness::UsageError("--comparisons takes true or false (got '" +
+                                          std::string(value) + "')");
             }
+            countComparisons = value == "true";
             continue;
         }
-        if (k > 0 && argument.starts_with(INPUT_FLAG)) {
-            inputFile = std::string(argument.substr(INPUT_FLAG.size()));
+        if (harness::flagValue(SIZE_ORDER_FLAG, argument, value)) {
+            if (value != ASCENDING && value != DESCENDING) {
+                throw harness::UsageError("--size_order takes ascending or descending (got '" +
+                                          std::string(value) + "')");
+            }
+            sizeOrder = std::string(value);
             continue;
         }
-        if (argument.starts_with(MIN_TIME_FLAG)) {
-            timePerSize = argument.substr(MIN_TIME_FLAG.size());
+        if (harness::flagValue(MIN_TIME_FLAG, argument, value)) {
+            timePerSize = std::string(value);
         }
-        arguments.push_back(argv[k]);
+        flags.push_back(argument);
     }
     if (inputFile) {
         try {
             fileInput = readInputFile(*inputFile);
         } catch (const InputFileError& error) {
-            std::fprintf(stderr, "sortbench-scaling: %s\n", error.what());
-            return 1;
+            throw harness::Failure(error.what());
         }
         if (fileInput.empty()) {
-            std::fprintf(stderr, "sortbench-scaling: %s: the file holds no input\n",
-                         inputFile->c_str());
-            return 1;
+            throw harness::Failure(*inputFile + ": the file holds no input");
         }
     }
 
@@ -541,7 +508,7 @@ int scalingMain(int argc, char** argv) {
     benchmark::AddCustomContext("algorithms", harness::commaList(algorithmNames));
     benchmark::AddCustomContext("shapes", harness::commaList(shapeNames));
     benchmark::AddCustomContext("time_per_size", timePerSize);
-    benchmark::AddCustomContext("size_order", std::string(sizeOrder));
+    benchmark::AddCustomContext("size_order", sizeOrder);
     benchmark::AddCustomContext("bubble_kernel", bubbleKernel());
     if (inputFile) {
         benchmark::AddCustomContext("input_file", *inputFile);
@@ -569,15 +536,16 @@ int scalingMain(int argc, char** argv) {
             }
         }
     }
-    harness::runBenchmarks(DEFAULT_FLAGS,
-                           std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    harness::runBenchmarks(DEFAULT_FLAGS, flags);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return harness::runDoor(
-        {"sortbench-scaling", USAGE, harness::benchmarkHelp}, argc, argv,
-        [&](const std::vector<std::string>&) { return scalingMain(argc, argv); });
+    static const std::string USAGE = usage();
+    return harness::runDoor({PROGRAM, USAGE.c_str(), harness::benchmarkHelp}, argc, argv,
+                            [&](const std::vector<std::string>& arguments) {
+                                return scalingMain(arguments, argc > 0 ? argv[0] : PROGRAM);
+                            });
 }

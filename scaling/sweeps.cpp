@@ -13,23 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/process.h"
+#include "reporting/estimate.h"
 #include "reporting/folder.h"
-#include "reporting/gnuplot.h"
 #include "scaling/report.h"
+#include "stats/order_statistics.h"
 #include "stats/planning.h"
 
 namespace scaling {
 
 namespace {
-
-constexpr const char* TOOL = "sortbench-scaling";
-
-// A failure of the report, in one line.
-struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 std::string seriesName(const std::string& benchmark) {
     return benchmark.substr(0, benchmark.rfind('/'));
@@ -49,17 +41,6 @@ std::int64_t sizeOf(const std::string& benchmark) {
     } catch (const std::exception&) {
         return -1;
     }
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) {
-            all.push_back(line);
-        }
-    }
-    return all;
 }
 
 }  // namespace
@@ -105,110 +86,35 @@ std::string pendingFilter(const std::vector<std::string>& benchmarks,
     return filter + ")$";
 }
 
-Json mergeSweeps(const std::vector<Json>& sweeps, const MergeSettings& settings) {
-    if (sweeps.empty()) {
-        throw FitError("there is no sweep to merge");
+std::size_t fittedBenchmarks(const std::vector<std::string>& benchmarks) {
+    std::map<std::string, std::vector<std::int64_t>> sizes;
+    for (const std::string& benchmark : benchmarks) {
+        sizes[seriesName(benchmark)].push_back(sizeOf(benchmark));
     }
-    Json sizeOrders = Json::array();
-    Json benchmarks = Json::array();
-    for (std::size_t k = 0; k < sweeps.size(); ++k) {
-        const Json& sweep = sweeps[k];
-        const std::string which = "the result of sweep " + std::to_string(k + 1);
-        if (!sweep.is_object() || !sweep.contains("context") || !sweep["context"].is_object() ||
-            !sweep.contains("benchmarks") || !sweep["benchmarks"].is_array()) {
-            throw FitError(which + " holds no context and benchmarks");
-        }
-        const Json& context = sweep["context"];
-        if (!context.contains("sweep") || !context["sweep"].is_string() ||
-            !context.contains("size_order")) {
-            throw FitError(which + " names no sweep and size_order in its context");
-        }
-        long number = 0;
-        try {
-            number = std::stol(context["sweep"].get<std::string>());
-        } catch (const std::exception&) {
-            throw FitError(which + " names its sweep by no number");
-        }
-        sizeOrders.push_back(context["size_order"]);
-        for (Json run : sweep["benchmarks"]) {
-            run["sweep"] = number;
-            benchmarks.push_back(std::move(run));
-        }
+    std::size_t count = 0;
+    for (auto& [series, ns] : sizes) {
+        std::sort(ns.begin(), ns.end());
+        count += fittedSizes(ns).size();
     }
-    Json context = sweeps.front()["context"];
-    context.erase("sweep");
-    context.erase("size_order");
-    // No report carries the path of the machine that made it: the program by its name.
-    if (context.contains("executable") && context["executable"].is_string()) {
-        const std::string path = context["executable"].get<std::string>();
-        context["executable"] = path.substr(path.rfind('/') + 1);
-    }
-    context["sweeps"] = sweeps.size();
-    context["size_orders"] = std::move(sizeOrders);
-    context["budget_seconds"] = settings.budget;
-    context["max_sweeps"] = settings.maxSweeps;
-    context["elapsed_seconds"] = settings.elapsedSeconds;
-    context["unfinished"] = settings.unfinished;
-    context["stopped_by"] = settings.stoppedBy.empty() ? Json(nullptr) : Json(settings.stoppedBy);
-    if (settings.moreSeconds > 0) {
-        context["more_seconds"] = settings.moreSeconds;
-    }
-    Json merged;
-    merged["context"] = std::move(context);
-    merged["benchmarks"] = std::move(benchmarks);
-    return merged;
+    return count;
 }
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class Report {
-  public:
-    Report(const ReportOptions& options, const char* argv0)
-        : options_(options),
-          started_(Clock::now()),
-          folder_(options.outdir, {"scaling.json", "exponents.md", "*.png", "*.gp", "*.dat"}),
-          self_(platform::ownExecutable(argv0)) {}
-
-    void run();
-
-  private:
-    double since() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
-    std::string unchanged() const { return "; " + options_.outdir + " is unchanged"; }
-    std::vector<std::string> listBenchmarks() const;
-    Json runSweep(int sweep, const std::vector<std::string>& benchmarks,
-                  const std::vector<Pending>& pending) const;
-    Json merged(const std::vector<std::string>& unfinished, const std::string& stoppedBy,
-                long more) const;
-    // Writes the report's files into the folder being built: scaling.json and the tail.
-    Tail writeFiles(const Json& result, const Json& fits) const;
-    void removeFiles(const Tail& tail) const;
-
-    ReportOptions options_;
-    Clock::time_point started_;
-    report::Folder folder_;
-    std::string self_;
-    std::string gnuplot_;
-    std::vector<Json> sweeps_;
-};
-
 // The seconds of sweeps more that the series still sweeping are expected to need, at
 // sweepSeconds a sweep: as many sweeps as the one that needs the most
 // (stats::sweepsToReach) lacks, and at least one.
-long moreSeconds(const Json& fits, int sweeps, double sweepSeconds) {
+long moreSeconds(const Json& fits, std::size_t sweeps, double sweepSeconds) {
     std::size_t most = 0;
     for (const Json& series : fits["series"]) {
         if (series["done"].get<bool>()) {
             continue;
         }
-        const Json& width = series["half_width"];
-        most = std::max(most, stats::sweepsToReach(series["sweeps"].get<std::size_t>(),
-                                                   width.is_number() ? width.get<double>() : NAN,
+        const stats::Estimate exponent = report::estimateOf(series["exponent"]);
+        most = std::max(most, stats::sweepsToReach(exponent.replicates, stats::halfWidth(exponent),
                                                    TARGET, MIN_SWEEPS));
     }
-    const auto done = static_cast<std::size_t>(sweeps);
-    const std::size_t more = most > done ? most - done : 1;
+    const std::size_t more = most > sweeps ? most - sweeps : 1;
     return std::lround(std::ceil(static_cast<double>(more) * sweepSeconds));
 }
 
@@ -222,220 +128,111 @@ double countingSeconds(const Json& sweep) {
     return seconds;
 }
 
-std::vector<std::string> Report::listBenchmarks() const {
-    std::vector<std::string> arguments = {self_};
-    arguments.insert(arguments.end(), options_.flags.begin(), options_.flags.end());
-    arguments.push_back("--benchmark_list_tests=true");
-    std::string output;
-    std::string reason;
-    if (!platform::runProgram(arguments, output, reason)) {
-        throw Failure("listing the benchmarks failed: " + reason + unchanged());
+class ScalingStudy : public harness::SweepStudy {
+  public:
+    std::vector<std::string> ownFiles() const override {
+        return {"scaling.json", "exponents.md", "*.png", "*.gp", "*.dat"};
     }
-    std::vector<std::string> benchmarks = lines(output);
-    if (benchmarks.empty()) {
-        throw Failure("the flags select no benchmark" + unchanged());
-    }
-    return benchmarks;
-}
 
-Json Report::runSweep(int sweep, const std::vector<std::string>& benchmarks,
-                      const std::vector<Pending>& pending) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "sweep-%03d.json", sweep);
-    std::vector<std::string> arguments = {self_};
-    arguments.insert(arguments.end(), options_.flags.begin(), options_.flags.end());
-    arguments.push_back(std::string("--size_order=") +
-                        (sweep % 2 == 1 ? "ascending" : "descending"));
-    if (sweep > 1) {
-        arguments.emplace_back("--comparisons=false");
+    void listed(const std::vector<std::string>& benchmarks) override {
+        benchmarks_ = benchmarks;
+        pending_ = seriesListed(benchmarks);
+        laterBenchmarks_ = fittedBenchmarks(benchmarks);
     }
-    arguments.push_back("--benchmark_filter=" + pendingFilter(benchmarks, pending));
-    arguments.push_back("--benchmark_context=sweep=" + std::to_string(sweep));
-    arguments.push_back("--benchmark_out=" + folder_.path(name));
-    arguments.emplace_back("--benchmark_out_format=json");
-    std::string output;
-    std::string reason;
-    if (!platform::runProgram(arguments, output, reason)) {
-        throw Failure("sweep " + std::to_string(sweep) + " failed: " + reason + unchanged());
+
+    std::size_t benchmarksOf(std::size_t sweep, std::size_t listed) const override {
+        return sweep == 1 ? listed : laterBenchmarks_;
     }
-    std::string text;
-    Json result;
-    try {
-        if (!platform::readFile(folder_.path(name), text)) {
-            throw Failure("");
+
+    std::vector<std::string> sweepFlags(std::size_t sweep) const override {
+        std::vector<std::string> flags = {std::string("--size_order=") +
+                                          (sweep % 2 == 1 ? "ascending" : "descending")};
+        if (sweep > 1) {
+            flags.emplace_back("--comparisons=false");
         }
-        result = Json::parse(text);
-    } catch (const std::exception&) {
-        throw Failure("sweep " + std::to_string(sweep) + " wrote no result that can be read" +
-                      unchanged());
+        flags.push_back("--benchmark_filter=" + pendingFilter(benchmarks_, pending_));
+        return flags;
     }
-    std::error_code ignored;
-    std::filesystem::remove(folder_.path(name), ignored);
-    return result;
-}
 
-Json Report::merged(const std::vector<std::string>& unfinished, const std::string& stoppedBy,
-                    long more) const {
-    try {
-        return mergeSweeps(sweeps_, {options_.budget, options_.maxSweeps,
-                                     static_cast<long>(since()), unfinished, stoppedBy, more});
-    } catch (const std::exception& error) {
-        throw Failure(std::string("could not combine the sweeps: ") + error.what() + unchanged());
-    }
-}
-
-Tail Report::writeFiles(const Json& result, const Json& fits) const {
-    folder_.write("scaling.json", result.dump(2) + "\n");
-    Tail tail = makeTail(result, fits, !gnuplot_.empty());
-    writeTail(folder_, tail, gnuplot_);
-    return tail;
-}
-
-void Report::removeFiles(const Tail& tail) const {
-    std::error_code ignored;
-    for (const char* name : {"scaling.json", "exponents.md"}) {
-        std::filesystem::remove(folder_.path(name), ignored);
-    }
-    for (const Picture& picture : tail.pictures) {
-        for (const char* extension : {".gp", ".dat", ".png"}) {
-            std::filesystem::remove(folder_.path(picture.name + extension), ignored);
+    void swept(std::size_t sweep, const Json& result, const Json& merged) override {
+        sizeOrders_.push_back(result["context"].value("size_order", Json()));
+        if (sweep == 1) {
+            counting_ = countingSeconds(result);
         }
-    }
-}
-
-void Report::run() {
-    if (report::canDraw()) {
-        gnuplot_ = report::gnuplotProgram();
-    }
-    // Every benchmark the flags select, in the program's order, and their series.
-    const std::vector<std::string> benchmarks = listBenchmarks();
-    std::vector<Pending> pending = seriesListed(benchmarks);
-
-    int sweep = 0;
-    std::string stoppedBy;
-    Json fits;
-    // Seconds: of the last sweep, from the decision to run it to the next decision; of the
-    // report's tail, from the last decision to the end; and what the tail's parts took after
-    // the first sweep.
-    double sweepSeconds = 0;
-    double tailSeconds = 0;
-    double firstTail = 0;
-    double firstMerge = 0;
-    double decided = since();
-    // Every series sweeps until the sweep limit or the budget stops them all: a rule that
-    // stopped a series once its interval looked narrow would stop when it happened to look
-    // so, and its intervals would cover less than they state.
-    std::vector<Pending> wide;  // the series whose interval is not yet within the target
-    for (;;) {
-        if (sweep >= options_.maxSweeps) {
-            stoppedBy = "the sweep limit";
-            break;
-        }
-        if (sweep > 0 && !stats::nextSweepFits(static_cast<double>(options_.budget), since(),
-                                               sweepSeconds, tailSeconds)) {
-            stoppedBy = "the budget";
-            break;
-        }
-        ++sweep;
-        sweeps_.push_back(runSweep(sweep, benchmarks, pending));
-        const std::size_t swept = pending.size();
-        const double mergeStarted = since();
-        const Json result = merged({}, "", 0);
-        const double mergeSeconds = since() - mergeStarted;
-        try {
-            fits = fit(result);
-        } catch (const std::exception& error) {
-            throw Failure("the fit failed after sweep " + std::to_string(sweep) + ": " +
-                          error.what() + unchanged());
-        }
+        fits_ = fit(merged);
         // The next sweep times every series from the size its fit starts at.
-        pending.clear();
-        wide.clear();
-        for (const Json& series : fits["series"]) {
+        pending_.clear();
+        wide_.clear();
+        for (const Json& series : fits_["series"]) {
             const Pending next = {
                 series["algorithm"].get<std::string>() + "/" + series["shape"].get<std::string>(),
                 series["fit_from"].get<std::int64_t>()};
-            pending.push_back(next);
+            pending_.push_back(next);
             if (!series["done"].get<bool>()) {
-                wide.push_back(next);
+                wide_.push_back(next.series);
             }
         }
-        if (sweep == 1) {
-            // The tail, timed once on the first sweep's results, into the folder being
-            // built and removed again: the final one writes every file anew. Later sweeps
-            // make the merge and the result's writing slower, by about the merge's growth
-            // each.
-            const double tailStarted = since();
-            try {
-                removeFiles(writeFiles(result, fits));
-            } catch (const std::exception& error) {
-                throw Failure(std::string("the table or the plots failed: ") + error.what() +
-                              unchanged());
-            }
-            firstTail = since() - tailStarted;
-            firstMerge = mergeSeconds;
-        }
-        tailSeconds = firstTail + 2 * std::max(0.0, mergeSeconds - firstMerge);
-        const double now = since();
-        // The next sweep runs this one's series over the sizes their fits use at most, and
-        // counts no comparisons: it takes this long at most.
-        const double counting = sweep == 1 ? countingSeconds(sweeps_.front()) : 0.0;
-        const double took = now - decided - (sweep == 1 ? firstTail : 0.0);
-        sweepSeconds = std::max(0.0, took - counting);
-        decided = now;
-        std::fprintf(stderr, "sweep %d: %zu series in %ld s", sweep, swept,
-                     static_cast<long>(took));
-        if (counting >= 1.0) {
-            std::fprintf(stderr, " (%ld s of it counting comparisons, once)",
-                         static_cast<long>(counting));
-        }
-        std::fprintf(stderr, "; %zu not done yet\n", wide.size());
     }
 
-    std::vector<std::string> unfinished;
-    for (const Pending& series : wide) {
-        unfinished.push_back(series.series);
-    }
-    const long more =
-        stoppedBy == "the budget" && !wide.empty() ? moreSeconds(fits, sweep, sweepSeconds) : 0;
-    const Json result = merged(unfinished, stoppedBy, more);
-    Tail tail;
-    try {
-        tail = writeFiles(result, fits);
-    } catch (const std::exception& error) {
-        throw Failure(std::string("the table or the plots failed: ") + error.what() + unchanged());
-    }
-    try {
-        folder_.commit();
-    } catch (const report::Error& error) {
-        throw Failure(error.what());
-    }
-    for (const std::string& warning : tail.warnings) {
-        std::fprintf(stderr, "warning: %s\n", warning.c_str());
+    // The next sweep runs the last one's series over the sizes their fits use at most, and
+    // counts no comparisons.
+    double nextSweepSeconds(std::size_t sweep, double seconds) const override {
+        return sweep == 1 ? std::max(0.0, seconds - counting_) : seconds;
     }
 
-    const std::string& out = options_.outdir;
-    const std::string written = gnuplot_.empty()
-                                    ? out + "/scaling.json and " + out + "/exponents.md"
-                                    : out + "/scaling.json, " + out + "/exponents.md and the plots";
-    std::fprintf(stderr, "Wrote %s in %ld s.\n", written.c_str(), static_cast<long>(since()));
-    if (gnuplot_.empty()) {
-        std::fprintf(stderr, "%s\n",
-                     report::notDrawnLine(TOOL, "grid.png and the plots of each shape").c_str());
+    std::string note() const override {
+        const std::string series = std::to_string(pending_.size()) + " series";
+        if (fits_.is_null()) {
+            return series + ", counting comparisons once";
+        }
+        return std::to_string(pending_.size() - wide_.size()) + " of " + series +
+               " within their target";
     }
-}
+
+    std::vector<harness::Warning> write(const report::Folder& folder, const Json& merged,
+                                        const harness::SweepRun& run) override {
+        Json result = merged;
+        Json& context = result["context"];
+        context.erase("size_order");
+        context["size_orders"] = sizeOrders_;
+        context["unfinished"] = wide_;
+        if (run.stoppedBy == "the budget" && !wide_.empty()) {
+            context["more_seconds"] = moreSeconds(fits_, run.sweeps, run.nextSweepSeconds);
+        }
+        result["fit"] = fits_;
+        folder.write("scaling.json", result.dump(2) + "\n");
+        const Tail tail = makeTail(result, fits_, !run.gnuplot.empty());
+        writeTail(folder, tail, run.gnuplot);
+        pictures_ = tail.pictures.size();
+        return tail.warnings;
+    }
+
+    std::string written(bool drawn) const override {
+        const std::string count = std::to_string(pictures_);
+        return drawn ? "scaling.json, exponents.md and " + count +
+                           " pictures (grid.png, a plot of each shape), with their scripts and data"
+                     : "scaling.json, exponents.md and the scripts and data of " + count +
+                           " pictures";
+    }
+
+    std::string pictures() const override { return "grid.png and the plots of each shape"; }
+
+  private:
+    std::vector<std::string> benchmarks_;
+    std::vector<Pending> pending_;
+    std::vector<std::string> wide_;  // the series whose interval is not yet within the target
+    std::size_t laterBenchmarks_ = 0;
+    Json sizeOrders_ = Json::array();
+    double counting_ = 0.0;
+    Json fits_;
+    std::size_t pictures_ = 0;
+};
 
 }  // namespace
 
-int runReport(const ReportOptions& options, const char* argv0) {
-    try {
-        Report report(options, argv0);
-        report.run();
-        return 0;
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", TOOL, error.what());
-        return 1;
-    }
+void runReport(const harness::SweepOptions& options) {
+    ScalingStudy study;
+    harness::runSweeps(study, options);
 }
 
 }  // namespace scaling

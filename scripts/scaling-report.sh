@@ -4,16 +4,18 @@
 # Builds sortbench-scaling (Release) and runs its report, sortbench-scaling --report=OUTDIR,
 # which runs the scaling study in sweeps and writes OUTDIR (default: report/):
 #   scaling.json    every sweep's Google Benchmark results in one file, each run marked
-#                   with its sweep, and the sweeps' settings in the context
+#                   with its sweep, the sweeps' settings in the context, and the fit of
+#                   every series (its exponent and each size's time, each with its interval)
 #   grid.png        the whole study in one picture: algorithms by shapes, each cell
-#                   coloured by its exponent, with its interval, the cells off their order
-#                   marked
+#                   coloured by its exponent, with its interval or "no interval", the cells
+#                   off their order marked
 #   exponents.md    the grid first, then each series' exponent with its interval and its
 #                   number of sweeps, next to its order, each sort's comparisons on its
 #                   adversary's input beside random input's, and links to the plots; its
-#                   warnings go to standard error too
+#                   warnings go to standard error too, folded by kind
 #   <shape>.png     log-log plots of time per element against n, one per input shape,
-#                   each size at the median of its sweeps with its interval as whiskers
+#                   each size at the median of its sweeps with its interval as whiskers, or
+#                   a ring where it has none
 #   grid.gp, <shape>.gp, and grid.dat, <shape>.dat
 #                   each picture's gnuplot script and its data: `cd OUTDIR && gnuplot
 #                   grid.gp` draws it again
@@ -33,8 +35,12 @@
 # reached their target (enough sweeps, and an interval within it); a report that the
 # budget cut short says about how much longer those that did not would need.
 # The report names the series that were cut short. BUDGET and MAX_SWEEPS, when set in the
-# environment, replace the program's defaults (290 seconds and 25 sweeps,
-# scaling/sweeps.h); a line on standard error reports every sweep.
+# environment, become --budget and --max-sweeps, which replace the program's defaults
+# (sortbench-scaling --help gives them, and refuses a value out of their rules); a budget
+# below one sweep is refused, and one that leaves every interval out is said in one line
+# before anything runs. A line on standard error says which sweep runs and the time left,
+# at least every 10 s. Ctrl-C (SIGINT or SIGTERM) ends the sweep and leaves OUTDIR as it
+# was, with nothing beside it.
 #
 # Flags go to every sweep and override the program's defaults, e.g.
 # --benchmark_filter=REGEX for some series or sizes only. The report is built in a
@@ -50,14 +56,8 @@ script_name="scaling-report"
 . "$(dirname "$0")/lib/outdir.sh"
 
 limits=()
-if [ -n "${BUDGET:-}" ]; then
-  positive_whole BUDGET "$BUDGET" seconds
-  limits+=(--budget="$BUDGET")
-fi
-if [ -n "${MAX_SWEEPS:-}" ]; then
-  positive_whole MAX_SWEEPS "$MAX_SWEEPS"
-  limits+=(--max-sweeps="$MAX_SWEEPS")
-fi
+[ -z "${BUDGET:-}" ] || limits+=(--budget="$BUDGET")
+[ -z "${MAX_SWEEPS:-}" ] || limits+=(--max-sweeps="$MAX_SWEEPS")
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 outdir=${1:-report}

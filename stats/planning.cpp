@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stats/order_statistics.h"
+
 namespace stats {
 
 double blockShare(double seconds, std::size_t blocks, std::size_t sorts) {
@@ -68,6 +70,18 @@ std::size_t sweepsInBudget(double budget, double elapsed, double sweep, double t
 
 bool nextSweepFits(double budget, double elapsed, double sweep, double tail) {
     return elapsed + DRIFT_MARGIN * (sweep + tail) <= budget;
+}
+
+double budgetForSweeps(double elapsed, std::size_t more, double sweep, double tail) {
+    return elapsed + DRIFT_MARGIN * (static_cast<double>(more) * sweep + tail);
+}
+
+std::size_t fewestForInterval() {
+    std::size_t count = 1;
+    while (intervalCoverage(count) < CONFIDENCE) {
+        ++count;
+    }
+    return count;
 }
 
 std::size_t sweepsToReach(std::size_t sweeps, double halfWidth, double target, std::size_t fewest) {

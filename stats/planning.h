@@ -50,6 +50,14 @@ std::size_t sweepsInBudget(double budget, double elapsed, double sweep, double t
 // budget seconds of which elapsed have gone.
 bool nextSweepFits(double budget, double elapsed, double sweep, double tail);
 
+// The budget that buys more sweeps after the elapsed seconds, each costing sweep seconds,
+// and the tail after them: the least budget for which sweepsInBudget gives them, for a
+// user told what a budget of theirs leaves out. A projection, never a rule that stops.
+double budgetForSweeps(double elapsed, std::size_t more, double sweep, double tail);
+
+// The fewest replicates whose median has an interval at CONFIDENCE.
+std::size_t fewestForInterval();
+
 // The sweeps in all that a series of sweeps sweeps so far, whose median's interval reaches
 // halfWidth from it, is expected to need for the half-width to come within target: an
 // interval of a median narrows as one over the root of its sweeps, so sweeps × (halfWidth /

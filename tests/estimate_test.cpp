@@ -56,6 +56,15 @@ TEST(Estimate, NamesItsCoverage) {
     EXPECT_EQ(report::coverageText(0.9785), "97 %");
     EXPECT_EQ(report::coverageText(0.9), "90 %");
     EXPECT_EQ(report::coverageText(NONE), "unknown coverage");
+    // A page of many estimates names the range that their intervals record; one without an
+    // interval records none.
+    const auto of = [](double coverage, bool sure) {
+        return report::estimateJson({1.0, 0.9, 1.1, coverage, 9, 9, sure}, "sweep");
+    };
+    EXPECT_EQ(report::coverageRangeText({of(0.961, true), of(0.9785, true), of(0.5, false)}),
+              "96 % to 97 %");
+    EXPECT_EQ(report::coverageRangeText({of(0.961, true), of(0.965, true)}), "96 %");
+    EXPECT_EQ(report::coverageRangeText({of(0.5, false)}), "");
 }
 
 TEST(Estimate, RefusesAnotherShape) {

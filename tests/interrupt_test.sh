@@ -79,6 +79,26 @@ case_own_check() {
   settle=1
 }
 
+# shellcheck disable=SC2317 # the cases are called by name
+case_scaling() {
+  program=sortbench-scaling
+  out="$tmp/run/report"
+  arguments=(--report="$out" '--benchmark_filter=^(quick|shell)/random/')
+  output=$out
+  earlier=exponents.md
+  wait=3
+}
+
+# shellcheck disable=SC2317 # the cases are called by name
+case_types() {
+  program=sortbench-types
+  out="$tmp/run/report"
+  arguments=(--report="$out" '--benchmark_filter=^(insert|quick)/int32/')
+  output=$out
+  earlier=types.md
+  wait=3
+}
+
 "case_${case_name//-/_}" 2> /dev/null || { echo "unknown case '$case_name'" >&2; exit 2; }
 binary="$build/$program"
 if [ ! -x "$binary" ]; then
@@ -101,8 +121,8 @@ interrupt() {
   else
     echo "an earlier result" > "$out"
   fi
-  # Entry by entry: the folder that holds them takes the time of a report folder made
-  # aside and removed there.
+  # What lies in the run's folder, not the folder's own time, which a work folder made and
+  # removed beside the report changes.
   local before
   before=$(cd "$tmp/run" && find . -mindepth 1 -exec ls -ld --time-style=+%s {} + | sort)
   # Its own process group, as a shell's job: the group is the program's pid.

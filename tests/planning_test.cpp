@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -57,6 +58,18 @@ TEST(Planning, FitsASweepsAndTheTailInTheBudget) {
     }
     EXPECT_TRUE(stats::nextSweepFits(100.0, 50.0, 40.0, 5.0));   // 50 + 49.5
     EXPECT_FALSE(stats::nextSweepFits(100.0, 50.0, 41.0, 5.0));  // 50 + 50.6
+    // The budget named to a user buys the sweeps it names, and a second less does not.
+    for (const Case& c : cases) {
+        const std::size_t more = c.expected + 2;
+        const double budget = std::ceil(stats::budgetForSweeps(c.elapsed, more, c.sweep, c.tail));
+        if (c.sweep > 0.0) {
+            EXPECT_EQ(stats::sweepsInBudget(budget, c.elapsed, c.sweep, c.tail, 1000), 1 + more);
+            EXPECT_LT(stats::sweepsInBudget(budget - 1.0, c.elapsed, c.sweep, c.tail, 1000),
+                      1 + more);
+        }
+    }
+    // An interval of 90 % takes five replicates: 1 - 2 / 2^5 covers 93.75 %, four 87.5 %.
+    EXPECT_EQ(stats::fewestForInterval(), 5u);
 }
 
 // How many sweeps a series cut short is expected to need: the half-width falls as one over

@@ -55,41 +55,41 @@ make "[
 fits=$("$scaling" --fit < "$tmp/sweeps.json")
 
 # A sweep run twice as slow throughout leaves the exponent, and the interval, exact.
-check "$(fit bubble random) | $(near .exponent 2) and $(near '.interval[0]' 2) and $(near '.interval[1]' 2) and .done"
+check "$(fit bubble random) | $(near .exponent.value 2) and $(near '.exponent.interval[0]' 2) and $(near '.exponent.interval[1]' 2) and .done"
 # One point slowed 3x in one sweep of nine bends that sweep alone: the median is exact.
-check "$(fit insert ascending) | $(near .exponent 1) and .sweeps == 9 and .done and .flags.wide == null"
+check "$(fit insert ascending) | $(near .exponent.value 1) and .exponent.replicates == 9 and .exponent.replicate == \"sweep\" and .done and .flags.wide == null"
 # Nine sweeps: the median of the slopes, and the interval from the 2nd to the 8th of them
 # (coverage 1 - 2 (1 + 9) / 2^9); half of its width is 0.10, a noisy host.
-check "$(fit select random) | $(near .exponent 2) and $(near '.interval[0]' 1.90) and $(near '.interval[1]' 2.10) and $(near .coverage '1 - 20 / 512') and (.done | not) and .flags.wide.reason == \"a noisy host\""
+check "$(fit select random) | $(near .exponent.value 2) and $(near '.exponent.interval[0]' 1.90) and $(near '.exponent.interval[1]' 2.10) and $(near .exponent.coverage '1 - 20 / 512') and (.done | not) and .flags.wide.reason == \"a noisy host\""
 # Three sweeps: [min, max] would cover 75 %, too little for an interval at 90 %: none is
-# given, and the warning says so.
-check "$(fit select all_equal) | .interval == null and .half_width == null and $(near .coverage 0.75) and .flags.wide.reason == \"too few sweeps for an interval\""
+# given, the estimate says why, and the warning says so.
+check "$(fit select all_equal) | .exponent.interval == null and .exponent.no_interval == \"3 sweeps, too few for 90 %\" and $(near .exponent.coverage 0.75) and .flags.wide.reason == \"too few sweeps for an interval\" and .flags.wide.half_width == null"
 # The fit starts at n = 4096, where the constant that swamps the small sizes is gone.
-check "$(fit quick ascending) | .fit_from == 4096 and .fit_points == 5 and $(near .exponent 2) and .done"
+check "$(fit quick ascending) | .fit_from == 4096 and .fit_points == 5 and $(near .exponent.value 2) and .done"
 # Six exact sweeps are not enough to be done; seven are.
-check "$(fit quick descending) | $(near .exponent 2) and (.done | not)"
+check "$(fit quick descending) | $(near .exponent.value 2) and (.done | not)"
 # 0.83 for a linear sort is off its order; an off-doubling size sits on the same line.
 check "$(fit insert all_equal) | .expected == [1, 1] and $(near .flags.off_order.by -0.17)"
 # An order with logarithms predicts its local exponent over the sizes fitted: exact
 # n ln n times fit it exactly, and plain n times lie below it, by more than the margin.
-check "$(fit quick random) | $(near .exponent '.expected[0]') and .expected[0] == .expected[1] and .flags.off_order == null"
+check "$(fit quick random) | $(near .exponent.value '.expected[0]') and .expected[0] == .expected[1] and .flags.off_order == null"
 check "$(fit quick random) | .expected[0] > 1.09 and .expected[0] < 1.11"
-check "$(fit quick all_equal) | $(near .exponent 1) and .flags.off_order.by < -0.07"
+check "$(fit quick all_equal) | $(near .exponent.value 1) and .flags.off_order.by < -0.07"
 # Shell sort's range runs from n log n to n (log n)²: n (ln n)^1.5 lies inside it, n^1.5
 # far above it (fitted over 4096 to 65536, six sizes with the one off the doublings).
-check "$(fit shell ascending) | .expected[0] < .exponent and .exponent < .expected[1] and .flags.off_order == null"
-check "$(fit shell random) | $(near .exponent 1.5) and .fit_points == 6 and $(near .flags.off_order.by '1.5 - .expected[1]')"
-check "$(fit insert nearly_sorted) | .expected == [1.5, 1.5] and $(near .exponent 1.5) and .flags.off_order == null"
+check "$(fit shell ascending) | .expected[0] < .exponent.value and .exponent.value < .expected[1] and .flags.off_order == null"
+check "$(fit shell random) | $(near .exponent.value 1.5) and .fit_points == 6 and $(near .flags.off_order.by '1.5 - .expected[1]')"
+check "$(fit insert nearly_sorted) | .expected == [1.5, 1.5] and $(near .exponent.value 1.5) and .flags.off_order == null"
 # A series held to its comparisons is held to their local exponent over the sizes fitted:
 # a time that grows as the counts do passes, one that grows as n^1.3 while the counts grow
 # as n ln n lies above them by more than the margin.
-check "$(fit quick pipe_organ) | $(near .expected[0] .comparisons_exponent) and $(near .exponent .expected[0]) and .expected[0] > 1.15 and .flags.off_order == null"
+check "$(fit quick pipe_organ) | $(near .expected[0] .comparisons_exponent) and $(near .exponent.value .expected[0]) and .expected[0] > 1.15 and .flags.off_order == null"
 # Each size carries its first count, and none where none was counted.
-check "$(fit quick pipe_organ) | .series[0] | .n == 256 and $(near .comparisons '0.3 * 256 * (256 | log) * (256 | log)')"
-check "$(fit bubble random) | [.series[].comparisons] | all(. == null)"
+check "$(fit quick pipe_organ) | .times[0] | .n == 256 and $(near .comparisons '0.3 * 256 * (256 | log) * (256 | log)')"
+check "$(fit bubble random) | [.times[].comparisons] | all(. == null)"
 check "$(fit shell pipe_organ) | .expected[0] > 1.09 and .expected[0] < 1.11 and $(near .flags.off_order.by '1.3 - .expected[0]')"
 # The sizes' times: the median over sweeps, with its interval.
-check "$(fit bubble random) | .series[0] | .n == 256 and .ns == 65536 and .lo == 65536 and .hi == 65536 and .sweeps == 9"
+check "$(fit bubble random) | .times[0] | .n == 256 and .ns.value == 65536 and .ns.interval == [65536, 65536] and .ns.replicates == 9"
 # The series come in the context's order of algorithms and shapes.
 check '[.series[] | "\(.algorithm)/\(.shape)"] == ["bubble/random", "insert/all_equal", "insert/ascending", "insert/nearly_sorted", "quick/all_equal", "quick/ascending", "quick/descending", "quick/pipe_organ", "quick/random", "select/all_equal", "select/random", "shell/ascending", "shell/pipe_organ", "shell/random"]'
 # They follow the context's lists, whatever the names' own order; the names that a list
@@ -105,8 +105,8 @@ jq '.benchmarks |= [.[] | select(.run_name | startswith("quick/random/"))
         (.real_time *= 100 | .run_type = "aggregate"), (.real_time *= 100 | .error_occurred = true)]' \
   "$tmp/sweeps.json" > "$tmp/repeated.json"
 check "$(jq -c "$(fit quick random)" <<<"$fits") as \$plain | .series | length == 1 and (.[0]
-  | $(near .exponent "\$plain.exponent") and .sweeps == 9 and ([.series[].sweeps] | unique) == [9]
-    and ([.series[].ns] as \$ns | [\$plain.series[].ns] as \$q
+  | $(near .exponent.value "\$plain.exponent.value") and .exponent.replicates == 9 and ([.times[].ns.replicates] | unique) == [9]
+    and ([.times[].ns.value] as \$ns | [\$plain.times[].ns.value] as \$q
          | \$ns | length == (\$q | length) and all(range(0; \$q | length); (\$ns[.] / \$q[.] - 1 | fabs) < 1e-12)))" \
   "$("$scaling" --fit < "$tmp/repeated.json")"
 

@@ -3,7 +3,9 @@
 # The scaling report (sortbench-scaling --report, through scripts/scaling-report.sh), its
 # comparison and its fit fail loudly: every refusal is one line on standard error and a
 # non-zero exit, and a failed report leaves the previous one as it was. A report that
-# succeeds holds its JSON, its table and its pictures' scripts, and keeps its budget.
+# succeeds holds its JSON, its table and its pictures' scripts, keeps its budget, and says
+# before anything runs what its settings leave out. The program's refusals of a bad
+# command line are rows of tests/data/bad_inputs.txt.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts="$here/../scripts"
@@ -42,12 +44,12 @@ SWEEPS
 compare="$scripts/scaling/compare.sh"
 expect 2 '^usage: ' "$compare" "$tmp/good.json"
 : > "$tmp/empty.json"
-expect 1 '^sortbench-scaling: .*empty\.json: the file is empty$' "$compare" "$tmp/empty.json" "$tmp/good.json"
+expect 1 '^sortbench-scaling: .*empty\.json is not JSON: it is empty$' "$compare" "$tmp/empty.json" "$tmp/good.json"
 echo 'not json' > "$tmp/text.json"
-expect 1 '^sortbench-scaling: .*text\.json: not a JSON object$' "$compare" "$tmp/good.json" "$tmp/text.json"
+expect 1 '^sortbench-scaling: .*text\.json is not JSON: a syntax error at byte 2$' "$compare" "$tmp/good.json" "$tmp/text.json"
 echo '{}' > "$tmp/none.json"
 expect 1 '^sortbench-scaling: .*none\.json: holds no benchmarks$' "$compare" "$tmp/none.json" "$tmp/good.json"
-expect 1 '^sortbench-scaling: .*missing\.json: no such file' "$compare" "$tmp/missing.json" "$tmp/good.json"
+expect 1 '^sortbench-scaling: cannot read .*missing\.json: No such file or directory$' "$compare" "$tmp/missing.json" "$tmp/good.json"
 jq '.benchmarks[0].error_occurred = true | .benchmarks[0].error_message = "planted"' \
   "$tmp/good.json" > "$tmp/failed.json"
 expect 1 "failed\\.json: these benchmarks failed: $(jq -r '.benchmarks[0].name' "$tmp/good.json")\$" \
@@ -58,8 +60,8 @@ expect 1 "$tmp/no-program is not an executable: set SORTBENCH_SCALING" \
   env SORTBENCH_SCALING="$tmp/no-program" "$compare" "$tmp/good.json" "$tmp/good.json"
 
 # The fit refuses what it cannot fit in one line, and writes nothing: a result that is no
-# JSON or holds no benchmarks, a run it cannot read, a flag beside --fit, and an output
-# that cannot be written.
+# JSON or holds no benchmarks, a run it cannot read, a flag beside --fit (a wrong command
+# line, status 2), and an output that cannot be written.
 # shellcheck disable=SC2317  # the three run through expect
 fit_of() { "$scaling" --fit < "$1"; }
 # shellcheck disable=SC2317
@@ -71,12 +73,14 @@ jq '.benchmarks[0].run_name = "quick/random"' "$tmp/good.json" > "$tmp/unsized.j
 jq '.benchmarks[0].real_time = "fast"' "$tmp/good.json" > "$tmp/timeless.json"
 first=$(jq -r '.benchmarks[0].run_name' "$tmp/good.json")
 refuses() {
-  expect 1 "$@"
+  local status=1
+  [ "$1" != usage ] || { status=2; shift; }
+  expect "$status" "$@"
   [ ! -s "$tmp/out" ] || { echo "FAILED: '${*:2}' wrote to stdout" >&2; failed=1; }
 }
-refuses '^sortbench-scaling: the result on standard input is not JSON: .*end of input' \
+refuses '^sortbench-scaling: the result on standard input is not JSON: it is empty$' \
   fit_of "$tmp/empty.json"
-refuses '^sortbench-scaling: the result on standard input is not JSON: .*syntax error' \
+refuses '^sortbench-scaling: the result on standard input is not JSON: a syntax error at byte 2$' \
   fit_of "$tmp/text.json"
 refuses '^sortbench-scaling: the result holds no list of benchmarks$' fit_of "$tmp/none.json"
 refuses "^sortbench-scaling: benchmark $first: its time_unit is not ns, us, ms or s\$" \
@@ -85,7 +89,7 @@ refuses '^sortbench-scaling: benchmark quick/random: its run_name is not <algori
   fit_of "$tmp/unsized.json"
 refuses "^sortbench-scaling: benchmark $first: its real_time is not a positive number\$" \
   fit_of "$tmp/timeless.json"
-refuses '^sortbench-scaling: --fit takes no other argument' fit_beside_a_flag
+refuses usage '^sortbench-scaling: --fit takes no other argument' fit_beside_a_flag
 refuses '^sortbench-scaling: cannot write to standard output: ' fit_to_a_full_disk
 report="$scripts/scaling-report.sh"
 expect 0 '' "$report" --help
@@ -97,14 +101,11 @@ if [ "$status" -ne 1 ] || ! tail -n 1 "$tmp/err" | grep -q "cannot start with '-
   echo "FAILED: an OUTDIR starting with '-' gave status $status: $(tail -n 1 "$tmp/err")" >&2
   failed=1
 fi
-expect 1 'BUDGET must be a positive whole number' env BUDGET=soon "$report" "$tmp/report"
-expect 1 'MAX_SWEEPS must be a positive whole number' env MAX_SWEEPS=0 "$report" "$tmp/report"
-# The program's own refusals of the report's flags.
-expect 1 "^sortbench-scaling: --budget must be a positive whole number of seconds \(got '0'\)$" \
-  "$scaling" --report="$tmp/report" --budget=0
-expect 1 "^sortbench-scaling: --max-sweeps must be a positive whole number \(got 'many'\)$" \
-  "$scaling" --report="$tmp/report" --max-sweeps=many
-expect 1 '^sortbench-scaling: --max-sweeps=2 applies to a report alone' "$scaling" --max-sweeps=2
+# The script's settings are the program's flags, refused by the program's rules.
+expect 2 "^sortbench-scaling: --budget takes a whole number of seconds from 1 to 100000 \(got 'soon'\)$" \
+  env BUDGET=soon "$report" "$tmp/report"
+expect 2 "^sortbench-scaling: --max-sweeps takes a whole number from 1 to 1000 \(got '0'\)$" \
+  env MAX_SWEEPS=0 "$report" "$tmp/report"
 
 # Every report here is made without pictures, but for those of stand-ins for gnuplot:
 # gnuplot is hidden behind a name that runs nothing, so that the tables' checks run alike
@@ -132,9 +133,18 @@ unchanged() {
 mkdir "$tmp/report"
 echo previous > "$tmp/report/scaling.json"
 echo previous > "$tmp/report/exponents.md"
-expect 1 '^sortbench-scaling: listing the benchmarks failed: .*Failed to match any benchmarks.*report is unchanged$' \
+expect 1 '^sortbench-scaling: listing the benchmarks failed: Failed to match any benchmarks .*report is unchanged$' \
   "$report" "$tmp/report" --benchmark_filter='^no-such-benchmark$'
 unchanged "a filter that matches nothing"
+# A flag that the library refuses is a wrong command line, found before any sweep.
+expect 2 "^sortbench-scaling: unknown flag '--benchmark_frobnicate=1' \(--help lists the flags\)$" \
+  "$report" "$tmp/report" --benchmark_frobnicate=1
+unchanged "a flag that the library refuses"
+# A budget below one sweep is refused before any sweep, with the budget the intervals take.
+expect 2 '^sortbench-scaling: --budget=1 is less than one sweep, which takes 2 s at least here \(2 benchmarks, each timed for 1 s\); an interval takes 5 sweeps, 10 s at least: --budget=10 or more$' \
+  env BUDGET=1 "$report" "$tmp/report" --benchmark_filter='^quick/random/(1024|2048)$' \
+  --benchmark_min_time=1
+unchanged "a budget below one sweep"
 # And a picture that gnuplot cannot draw: this stand-in runs, and fails on every script.
 cat > "$tmp/failing-gnuplot" <<'SHIM'
 #!/bin/sh
@@ -143,8 +153,8 @@ echo "planted failure" >&2
 exit 1
 SHIM
 chmod +x "$tmp/failing-gnuplot"
-expect 1 '^sortbench-scaling: the table or the plots failed: gnuplot could not draw grid\.gp: .*planted failure; .*report is unchanged$' \
-  env GNUPLOT="$tmp/failing-gnuplot" MAX_SWEEPS=1 "$report" "$tmp/report" \
+expect 1 '^sortbench-scaling: gnuplot could not draw grid\.gp: .*planted failure; .*report is unchanged$' \
+  env GNUPLOT="$tmp/failing-gnuplot" MAX_SWEEPS=5 "$report" "$tmp/report" \
   --benchmark_filter='^quick/random/(1024|2048)$' --benchmark_min_time=0.001
 unchanged "a picture that could not be drawn"
 
@@ -160,9 +170,10 @@ expect 1 "plain exists and is not a folder" "$report" "$tmp/plain"
 no_leftovers "a refused OUTDIR"
 
 # A run that succeeds replaces the report as a whole. Two sweeps are too few for any
-# series to be done, so the report names the series that the sweep limit cut short.
-# Without gnuplot it writes everything but the pictures, their scripts and data included,
-# and says so in one line; the warnings go to stderr as well.
+# series to be done, so the report names the series that the sweep limit cut short, and
+# says before anything runs that they leave every interval out. Without gnuplot it writes
+# everything but the pictures, their scripts and data included, and says so in one line;
+# the warnings go to stderr as well, the first of each kind whole and the rest counted.
 expect 0 '' env MAX_SWEEPS=2 "$report" "$tmp/report" \
   --benchmark_filter='^(quick|shell)/random/(1024|2048)$' --benchmark_min_time=0.001
 for file in scaling.json exponents.md grid.gp grid.dat random.gp random.dat; do
@@ -178,10 +189,11 @@ if [ -e "$tmp/report/grid.png" ] || [ -e "$tmp/report/random.png" ] || [ "$notic
   cat "$tmp/err" >&2
   failed=1
 fi
-if [ "$(grep -c '^sweep [12]: 2 series in [0-9]* s; 2 not done yet$' "$tmp/err")" -ne 2 ] ||
-  ! grep -qx 'warning: quick/random: cut short after 2 sweeps' "$tmp/err" ||
-  ! grep -qx "Wrote $tmp/report/scaling.json and $tmp/report/exponents.md in [0-9]* s." "$tmp/err"; then
-  echo "FAILED: the report did not say each sweep, its warnings and what it wrote:" >&2
+if [ "$(head -n 1 "$tmp/err")" != 'sortbench-scaling: --max-sweeps=2 leaves every interval out: an interval takes 5 sweeps' ] ||
+  ! grep -qx 'sortbench-scaling: warning: shell/random: cut short after 2 sweeps' "$tmp/err" ||
+  ! grep -qx 'sortbench-scaling: 1 more warning like: warning: shell/random: cut short after 2 sweeps' "$tmp/err" ||
+  ! grep -qx "sortbench-scaling: wrote $tmp/report in [0-9]* s: scaling.json, exponents.md and the scripts and data of 2 pictures" "$tmp/err"; then
+  echo "FAILED: the report did not say what its settings leave out, its warnings folded, and what it wrote:" >&2
   cat "$tmp/err" >&2
   failed=1
 fi
@@ -201,9 +213,12 @@ if ! jq -e '[.benchmarks[].sweep] | unique == [1, 2]' "$tmp/report/scaling.json"
      "$tmp/report/scaling.json" > /dev/null ||
    ! jq -e '.context | .sweeps == 2 and .size_orders == ["ascending", "descending"]
               and .max_sweeps == 2 and .budget_seconds == 290 and .stopped_by == "the sweep limit"
-              and .unfinished == ["shell/random", "quick/random"] and (has("sweep") | not)' \
+              and .unfinished == ["shell/random", "quick/random"] and (has("size_order") | not)' \
+     "$tmp/report/scaling.json" > /dev/null ||
+   ! jq -e '[.fit.series[] | "\(.algorithm)/\(.shape)"] == ["shell/random", "quick/random"]
+              and all(.fit.series[]; .exponent.replicates == 2 and .exponent.interval == null)' \
      "$tmp/report/scaling.json" > /dev/null; then
-  echo "FAILED: the runs are not marked with their sweeps, the first sweep does not say what counting cost, later sweeps count comparisons, or the context lacks the sweeps' settings" >&2
+  echo "FAILED: the runs are not marked with their sweeps, the first sweep does not say what counting cost, later sweeps count comparisons, the context lacks the sweeps' settings, or the fit is not the sweeps'" >&2
   failed=1
 fi
 # The second sweep runs down, and times each series from where its fit starts: with two
@@ -252,7 +267,7 @@ if ! jq -e '[.benchmarks[].run_name] == ["bubble/file/1024", "select/file/1024",
   echo "FAILED: the file's input was not timed on every sort with its comparisons: $(jq -c '[.benchmarks[] | {run_name, comparisons}]' "$tmp/replay.json")" >&2
   failed=1
 fi
-expect 1 "^sortbench-scaling: --input=$tmp/ascending.txt times one input, which makes no report" \
+expect 2 "^sortbench-scaling: --input=$tmp/ascending.txt times one input, which makes no report" \
   "$scaling" --report="$tmp/report" --input="$tmp/ascending.txt"
 echo '# nothing' > "$tmp/nothing.txt"
 expect 1 '^sortbench-scaling: .*nothing\.txt: the file holds no input$' "$scaling" --input="$tmp/nothing.txt"
@@ -295,9 +310,11 @@ chmod +x "$tmp/slow-gnuplot"
 expect 0 '' env GNUPLOT="$tmp/slow-gnuplot" BUDGET=4 MAX_SWEEPS=200 "$report" "$tmp/report" \
   --benchmark_filter='^quick/random/(1024|2048)$' --benchmark_min_time=0.001
 # It then says how much longer the series cut short need: a series with one sweep needs
-# the fewest with which one is done, each at the cost of the sweep it ran.
+# the fewest with which one is done, each at the cost of the sweep it ran. Once the first
+# sweep has shown what a sweep costs, it says the budget that would give intervals.
 if ! jq -e '.context | .sweeps == 1 and .stopped_by == "the budget" and .budget_seconds == 4
             and .more_seconds > 0' "$tmp/report/scaling.json" > /dev/null ||
+  ! grep -qE '^sortbench-scaling: a budget of 4 s buys 1 sweep here, too few for an interval \(5 sweeps give one\): --budget=[0-9]+ would give them$' "$tmp/err" ||
   ! grep -q 'Stopped by the budget' "$tmp/report/exponents.md" ||
   ! grep -qE 'expected to need about [0-9]+ s more: a budget of about [0-9]+ s' \
     "$tmp/report/exponents.md"; then

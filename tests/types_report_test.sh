@@ -50,13 +50,15 @@ table() {
 }
 analysis=$(analyze <<<"$runs")
 crossing() { echo "first(.crossovers[] | select(.type == \"int32\" and .sort == \"$1\"))"; }
-check "$analysis" "$(crossing quick) | .median == 48 and .interval == [48, 48] and .sure"
-check "$analysis" "$(crossing shell) | .median == \"above\" and .interval == [\"above\", \"above\"]"
-check "$analysis" "$(crossing std_sort) | .median == 4"
+check "$analysis" "$(crossing quick) | .size == 48 and .size_interval == [48, 48] and .place.value == 7
+  and .place.interval == [7, 7] and .place.replicates == 7 and .place.replicate == \"sweep\""
+check "$analysis" "$(crossing shell) | .size == \"above\" and .size_interval == [\"above\", \"above\"]"
+check "$analysis" "$(crossing std_sort) | .size == 4"
 check "$analysis" '.sweeps == 7 and (.cells | length) == 4'
-check "$analysis" 'first(.cells[] | select(.sort == "std_sort")) | .fastest and .relative.median == 1'
-check "$analysis" 'first(.cells[] | select(.sort == "insert")) | ((.exponent.median - 2) | fabs) < 0.02
-  and ((.relative.median - (0.5 * 1024 * 1024) / (5 * 1024 * 10)) | fabs) < 1e-9
+check "$analysis" 'first(.cells[] | select(.sort == "std_sort")) | .fastest and .relative.value == 1'
+check "$analysis" 'first(.cells[] | select(.sort == "insert")) | ((.exponent.value - 2) | fabs) < 0.02
+  and ((.relative.value - (0.5 * 1024 * 1024) / (5 * 1024 * 10)) | fabs) < 1e-9
+  and .relative.coverage > 0.9 and .relative.replicates == 7
   and .comparisons == 10 and .moves == 20'
 table=$(table seven <<<"$runs")
 grep -qE '^\| int32 \| 48 \[48, 48\] \| above 512 \[above 512, above 512\] \| at or below 4 \[4, 4\] \|$' <<<"$table" ||
@@ -67,16 +69,41 @@ grep -qxF "Made with \`made-here\`." <<<"$table" ||
 check "$(jq -s '{report: .[0], runs: .[1], analysis: .[2]}' "$tmp/seven/types.json" - <<<"$runs$analysis")" \
   '.report == .runs + {analysis: .analysis}'
 # The grid's data: a cell per sort of the one type, in the analysis's orders, std::sort the
-# fastest; its script draws grid.dat into grid.png, both named from inside the folder.
+# fastest, each with its ratio's interval; its script draws grid.dat into grid.png, both named
+# from inside the folder.
 grid_data=$(grep -v '^#' "$tmp/seven/grid.dat")
-if [ "$(wc -l <<<"$grid_data")" -ne 4 ] || ! grep -qx '3 0 1' <<<"$grid_data" ||
-  ! grep -qE '^0 0 10\.24' <<<"$grid_data" || ! grep -qx '2 0 2' <<<"$grid_data"; then
-  echo "FAILED: the grid's data is not a cell per sort:" >&2; echo "$grid_data" >&2; failed=1
+if [ "$(wc -l <<<"$grid_data")" -ne 4 ] || ! grep -qx '3 0 1.0 1.0 1.0' <<<"$grid_data" ||
+  ! grep -qE '^0 0 10\.24[0-9]* 10\.24[0-9]* 10\.24[0-9]*$' <<<"$grid_data" ||
+  ! grep -qE '^2 0 2\.0 ' <<<"$grid_data"; then
+  echo "FAILED: the grid's data is not a cell per sort with its interval:" >&2; echo "$grid_data" >&2; failed=1
 fi
+# grid_matches_page NAME: each cell of the grid's data carries the ratio and the interval that
+# the page's table gives of it, "no interval" where the page says none.
+grid_matches_page() {
+  local column row ratio lo hi sort shown
+  local sorts=(insert shell quick std_sort)
+  while read -r column row ratio lo hi; do
+    [ "$row" = 0 ] || { echo "FAILED: $1's grid has a row of no type: $row" >&2; failed=1; }
+    if [ "$lo" = NaN ]; then
+      shown=$(printf '%.2f (no interval' "$ratio")
+    else
+      shown=$(printf '%.2f [%.2f, %.2f]×' "$ratio" "$lo" "$hi")
+    fi
+    sort=${sorts[$column]}
+    # The page's table row of int32, its cell of that sort (the type is column 1).
+    cell=$(grep '^| int32 |' "$tmp/$1/types.md" | head -n 1 | awk -F' [|] ' -v k=$((column + 2)) '{print $k}')
+    [[ "$cell" == *" · $shown"* ]] ||
+      { echo "FAILED: $1's grid shows $sort as '$shown', its page as '$cell'" >&2; failed=1; }
+  done < <(grep -v '^#' "$tmp/$1/grid.dat")
+}
+grid_matches_page seven
+# The ranking, fastest first: seven sweeps set every sort's interval apart from the next's.
+grep -qxE -- '- int32: std_sort [0-9.]+ < quick [0-9.]+ < insert [0-9.]+ < shell [0-9.]+' "$tmp/seven/types.md" ||
+  { echo "FAILED: the ranking of seven sweeps: $(grep -- '^- int32' "$tmp/seven/types.md")" >&2; failed=1; }
 if ! grep -qxF 'set output "grid.png"' "$tmp/seven/grid.gp" ||
   ! grep -qF 'plot "grid.dat" using' "$tmp/seven/grid.gp" ||
-  ! grep -qF 'set xtics ("insert" 0, "shell" 1, "quick" 2, "std_sort" 3)' "$tmp/seven/grid.gp" ||
-  ! grep -qF 'set ytics ("int32" 0)' "$tmp/seven/grid.gp" || grep -qF "$tmp" "$tmp/seven/grid.gp"; then
+  ! grep -qF "set xtics ('insert' 0, 'shell' 1, 'quick' 2, 'std_sort' 3)" "$tmp/seven/grid.gp" ||
+  ! grep -qF "set ytics ('int32' 0)" "$tmp/seven/grid.gp" || grep -qF "$tmp" "$tmp/seven/grid.gp"; then
   echo "FAILED: the grid's script does not draw grid.dat into grid.png from its folder:" >&2
   cat "$tmp/seven/grid.gp" >&2
   failed=1
@@ -84,9 +111,14 @@ fi
 # Three sweeps are too few for an interval: the crossover says so rather than give one.
 few_runs=$(jq -c '.benchmarks |= map(select(.sweep <= 3))' <<<"$runs")
 few=$(analyze <<<"$few_runs")
-check "$few" "$(crossing quick) | .median == 48 and .interval == null and (.sure | not)"
-grep -qF '48 (3 sweeps: too few for an interval)' <<<"$(table few <<<"$few_runs")" ||
+check "$few" "$(crossing quick) | .size == 48 and .size_interval == null and .place.interval == null"
+grep -qF '48 (no interval: 3 sweeps, too few for 90 %)' <<<"$(table few <<<"$few_runs")" ||
   { echo "FAILED: three sweeps show an interval" >&2; failed=1; }
+# Without intervals the grid's cells have none either, and no ranking tells two sorts apart.
+grid_matches_page few
+grep -qF 'NaN NaN' "$tmp/few/grid.dat" || { echo "FAILED: the grid gives intervals that three sweeps lack" >&2; failed=1; }
+grep -qxE -- '- int32: std_sort [0-9.]+ ≈ quick [0-9.]+ ≈ insert [0-9.]+ ≈ shell [0-9.]+' "$tmp/few/types.md" ||
+  { echo "FAILED: three sweeps rank sorts apart: $(grep -- '^- int32' "$tmp/few/types.md")" >&2; failed=1; }
 
 # Eleven sweeps, the host slowing quick sort's small sizes 1.8 times in sweeps 5 to 8: it
 # looks slower than insertion sort throughout there. Those four sweeps' slow times are set
@@ -95,7 +127,7 @@ phased=$(jq -c '.benchmarks |= [range(1; 12) as $w | .[] | select(.sweep == 1)
   | .sweep = $w
   | if $w >= 5 and $w <= 8 and (.run_name | test("^quick/int32/[0-9]{1,3}$"))
     then .real_time *= 1.8 else . end]' <<<"$runs" | analyze)
-check "$phased" "$(crossing quick) | .sweeps == 7 and .median == 48 and .interval == [48, 48]"
+check "$phased" "$(crossing quick) | .place.replicates == 7 and .size == 48 and .size_interval == [48, 48]"
 check "$phased" '.quiet.set_aside > 0 and .quiet.share_set_aside < 0.2'
 # Six sweeps, Shell sort just faster than insertion sort at 512 in three (and nowhere else)
 # and just slower in the others: the median lies between 512 and none, above the range, and
@@ -104,8 +136,8 @@ split_runs=$(jq -c '.benchmarks |= map(select(.sweep <= 6)
   | if .run_name == "shell/int32/512"
     then .real_time *= (if .sweep % 2 == 1 then 0.99 else 1.01 end) / 1.3 else . end)' <<<"$runs")
 split=$(analyze <<<"$split_runs")
-check "$split" "$(crossing shell) | .places == [14, 15, 14, 15, 14, 15] and .median == \"above\"
-  and .interval == [512, \"above\"]"
+check "$split" "$(crossing shell) | .places == [14, 15, 14, 15, 14, 15] and .size == \"above\"
+  and .size_interval == [512, \"above\"]"
 grep -qF '| above 512 [512, above 512] |' <<<"$(table split <<<"$split_runs")" ||
   { echo "FAILED: no crossover between 512 and above 512" >&2; failed=1; }
 
@@ -160,15 +192,14 @@ while IFS='|' read -r pattern command; do
   pattern=${pattern//TMP/$tmp_pattern}
   eval "expect_refusal \"\$pattern\" $command"
 done <<'REFUSALS'
-^types-report: SWEEPS must be a positive whole number|env SWEEPS=0 "$report" "$earlier"
-^types-report: BUDGET must be a positive whole number of seconds|env BUDGET=soon "$report" "$earlier"
-^sortbench-types: --max-sweeps must be a positive whole number \(got '1x'\)$|"$program" --report="$earlier" --max-sweeps=1x
-^sortbench-types: --sweeps is a flag of --report=OUTDIR, which is missing$|"$program" --sweeps=2
+^sortbench-types: --sweeps takes a whole number from 1 to 1000 \(got '0'\)$|env SORTBENCH_TYPES="$program" SWEEPS=0 "$report" "$earlier"
+^sortbench-types: --budget takes a whole number of seconds from 1 to 100000 \(got 'soon'\)$|env SORTBENCH_TYPES="$program" BUDGET=soon "$report" "$earlier"
 ^sortbench-types: --from reports on sweeps already run, and takes no flag of the sweeps|"$program" --report="$earlier" --from="$tmp/bad-runs.json" "$filter"
-^sortbench-types: sweep 1 failed \(exited with status 1: Failed to match any benchmarks against regex: nothing\)UNCHANGED|env SORTBENCH_TYPES="$program" "$report" "$earlier" --benchmark_filter=nothing
-^sortbench-types: sweep 1 failed \(.*unknown flag '--benchmark_sorts=all' .*\)UNCHANGED|"$program" --report="$earlier" --benchmark_sorts=all
+^sortbench-types: listing the benchmarks failed: Failed to match any benchmarks against regex: nothingUNCHANGED|env SORTBENCH_TYPES="$program" "$report" "$earlier" --benchmark_filter=nothing
+^sortbench-types: unknown flag '--benchmark_sorts=all' \(--help lists the flags\)$|"$program" --report="$earlier" --benchmark_sorts=all
+^sortbench-types: --budget=1 is less than one sweep, which takes 8 s at least here \(8 benchmarks, each timed for 1 s\); an interval takes 5 sweeps, 40 s at least: --budget=40 or more$|"$program" --report="$earlier" --budget=1 "$filter" --benchmark_min_time=1
 ^sortbench-types: cannot analyze the sweeps: a run's time_unit.*UNCHANGED|"$program" --report="$earlier" --from="$tmp/bad-runs.json"
-^sortbench-types: TMP/missing\.json: no such file, or not readableUNCHANGED|"$program" --report="$earlier" --from="$tmp/missing.json"
+^sortbench-types: cannot read TMP/missing\.json: No such file or directoryUNCHANGED|"$program" --report="$earlier" --from="$tmp/missing.json"
 REFUSALS
 if [ "$(cat "$earlier/types.md")" != "an earlier report" ] || [ "$(ls -A "$earlier")" != types.md ]; then
   echo "FAILED: a refused or failed run changed the earlier report" >&2
@@ -216,17 +247,19 @@ if [ -e "$earlier/grid.png" ] || [ ! -s "$earlier/grid.gp" ] || [ ! -s "$earlier
   ! grep -qE '^\| int32 \| [^|]+ \| – \| – \|$' "$earlier/types.md" ||
   [ "$(grep -c gnuplot "$tmp/forced.err")" -ne 1 ] ||
   ! grep -qE '^sortbench-types: gnuplot .* was not found or does not run: the report holds its tables and its JSON, but not grid.png' "$tmp/forced.err" ||
-  [ "$(grep -c '^sweep [12] of 2: [0-9]* s$' "$tmp/forced.err")" -ne 2 ]; then
+  [ "$(head -n 1 "$tmp/forced.err")" != 'sortbench-types: --sweeps=2 leaves every interval out: an interval takes 5 sweeps' ] ||
+  ! grep -qx "sortbench-types: wrote $earlier in [0-9]* s: types.json, types.md, grid.gp and grid.dat" "$tmp/forced.err"; then
   echo "FAILED: without gnuplot, the report is not whole but for its grid, with one notice:" >&2
   cat "$tmp/forced.err" >&2
   failed=1
 fi
 # Planned sweeps: with a budget far beyond what these short sweeps cost, MAX_SWEEPS of them,
-# every line naming that count.
+# which the report says are too few for an interval before any runs.
 without_gnuplot planned BUDGET=60 MAX_SWEEPS=3
-if [ "$(jq '.context.sweeps' "$earlier/types.json")" != 3 ] ||
-  [ "$(grep -c '^sweep [1-3] of 3: [0-9]* s$' "$tmp/planned.err")" -ne 3 ]; then
-  echo "FAILED: the planned sweeps are not MAX_SWEEPS, or their lines do not name them:" >&2
+if ! jq -e '.context | .sweeps == 3 and .stopped_by == "the sweep limit" and .budget_seconds == 60
+            and .max_sweeps == 3' "$earlier/types.json" > /dev/null ||
+  [ "$(head -n 1 "$tmp/planned.err")" != 'sortbench-types: --max-sweeps=3 leaves every interval out: an interval takes 5 sweeps' ]; then
+  echo "FAILED: the planned sweeps are not MAX_SWEEPS, or the report did not say they leave every interval out:" >&2
   cat "$tmp/planned.err" >&2
   failed=1
 fi

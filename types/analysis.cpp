@@ -6,15 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "reporting/estimate.h"
 #include "stats/fits.h"
 #include "stats/order_statistics.h"
 
@@ -22,17 +25,8 @@ namespace types {
 
 namespace {
 
-// A number as the analysis writes it: a whole number as an integer, NaN as null.
-Json number(double value) {
-    constexpr double LARGEST_WHOLE = 1e15;  // written in full, digit by digit
-    if (std::isnan(value)) {
-        return nullptr;
-    }
-    if (std::floor(value) == value && std::fabs(value) < LARGEST_WHOLE) {
-        return static_cast<std::int64_t>(value);
-    }
-    return value;
-}
+// A number as the analysis writes it (report::number: NaN as null), in its own JSON.
+Json number(double value) { return Json(report::number(value)); }
 
 // A counter as the runs carry it: numbers as the analysis writes them, anything else as it
 // came.
@@ -328,16 +322,15 @@ class Study {
         return best;
     }
 
-    static Json estimate(const std::vector<double>& values) {
-        if (values.empty()) {
-            return nullptr;
-        }
-        const stats::Estimate e = stats::medianEstimate(values);
-        return {{"median", number(e.value)},
-                {"interval", e.sure ? Json::array({number(e.lo), number(e.hi)}) : Json(nullptr)},
-                {"coverage", number(e.coverage)},
-                {"count", e.replicates},
-                {"sure", e.sure}};
+    // The median over sweeps with its interval, in the one shape of every estimate; noValue
+    // says why there is none, where no sweep gave a value.
+    static stats::Estimate medianOf(const std::vector<double>& values) {
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        return values.empty() ? stats::Estimate{none, none, none, none, 0, 0, false}
+                              : stats::medianEstimate(values);
+    }
+    static Json estimate(const std::vector<double>& values, std::string_view noValue) {
+        return report::estimateJson(medianOf(values), "sweep", noValue);
     }
 
     Json cell(const std::string& type, const std::string& sort,
@@ -382,9 +375,9 @@ class Study {
         return {{"type", type},
                 {"sort", sort},
                 {"fastest", best && sort == *best},
-                {"per_element", estimate(perElement)},
-                {"relative", estimate(relative)},
-                {"exponent", estimate(exponents)},
+                {"per_element", estimate(perElement, "no sweep timed it quiet")},
+                {"relative", estimate(relative, "no sweep timed it and the fastest quiet")},
+                {"exponent", estimate(exponents, "no sweep timed every size fitted quiet")},
                 {"fitted", sizes},
                 {"comparisons", counter(counted, "comparisons")},
                 {"moves", counter(counted, "moves")}};
@@ -443,12 +436,11 @@ class Study {
                 }
                 all.push_back({{"type", type},
                                {"sort", sort},
-                               {"sweeps", places.size()},
                                {"places", placeList},
-                               {"median", sizeAt(e.value)},
-                               {"interval",
-                                e.sure ? Json::array({sizeAt(e.lo), sizeAt(e.hi)}) : Json(nullptr)},
-                               {"sure", e.sure}});
+                               {"place", report::estimateJson(e, "sweep")},
+                               {"size", sizeAt(e.value)},
+                               {"size_interval", e.sure ? Json::array({sizeAt(e.lo), sizeAt(e.hi)})
+                                                        : Json(nullptr)}});
             }
         }
         return all;

@@ -32,18 +32,20 @@
 //                    one with fastest true;
 //       exponent     k of time ~ n^k, fitted in each sweep on log-log axes by least squares
 //                    over fitted, the sort's sizes from common_n up (stats::exponent);
-//       each of them the median over sweeps with its interval, or null without a sweep;
+//       each of them the median over sweeps with its interval, an estimate in the one
+//       shape of every report (reporting/estimate.h), its replicates the sweeps, with no
+//       value and the reason where no sweep gave one;
 //       comparisons, moves   as the first run at common_n counted them, null where it did not;
 //   crossovers      per type, then per crossing sort, where some sweep places it:
-//     {type, sort, sweeps, places, median, interval, sure}: the size from which the sort is
+//     {type, sort, places, place, size, size_interval}: the size from which the sort is
 //     faster than the baseline. places holds each sweep's place of it among small_sizes
 //     (stats::crossoverPlace; the number of small sizes where the sort is not faster at the
-//     largest), sweeps how many there are; median and interval are read back as sizes: a
-//     place among the sizes is its size, a median between two places the midpoint of their
-//     sizes, and one past the largest size, or between it and the place past it, "above".
-// A median over sweeps, with its interval, is {median, interval: [lo, hi] or null, coverage,
-// count, sure} (stats::medianEstimate): count the sweeps it takes, and interval null, and
-// sure false, where so few sweeps cannot reach stats::CONFIDENCE.
+//     largest); place is their median over sweeps with its interval, an estimate in the one
+//     shape; size and size_interval are that median and its interval read back as sizes (null
+//     without an interval): a place among the sizes is its size, a median between two places
+//     the midpoint of their sizes, and one past the largest size, or between it and the
+//     place past it, "above".
+// An interval is null, and says why, where so few sweeps cannot reach stats::CONFIDENCE.
 
 #include <nlohmann/json.hpp>
 

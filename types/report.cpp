@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "reporting/estimate.h"
 #include "reporting/folder.h"
+#include "reporting/gnuplot.h"
 #include "reporting/text.h"
+#include "stats/claims.h"
+#include "stats/planning.h"
 
 namespace types {
 
@@ -31,8 +34,6 @@ const Json& list(const Json& value) {
     static const Json EMPTY = Json::array();
     return value.is_array() ? value : EMPTY;
 }
-
-double numberOf(const Json& value) { return value.is_number() ? value.get<double>() : NAN; }
 
 // A value as text is written into a sentence: a whole number without decimals, a text
 // as it is.
@@ -66,30 +67,10 @@ std::vector<std::string> texts(const Json& values) {
     return all;
 }
 
-// A time in ns with three significant digits at least.
-std::string ns(double value) {
-    if (std::isnan(value)) {
-        return "–";
-    }
-    return report::fixed(value, value >= 100 ? 0 : value >= 10 ? 1 : 2);
-}
-
-std::string twoDigits(double value) { return report::fixed(value, 2); }
-
-// A median over sweeps with its interval, each number written by format: "–" where there is
-// no median, "(no interval)" after it where there is no interval.
-std::string withInterval(const Json& estimate,
-                         const std::function<std::string(double)>& format = twoDigits) {
-    const Json& median = member(estimate, "median");
-    if (!median.is_number()) {
-        return "–";
-    }
-    const Json& interval = member(estimate, "interval");
-    if (!interval.is_array() || interval.size() != 2) {
-        return format(median.get<double>()) + " (no interval)";
-    }
-    return format(median.get<double>()) + " [" + format(numberOf(interval[0])) + ", " +
-           format(numberOf(interval[1])) + "]";
+// A time per element in ns, with its interval, three significant digits at least.
+std::string nsText(const Json& estimate) {
+    const double value = report::numberOf(member(estimate, "value"));
+    return report::estimateText(estimate, value >= 100 ? 0 : value >= 10 ? 1 : 2);
 }
 
 // The first element of items whose type and sort are those given, or null.
@@ -117,20 +98,20 @@ std::string crossoverText(const Json& crossover, const std::string& largest, con
     if (crossover.is_null()) {
         return "–";
     }
-    const Json& median = member(crossover, "median");
-    std::string text = median == "above"    ? "above " + largest
-                       : median == smallest ? "at or below " + plain(smallest)
-                                            : sizeText(median);
-    if (member(crossover, "sure") == true) {
+    const Json& size = member(crossover, "size");
+    std::string text = size == "above"    ? "above " + largest
+                       : size == smallest ? "at or below " + plain(smallest)
+                                          : sizeText(size);
+    const Json& interval = member(crossover, "size_interval");
+    if (interval.is_array()) {
         std::vector<std::string> ends;
-        for (const Json& end : list(member(crossover, "interval"))) {
+        for (const Json& end : list(interval)) {
             ends.push_back(end == "above" ? "above " + largest : sizeText(end));
         }
         text += " [" + join(ends, ", ") + "]";
     } else {
-        const Json& sweeps = member(crossover, "sweeps");
-        text += " (" + plain(sweeps) + " sweep" + (sweeps == 1 ? "" : "s") +
-                ": too few for an interval)";
+        const Json& why = member(member(crossover, "place"), "no_interval");
+        text += " (no interval" + (why.is_string() ? ": " + why.get<std::string>() : "") + ")";
     }
     return text;
 }
@@ -154,24 +135,12 @@ void typeTable(std::vector<std::string>& lines, const std::vector<std::string>& 
     }
 }
 
-// A text in a gnuplot string of double quotes.
-std::string gnuplotString(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-        }
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 // The tics of a list: ("name" 0, "other" 1, ...).
 std::string tics(const Json& names) {
     std::vector<std::string> tics;
     std::size_t place = 0;
     for (const std::string& name : texts(names)) {
-        tics.push_back(gnuplotString(name) + " " + std::to_string(place++));
+        tics.push_back(report::gnuplotString(name) + " " + std::to_string(place++));
     }
     std::string text = "(";
     text.append(join(tics, ", ")).append(")");
@@ -197,6 +166,18 @@ std::string reportMarkdown(const Json& a, const ReportHeader& header) {
     const std::vector<std::string> crossing = texts(member(a, "crossing_sorts"));
     const Json& quiet = member(a, "quiet");
 
+    // Every estimate of the page, for the coverage that types.json records of them.
+    std::vector<report::Json> estimates;
+    for (const Json& cell : list(member(a, "cells"))) {
+        for (const char* key : {"per_element", "relative", "exponent"}) {
+            estimates.push_back(member(cell, key));
+        }
+    }
+    for (const Json& crossover : list(member(a, "crossovers"))) {
+        estimates.push_back(member(crossover, "place"));
+    }
+    const std::string coverage = report::coverageRangeText(estimates);
+
     std::vector<std::string> lines;
     lines.push_back("# What a comparison and a move cost: the sorts on " +
                     std::to_string(types.size()) + " element types");
@@ -204,10 +185,10 @@ std::string reportMarkdown(const Json& a, const ReportHeader& header) {
     lines.push_back(
         "CPU: " + header.cpu + ", " + header.date.substr(0, header.date.find('T')) + ". " +
         plain(member(a, "sweeps")) +
-        " sweeps, their number fixed from the first sweep's time alone; " +
+        " sweeps, their number planned from what the sweeps cost alone; " +
         (quiet.is_null() || quiet == false
              ? std::string("every time counts")
-             : report::fixed(numberOf(member(quiet, "share_set_aside")) * 100, 0) +
+             : report::fixed(report::numberOf(member(quiet, "share_set_aside")) * 100, 0) +
                    " % of the times were set aside as run in a slow phase of the host, judged by "
                    "the same benchmark's times in the sweeps just before and after (`stats/`), "
                    "and count nowhere") +
@@ -220,9 +201,48 @@ std::string reportMarkdown(const Json& a, const ReportHeader& header) {
     lines.emplace_back();
     lines.push_back(header.pictures
                         ? "![Each type's sorts at n = " + common +
-                              ", relative to its fastest](grid.png)"
+                              ", relative to its fastest, with its interval](grid.png)"
                         : "(The grid of this report was not drawn: gnuplot was not found when it "
                           "was made.)");
+    lines.emplace_back();
+
+    lines.push_back("## Ranking at n = " + common + ", fastest first");
+    lines.emplace_back();
+    lines.push_back(
+        "Each type's sorts by their median time per element (ns): \"<\" where the two times' "
+        "intervals are apart, \"≈\" where they overlap or either has none, which shows no "
+        "difference.");
+    lines.emplace_back();
+    for (const std::string& type : types) {
+        std::vector<const Json*> timed;
+        for (const Json& cell : list(member(a, "cells"))) {
+            if (member(cell, "type") == type &&
+                member(member(cell, "per_element"), "value").is_number()) {
+                timed.push_back(&cell);
+            }
+        }
+        const auto median = [](const Json* cell) {
+            return member(member(*cell, "per_element"), "value").get<double>();
+        };
+        std::stable_sort(timed.begin(), timed.end(),
+                         [&](const Json* x, const Json* y) { return median(x) < median(y); });
+        std::string ranking;
+        for (std::size_t k = 0; k < timed.size(); ++k) {
+            const report::Json time = member(*timed[k], "per_element");
+            if (k > 0) {
+                const bool apart = stats::apart(
+                    report::estimateOf(report::Json(member(*timed[k - 1], "per_element"))),
+                    report::estimateOf(time));
+                ranking += apart ? " < " : " ≈ ";
+            }
+            const double value = median(timed[k]);
+            ranking += plain(member(*timed[k], "sort")) + " " +
+                       report::fixed(value, value >= 100  ? 0
+                                            : value >= 10 ? 1
+                                                          : 2);
+        }
+        lines.push_back("- " + type + ": " + ranking);
+    }
     lines.emplace_back();
 
     lines.push_back("## Time per element at n = " + common);
@@ -230,39 +250,21 @@ std::string reportMarkdown(const Json& a, const ReportHeader& header) {
     lines.push_back(
         "Each cell: ns per element, the median over the sweeps where it ran quiet with its "
         "interval, and the time over the type's fastest sort's (×), taken sweep by sweep where "
-        "both ran quiet, with its interval. Intervals of " +
-        std::to_string(std::lround(numberOf(member(rules, "confidence")) * 100)) +
-        " % coverage or more (`stats/`); none where too few sweeps can reach it.");
+        "both ran quiet, with its interval. Every interval is taken at " +
+        report::coverageText(report::numberOf(member(rules, "confidence"))) +
+        " or more (`stats/`), which takes " + std::to_string(stats::fewestForInterval()) +
+        " sweeps; " +
+        (coverage.empty() ? std::string("none here has sweeps enough for one")
+                          : "those of this report cover the truth at " + coverage +
+                                ", as types.json records each one's coverage") +
+        ".");
     lines.emplace_back();
     typeTable(lines, types, sorts, "---:", [&](const std::string& type, const std::string& sort) {
         const Json& cell = find(member(a, "cells"), type, sort);
         return cell.is_null() ? std::string("–")
-                              : withInterval(member(cell, "per_element"), ns) + " · " +
-                                    withInterval(member(cell, "relative")) + "×";
+                              : nsText(member(cell, "per_element")) + " · " +
+                                    report::estimateText(member(cell, "relative")) + "×";
     });
-    lines.emplace_back();
-    lines.push_back("Ranking at n = " + common + ", fastest first:");
-    lines.emplace_back();
-    for (const std::string& type : types) {
-        std::vector<const Json*> timed;
-        for (const Json& cell : list(member(a, "cells"))) {
-            if (member(cell, "type") == type && !member(cell, "per_element").is_null()) {
-                timed.push_back(&cell);
-            }
-        }
-        // Fastest first; a cell without a median first of all, as it sorts below any number.
-        const auto median = [](const Json* cell) {
-            const Json& m = member(member(*cell, "per_element"), "median");
-            return m.is_number() ? m.get<double>() : -INFINITY;
-        };
-        std::stable_sort(timed.begin(), timed.end(),
-                         [&](const Json* x, const Json* y) { return median(x) < median(y); });
-        std::vector<std::string> ranking;
-        for (const Json* cell : timed) {
-            ranking.push_back(plain(member(*cell, "sort")));
-        }
-        lines.push_back("- " + type + ": " + join(ranking, " < "));
-    }
     lines.emplace_back();
 
     lines.push_back("## Exponents");
@@ -272,7 +274,7 @@ std::string reportMarkdown(const Json& a, const ReportHeader& header) {
     lines.emplace_back();
     typeTable(lines, types, sorts, "---:", [&](const std::string& type, const std::string& sort) {
         const Json& cell = find(member(a, "cells"), type, sort);
-        return cell.is_null() ? std::string("–") : withInterval(member(cell, "exponent"));
+        return cell.is_null() ? std::string("–") : report::estimateText(member(cell, "exponent"));
     });
     lines.emplace_back();
 
@@ -309,8 +311,8 @@ std::string reportMarkdown(const Json& a, const ReportHeader& header) {
             if (member(cell, "sort") != sort || member(cell, "comparisons").is_null()) {
                 continue;
             }
-            const double comparisons = numberOf(member(cell, "comparisons"));
-            const double moves = numberOf(member(cell, "moves"));
+            const double comparisons = report::numberOf(member(cell, "comparisons"));
+            const double moves = report::numberOf(member(cell, "moves"));
             lines.push_back(report::markdownRow(
                 {sort, report::fixed(comparisons, 0), report::fixed(moves, 0),
                  comparisons != 0 ? report::fixed(moves / comparisons, 2) : "–"}));
@@ -328,14 +330,20 @@ std::string reportMarkdown(const Json& a, const ReportHeader& header) {
 std::string gridData(const Json& a) {
     const std::vector<std::string> types = texts(member(a, "types"));
     const std::vector<std::string> sorts = texts(member(a, "sorts"));
-    std::string data = "# sort's column, type's row, time over the type's fastest sort's\n";
+    std::string data =
+        "# sort's column, type's row, time over the type's fastest sort's, its interval (NaN NaN: "
+        "none)\n";
     for (const Json& cell : list(member(a, "cells"))) {
-        const Json& ratio = member(member(cell, "relative"), "median");
+        const Json& relative = member(cell, "relative");
         const std::ptrdiff_t column = placeOf(sorts, plain(member(cell, "sort")));
         const std::ptrdiff_t row = placeOf(types, plain(member(cell, "type")));
-        if (ratio.is_number() && column >= 0 && row >= 0) {
-            data += std::to_string(column) + " " + std::to_string(row) + " " + ratio.dump() + "\n";
+        if (!member(relative, "value").is_number() || column < 0 || row < 0) {
+            continue;
         }
+        const stats::Estimate ratio = report::estimateOf(report::Json(relative));
+        const auto write = [](double value) { return report::Json(value).dump(); };
+        data += std::to_string(column) + " " + std::to_string(row) + " " + write(ratio.value) +
+                " " + (ratio.sure ? write(ratio.lo) + " " + write(ratio.hi) : "NaN NaN") + "\n";
     }
     return data;
 }
@@ -360,7 +368,8 @@ std::string gridScript(const Json& a) {
            "set output \"grid.png\"\n"
            "set title \"Time per element at n = " +
            common +
-           " over the fastest sort of the same type (the median over sweeps)\" noenhanced\n"
+           " over the fastest sort of the same type: the median over sweeps, with its interval\" "
+           "noenhanced\n"
            "set xrange [-0.5:" +
            c + " - 0.5]\nset yrange [" + r + " - 0.5:-0.5]\nset xtics " + tics(member(a, "sorts")) +
            " rotate by 30 right noenhanced scale 0\nset ytics " + tics(member(a, "types")) +
@@ -380,7 +389,8 @@ std::string gridScript(const Json& a) {
            "lw 2 front\n"
            "plot \"grid.dat\" using 1:2:(0.5):(0.5):($3 > 100 ? 100 : $3) with boxxyerror "
            "fillstyle solid noborder fillcolor palette, \\\n"
-           "     \"\" using 1:2:(sprintf(\"%.2f×\", $3)) with labels font \",9\"\n";
+           "     \"\" using 1:2:(valid(4) ? sprintf(\"%.2f×\\n[%.2f, %.2f]\", $3, $4, $5) : "
+           "sprintf(\"%.2f×\\nno interval\", $3)) with labels font \",9\"\n";
 }
 
 }  // namespace types

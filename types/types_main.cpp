@@ -27,7 +27,7 @@
 // [Google Benchmark flags...] runs the study in sweeps, each this program started again, and
 // writes the report folder (types/sweeps.h); --from=FILE writes it from the sweeps of an
 // earlier types.json instead, running none. Any failure: one line on standard error, exit
-// status 1, and OUTDIR as it was.
+// status 1 (2 for a wrong command line), and OUTDIR as it was. USAGE lists every flag.
 
 #include <benchmark/benchmark.h>
 
@@ -51,9 +51,10 @@
 #include "harness/inputs.h"
 #include "instrumentation/counted_element.h"
 #include "platform/input.h"
-#include "platform/output.h"
 #include "platform/process.h"
+#include "reporting/json.h"
 #include "sorts/sort_table.h"
+#include "stats/planning.h"
 #include "types/analysis.h"
 #include "types/element_types.h"
 #include "types/pools.h"
@@ -72,7 +73,9 @@ constexpr std::int32_t QUADRATIC_LARGEST_N = 4096;
 constexpr std::int32_t LARGEST_N = 16384;
 
 // Each size timed for this long in a sweep.
-const std::vector<std::string> DEFAULT_FLAGS = {"--benchmark_min_time=0.01"};
+constexpr std::string_view TIME_PER_SIZE = "0.01";
+const std::vector<std::string> DEFAULT_FLAGS = {"--benchmark_min_time=" +
+                                                std::string(TIME_PER_SIZE)};
 
 // The sorts: the table's rows (by their labels in lower case) and the two references.
 struct Sort {
@@ -215,62 +218,77 @@ std::vector<std::int32_t> sizesOf(const Sort& sort) {
     return sizes;
 }
 
-// One line on standard error, whatever the message holds.
-int fail(const std::string& message) {
-    std::string line = message;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    std::fprintf(stderr, "%s: %s\n", PROGRAM, line.c_str());
-    return 1;
-}
-
 // The analysis of the sweeps on standard input, on standard output: written only once it
 // is whole, so that a failure leaves standard output empty.
-int analyze(int argc) {
-    if (argc != 2) {
-        return fail("--analyze takes no other argument");
+int analyze(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1) {
+        throw harness::UsageError(
+            "--analyze takes no other argument: it reads the sweeps on standard input");
     }
     std::string text;
     if (!platform::readWhole(stdin, text)) {
-        return fail("cannot read the sweeps from standard input");
+        throw harness::Failure("cannot read the sweeps from standard input");
     }
+    const types::Json sweeps = report::parseJson(text, "standard input");
     std::string analysis;
     try {
-        analysis = types::analyze(types::Json::parse(text)).dump(2) + "\n";
-    } catch (const std::exception& error) {
-        return fail(std::string("cannot analyze the sweeps: ") + error.what());
+        analysis = types::analyze(sweeps).dump(2);
+    } catch (const std::runtime_error& error) {
+        throw harness::Failure(std::string("cannot analyze the sweeps: ") + error.what());
     }
-    char reason[256];
-    if (!platform::writeOutput(stdout, analysis, reason, sizeof reason)) {
-        return fail(std::string("cannot write to standard output: ") + reason);
-    }
+    std::puts(analysis.c_str());
     return 0;
 }
 
-constexpr const char* USAGE =
-    "usage: sortbench-types [Google Benchmark flags]\n"
-    "       sortbench-types --report=OUTDIR [--budget=SECONDS] [--max-sweeps=N] [--sweeps=N]\n"
-    "                       [--from=FILE] [flags]\n"
-    "       sortbench-types --analyze < SWEEPS.json\n"
-    "Times every sort, std::sort and std::stable_sort on six element types, from int32 to\n"
-    "256-byte records and strings: one sweep (Google Benchmark's output). --report runs the\n"
-    "study in sweeps within the budget (default 290 s) and writes the report folder OUTDIR:\n"
-    "types.json, types.md and grid.png. --analyze writes the analysis of merged sweeps.\n";
+std::string usage() {
+    return "usage: sortbench-types [Google Benchmark flags]\n"
+           "       sortbench-types --report=OUTDIR [--budget=SECONDS] [--max-sweeps=N] "
+           "[--sweeps=N]\n"
+           "                       [--command=TEXT] [flags]\n"
+           "       sortbench-types --report=OUTDIR --from=TYPES.json\n"
+           "       sortbench-types --analyze < SWEEPS.json\n"
+           "\n"
+           "What a comparison and a move cost: every sort of the table as its generic "
+           "template,\n"
+           "std::sort and std::stable_sort on six element types, from int32 to 256-byte "
+           "records\n"
+           "and strings, each benchmark named <sort>/<type>/<n> (docs/types.md).\n"
+           "\n"
+           "Alone, it runs one sweep, every benchmark timed once for " +
+           std::string(TIME_PER_SIZE) +
+           " s, and writes Google\n"
+           "Benchmark's table (--benchmark_out=FILE writes its JSON too): about 12 s on a\n"
+           "15-core AMD EPYC.\n"
+           "\n"
+           "  --report=OUTDIR      run the study in sweeps and write the report folder OUTDIR,\n"
+           "                       put in place whole once it is done: types.json (the sweeps\n"
+           "                       and their analysis), types.md, grid.png, and the grid's\n"
+           "                       gnuplot script and data\n" +
+           harness::sweepFlagsUsage() +
+           "  --sweeps=N           run that many sweeps, whatever they cost, from 1 to " +
+           std::to_string(harness::MOST_SWEEPS) +
+           "\n"
+           "  --command=TEXT       the command that the report names as the one that made it\n"
+           "                       (by default, this program's own command line)\n"
+           "  --from=FILE          write the report from the sweeps of an earlier types.json,\n"
+           "                       analysed anew; times nothing\n"
+           "  --analyze            read merged sweeps on standard input and write their\n"
+           "                       analysis as JSON on standard output; times nothing\n" +
+           harness::sweepChildUsage();
+}
 
-int typesMain(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--analyze") {
-            return analyze(argc);
+int typesMain(const std::vector<std::string>& given, const char* argv0) {
+    const std::vector<std::string> arguments = harness::asSweepChild(given);
+    for (const std::string& argument : arguments) {
+        if (argument == "--analyze") {
+            return analyze(arguments);
         }
     }
-    std::optional<types::ReportOptions> report;
-    try {
-        report = types::reportOptions(argc, argv);
-        if (report) {
-            types::writeReport(*report, platform::ownExecutable(argv[0]));
-            return 0;
-        }
-    } catch (const std::exception& error) {
-        return fail(error.what());
+    if (std::optional<types::ReportOptions> report = types::reportOptions(arguments, argv0)) {
+        report->sweeps.self = platform::ownExecutable(argv0);
+        report->sweeps.defaults = DEFAULT_FLAGS;
+        types::writeReport(*report);
+        return 0;
     }
     static const std::vector<Sort> ALL_SORTS = sorts();
     static const std::vector<Type> ALL_TYPES = elementTypes();
@@ -304,13 +322,16 @@ int typesMain(int argc, char** argv) {
             }
         }
     }
-    harness::runBenchmarks(DEFAULT_FLAGS, std::vector<std::string>(argv + 1, argv + argc));
+    harness::runBenchmarks(DEFAULT_FLAGS, arguments);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return harness::runDoor({PROGRAM, USAGE, harness::benchmarkHelp}, argc, argv,
-                            [&](const std::vector<std::string>&) { return typesMain(argc, argv); });
+    static const std::string USAGE = usage();
+    return harness::runDoor({PROGRAM, USAGE.c_str(), harness::benchmarkHelp}, argc, argv,
+                            [&](const std::vector<std::string>& arguments) {
+                                return typesMain(arguments, argc > 0 ? argv[0] : PROGRAM);
+                            });
 }
