@@ -1,5 +1,9 @@
 #pragma once
 
+// Part of sortbench-own's interface: a user's library is built against an installed copy of
+// this header (own/entry.h), so its types' sizes and offsets belong to SORTBENCH_OWN_VERSION,
+// which tests/own_interface_test.cpp holds them to.
+
 // An element whose keys are decided only as a sort compares them: an adversary that drives
 // a comparison sort towards its worst case (docs/adversary.md).
 //

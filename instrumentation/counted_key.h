@@ -1,5 +1,9 @@
 #pragma once
 
+// Part of sortbench-own's interface: a user's library is built against an installed copy of
+// this header (own/entry.h), so its types' sizes and offsets belong to SORTBENCH_OWN_VERSION,
+// which tests/own_interface_test.cpp holds them to.
+
 #include <cstdint>
 
 // An element that the sorts compare by key alone, that remembers where it started (tag)

@@ -7,6 +7,10 @@
 // take C++ types, which is sound because the tool builds the library with its own compiler
 // and standard library. A library that the user hands over as it is exports the sort itself
 // instead, under its own name, in the calling shape of SortbenchOwnEntry::sort.
+//
+// This header and those it includes are the tool's interface with such a library: both lay
+// their types out from their own copies, which are installed beside the tool. Every size
+// and offset of them belongs to SORTBENCH_OWN_VERSION (tests/own_interface_test.cpp).
 
 #include <cstdint>
 #include <string>
@@ -18,7 +22,8 @@
 
 #define SORTBENCH_OWN_ENTRY "sortbench_own_entry"
 
-// Raised whenever the structure changes; the tool refuses a library of another.
+// Raised whenever a size or an offset of the interface changes; the tool refuses a library
+// of another.
 inline constexpr std::uint32_t SORTBENCH_OWN_VERSION = 3;
 
 extern "C" {

@@ -1,5 +1,9 @@
 #pragma once
 
+// Part of sortbench-own's interface: a user's library is built against an installed copy of
+// this header (own/entry.h), so its types' sizes and offsets belong to SORTBENCH_OWN_VERSION,
+// which tests/own_interface_test.cpp holds them to.
+
 // The element types of the types study (sortbench-types): the same keys made into keys of
 // each type by a map that keeps their order, so that every sort makes exactly the same
 // comparisons, with the same outcomes, on every type. What differs is what a comparison
