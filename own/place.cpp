@@ -51,12 +51,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The bench's share of the budget goes to processes of BENCH_ROUNDS rounds each, as many as
-// it pays for, from MIN_BENCH_PROCESSES to MAX_BENCH_PROCESSES: the process is the
-// replicate, so that many short processes give the surest intervals.
+// it pays for, from MIN_BENCH_PROCESSES to MAX_BENCH_PROCESSES. They run in BENCH_BLOCKS
+// blocks of consecutive processes, one before each sweep of every shape, and the block is
+// the replicate: the host's state carries over from one process to the next, so processes
+// run back to back are not independent draws, while the blocks lie a sweep apart
+// (docs/own.md gives the coverage of both on simulated hosts).
 constexpr double BENCH_SHARE = 0.5;
 constexpr int BENCH_ROUNDS = 3;
 constexpr int MIN_BENCH_PROCESSES = 10;
 constexpr int MAX_BENCH_PROCESSES = 60;
+constexpr int BENCH_BLOCKS = SWEEPS;
+static_assert(MIN_BENCH_PROCESSES >= BENCH_BLOCKS, "every block holds a process");
 constexpr std::int32_t COUNT_N = 1 << 12;
 constexpr const char* SORT_LABEL = YOURS_LABEL;
 
@@ -77,10 +82,10 @@ Json benchFigures(const Rounds& rounds) {
         Json row = {
             {"sort", rounds.labels[c]},
             {"time_ms",
-             report::estimateJson(stats::replicateMedian(times, keep, rounds.process), "process")}};
+             report::estimateJson(stats::replicateMedian(times, keep, rounds.replicate), "block")}};
         if (c != yours) {
             row["yours_over_it"] = report::estimateJson(
-                stats::pairedRatio(rounds.ms, quiet, rounds.process, yours, c), "process");
+                stats::pairedRatio(rounds.ms, quiet, rounds.replicate, yours, c), "block");
         }
         figures.push_back(row);
     }
@@ -167,9 +172,10 @@ std::string pageOf(const Json& p) {
          << p["check_inputs"].get<std::size_t>() << " inputs.\n\n"
          << "## On the data set\n\n"
          << p["bench"]["processes"].get<int>() << " processes of "
-         << p["bench"]["rounds_per_process"].get<int>()
-         << " rounds; medians over the processes of the rounds that ran at the host's quiet "
-            "speed, each with "
+         << p["bench"]["rounds_per_process"].get<int>() << " rounds in "
+         << p["bench"]["blocks"].get<int>()
+         << " blocks, one before each sweep of every shape; medians over the blocks of each "
+            "block's median of its rounds that ran at the host's quiet speed, each with "
          << intervalsNamed(benchEstimates(p["bench"]["figures"])) << ".\n\n"
          << report::markdownRow({"sort", "time (ms)", name + " over it"}) << "\n"
          << report::markdownRow({"---", "---:", "---:"}) << "\n";
@@ -365,12 +371,14 @@ int placeCommand(const Options& options) {
                               (recipe.isTemplate ? static_cast<std::size_t>(TYPE_SWEEPS) - 1 : 0);
     progress.retotal(steps, planned);
 
+    // The data set's blocks and the shapes' sweeps in turn, so that the blocks lie apart.
     Rounds bench;
-    for (int k = 0; k < processes; ++k) {
-        progress.step(done++, "on the data set");
-        runProcess(options.self, builds, true, BENCH_ROUNDS, static_cast<std::size_t>(k), bench);
-    }
-    for (int k = 0; k < SWEEPS; ++k) {
+    for (int block = 0, k = 0; block < BENCH_BLOCKS; ++block) {
+        for (; k < processes * (block + 1) / BENCH_BLOCKS; ++k) {
+            progress.step(done++, "on the data set");
+            runProcess(options.self, builds, true, BENCH_ROUNDS, static_cast<std::size_t>(block),
+                       bench);
+        }
         progress.step(done++, "a sweep of every shape");
         shapes.runOne();
     }
@@ -393,6 +401,7 @@ int placeCommand(const Options& options) {
     p["adversary"] = adversary;
     p["bench"] = {{"processes", processes},
                   {"rounds_per_process", BENCH_ROUNDS},
+                  {"blocks", BENCH_BLOCKS},
                   {"figures", benchFigures(bench)}};
     p["scaling"] = scaling;
     if (recipe.isTemplate) {

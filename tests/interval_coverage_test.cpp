@@ -426,6 +426,16 @@ constexpr Host matrixShaped(Host host, int slices) {
     return host;
 }
 
+// The host as sortbench-own place runs the data set: processes of three rounds in seven
+// blocks, one before each sweep of every shape, the block the replicate.
+constexpr Host placeShaped(Host host, int processes) {
+    host.forms = 3;
+    host.rounds = 3 * processes;
+    host.processes = processes;
+    host.blocks = 7;
+    return host;
+}
+
 const Host HOSTS[] = {
     {"2 forms, 30 rounds", 2, 30, 30},
     {"2 forms, 200 rounds", 2, 200, 200},
@@ -492,6 +502,18 @@ const Host HOSTS[] = {
                  .phase = Phase::Timed,
                  .phaseShare = 0.2,
                  .roundSeconds = 0.3}),
+    placeShaped({.name = "own place: every form carries over 0.5, 7 blocks of 10 processes",
+                 .carry = Carry::Every,
+                 .carryCorrelation = 0.5},
+                70),
+    placeShaped({.name = "own place: every form carries over 0.9, 7 blocks of 10 processes",
+                 .carry = Carry::Every,
+                 .carryCorrelation = 0.9},
+                70),
+    placeShaped({.name = "own place: every form carries over 0.9, 7 blocks of 2 processes",
+                 .carry = Carry::Every,
+                 .carryCorrelation = 0.9},
+                14),
     matrixShaped({.name = "matrix: tuned carries over 0.9, 22 slices of 1",
                   .rounds = 22,
                   .carry = Carry::Tuned,
