@@ -75,9 +75,11 @@ struct Host {
     // This share of the rounds, at random, each a slowdown of the tuned forms alone by
     // PHASE_FACTOR, in that round only.
     double singleSlowShare = 0.0;
-    // The carried states' spreads, where the tuned and the plain forms wander unalike.
+    // The carried states' spreads, where the tuned and the plain forms wander unalike, and
+    // the plain forms' noise from round to round.
     double tunedCarrySigma = CARRY_SIGMA;
     double plainCarrySigma = CARRY_SIGMA;
+    double plainNoise = NOISE_PLAIN;
     // The first plain form (form 1) is BIMODAL_FACTOR times slower in this share of the
     // processes, drawn afresh for each, as where a process lays out its code decides.
     double bimodalShare = 0.0;
@@ -204,7 +206,7 @@ SimulatedRun simulate(const Host& host, std::mt19937_64& random) {
         std::vector<double> round;
         for (std::size_t f = 0; f < host.forms; ++f) {
             const bool isTuned = tuned(f) && !host.identical;
-            double noise = isTuned ? NOISE_TUNED : NOISE_PLAIN;
+            double noise = isTuned ? NOISE_TUNED : host.plainNoise;
             if (host.oddRound) {
                 noise = 0.02;
             }
@@ -249,7 +251,7 @@ double truthOf(const Host& host) {
     if (host.bimodalShare == 0.0) {
         return TRUTH;
     }
-    const double sigma = std::hypot(NOISE_TUNED, NOISE_PLAIN);
+    const double sigma = std::hypot(NOISE_TUNED, host.plainNoise);
     const auto below = [&](double x) {  // P(ratio < x)
         const auto normalBelow = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
         return host.bimodalShare * normalBelow(std::log(x * BIMODAL_FACTOR / TRUTH) / sigma) +
@@ -481,12 +483,15 @@ const Host HOSTS[] = {
                  .rounds = 1800,
                  .singleSlowShare = 0.05}),
     benchShaped({.name = "9 blocks of 20, quiet", .rounds = 180}),
-    benchShaped({.name = "plain forms wander 5 %, the tuned 1 %, carrying over 0.9, 9 blocks of 20",
-                 .rounds = 180,
-                 .carry = Carry::Every,
-                 .carryCorrelation = 0.9,
-                 .tunedCarrySigma = 0.01,
-                 .plainCarrySigma = 0.05}),
+    benchShaped(
+        {.name =
+             "plain forms wander 5 %, the tuned 1 %, carrying over 0.9, noise 1 %, 9 blocks of 20",
+         .rounds = 180,
+         .carry = Carry::Every,
+         .carryCorrelation = 0.9,
+         .tunedCarrySigma = 0.01,
+         .plainCarrySigma = 0.05,
+         .plainNoise = 0.01}),
     benchShaped({.name = "the first plain form 1.7x in 80 % of the processes, 9 blocks of 20",
                  .rounds = 180,
                  .bimodalShare = 0.8}),
@@ -534,13 +539,14 @@ const Host HOSTS[] = {
          .rounds = 22,
          .bimodalShare = 0.8},
         22),
-    matrixShaped({.name = "matrix: plain forms wander 5 %, the tuned 1 %, carrying over 0.9, 44 "
-                          "slices of 3",
+    matrixShaped({.name = "matrix: plain forms wander 5 %, the tuned 1 %, carrying over 0.5, noise "
+                          "1 %, 44 slices of 3",
                   .rounds = 132,
                   .carry = Carry::Every,
-                  .carryCorrelation = 0.9,
+                  .carryCorrelation = 0.5,
                   .tunedCarrySigma = 0.01,
-                  .plainCarrySigma = 0.05},
+                  .plainCarrySigma = 0.05,
+                  .plainNoise = 0.01},
                  44),
     matrixShaped({.name = "matrix: offset per process, tuned carries over 0.5, 44 slices of 3",
                   .rounds = 132,
