@@ -1,5 +1,6 @@
 #include "harness/door.h"
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -82,6 +83,15 @@ std::string fileName(std::string_view flag, std::string_view text) {
                          std::string(text) + "')");
     }
     return std::string(text);
+}
+
+std::string budgetFallsShort(double budget, bool given, double neededSeconds,
+                             const std::string& what) {
+    const std::string fits = std::to_string(static_cast<long long>(std::ceil(neededSeconds)));
+    const std::string seconds = std::to_string(std::llround(budget));
+    return (given ? "--budget=" + seconds : "the default budget of " + seconds + " s") +
+           " cannot pay for the figures here: they need about " + fits + " s of timing (" + what +
+           "), which this run takes; --budget=" + fits + " or more plans within it";
 }
 
 bool flagValue(std::string_view flag, std::string_view argument, std::string_view& value) {

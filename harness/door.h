@@ -52,6 +52,14 @@ std::int64_t wholeNumber(std::string_view flag, std::string_view text, std::int6
 // A budget: a whole number of seconds from 1 to MAX_BUDGET_SECONDS, by wholeNumber's rule.
 std::int64_t budgetSeconds(std::string_view flag, std::string_view text);
 
+// The one line that says a budget cannot pay for a run's figures, and the budget that can,
+// for a run that then takes what the figures need: "--budget=10 cannot pay for the figures
+// here: they need about 16 s of timing (WHAT), which this run takes; --budget=16 or more
+// plans within it". given: whether the budget came from the command line or is the
+// program's default.
+std::string budgetFallsShort(double budget, bool given, double neededSeconds,
+                             const std::string& what);
+
 // A name that becomes part of a file's name: 1 to 100 letters, digits, '_', '-' and '.', not
 // starting with '.'; or a UsageError that says so.
 std::string fileName(std::string_view flag, std::string_view text);

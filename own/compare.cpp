@@ -292,15 +292,10 @@ int compareCommand(const Options& options) {
                    MAX_ROUNDS);
     const double least = count * (overhead + MIN_ROUNDS * roundSeconds);
     if (least > options.budget) {
-        const auto fits = static_cast<long long>(std::ceil(least));
         progress.say(harness::doorLine(
-            (options.budgetGiven
-                 ? "--budget=" + report::fixed(options.budget, 0)
-                 : "the default budget of " + report::fixed(options.budget, 0) + " s") +
-            " cannot pay for the figures here: they need about " + std::to_string(fits) +
-            " s of timing (" + std::to_string(processes) + " processes of " +
-            std::to_string(MIN_ROUNDS) + " rounds), which this run takes; --budget=" +
-            std::to_string(fits) + " or more plans within it"));
+            harness::budgetFallsShort(options.budget, options.budgetGiven, least,
+                                      std::to_string(processes) + " processes of " +
+                                          std::to_string(MIN_ROUNDS) + " rounds")));
     }
     progress.retotal(processes, count * (overhead + rounds * roundSeconds));
     Rounds all;

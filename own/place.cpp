@@ -353,18 +353,12 @@ int placeCommand(const Options& options) {
         // The least plan, which the run then takes.
         processes = MIN_BENCH_PROCESSES;
         shapes.plan(0.0);
-        const auto fits = static_cast<long long>(std::ceil(least));
-        progress.say(harness::doorLine(
-            (options.budgetGiven
-                 ? "--budget=" + report::fixed(options.budget, 0)
-                 : "the default budget of " + report::fixed(options.budget, 0) + " s") +
-            " cannot pay for the figures here: they need about " + std::to_string(fits) +
-            " s of timing (" + std::to_string(MIN_BENCH_PROCESSES) +
-            " processes on the data set, " + std::to_string(SWEEPS) + " sweeps of every shape" +
-            (recipe.isTemplate ? ", " + std::to_string(TYPE_SWEEPS) + " of every element type"
-                               : std::string()) +
-            "), which this run takes; --budget=" + std::to_string(fits) +
-            " or more plans within it"));
+        progress.say(harness::doorLine(harness::budgetFallsShort(
+            options.budget, options.budgetGiven, least,
+            std::to_string(MIN_BENCH_PROCESSES) + " processes on the data set, " +
+                std::to_string(SWEEPS) + " sweeps of every shape" +
+                (recipe.isTemplate ? ", " + std::to_string(TYPE_SWEEPS) + " of every element type"
+                                   : std::string()))));
     }
     const double planned = processes * processSeconds + shapes.plannedSeconds() + typesLeft;
     const std::size_t steps = done + static_cast<std::size_t>(processes) + SWEEPS +

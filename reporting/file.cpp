@@ -24,27 +24,19 @@ namespace {
 // A file of a fresh name in folder, made here and now, or an Error naming destination.
 std::string freshFileIn(const fs::path& folder, const std::string& stem,
                         const std::string& destination) {
-    std::random_device entropy;
-    std::mt19937_64 random(entropy());
-    constexpr const char* LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "." + stem + ".";
-        for (int i = 0; i < 8; ++i) {
-            name += LETTERS[random() % 36];
-        }
-        const fs::path candidate = folder / name;
+    return freshName(folder.string(), stem, [&](const std::string& candidate) {
         // "x": made only if it did not exist, so no other run's file is taken over.
-        std::FILE* file = std::fopen(candidate.string().c_str(), "wx");
+        std::FILE* file = std::fopen(candidate.c_str(), "wx");
         if (file != nullptr) {
             std::fclose(file);
-            return candidate.string();
+            return true;
         }
         if (errno != EEXIST) {
             throw Error("cannot write " + destination + ": " + std::strerror(errno) + " (in " +
                         folder.string() + ")");
         }
-    }
-    throw Error("cannot write " + destination + ": no fresh name in " + folder.string());
+        return false;
+    });
 }
 
 }  // namespace

@@ -22,6 +22,22 @@ std::string freshFolderBeside(const fs::path& where, const std::string& stem) {
     if (parent.empty()) {
         parent = ".";
     }
+    return freshName(parent.string(), stem, [&](const std::string& candidate) {
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            return true;
+        }
+        if (error) {
+            throw Error("cannot make a folder in " + parent.string() + ": " + error.message());
+        }
+        return false;
+    });
+}
+
+}  // namespace
+
+std::string freshName(const std::string& folder, const std::string& stem,
+                      const std::function<bool(const std::string&)>& make) {
     std::random_device entropy;
     std::mt19937_64 random(entropy());
     constexpr const char* LETTERS = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -30,19 +46,13 @@ std::string freshFolderBeside(const fs::path& where, const std::string& stem) {
         for (int i = 0; i < 8; ++i) {
             name += LETTERS[random() % 36];
         }
-        std::error_code error;
-        const fs::path candidate = parent / name;
-        if (fs::create_directory(candidate, error)) {
-            return candidate.string();
-        }
-        if (error) {
-            throw Error("cannot make a folder in " + parent.string() + ": " + error.message());
+        const std::string candidate = (fs::path(folder) / name).string();
+        if (make(candidate)) {
+            return candidate;
         }
     }
-    throw Error("cannot make a folder of a fresh name in " + parent.string());
+    throw Error("no fresh name is left in " + folder);
 }
-
-}  // namespace
 
 bool globMatches(const std::string& glob, const std::string& name) {
     // Iterative matching with one point to return to after the last '*'.

@@ -4,6 +4,7 @@
 // markdown rows of its tables, and its pictures drawn by gnuplot from a script and data
 // kept beside them.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,6 +47,13 @@ class Folder {
     std::string work_;
     bool committed_ = false;
 };
+
+// Makes a file or folder of a fresh name, ".STEM.XXXXXXXX" with eight random letters and
+// digits, in folder: make(path) makes it and returns true, or false where the name is
+// taken (and then another is drawn), or throws. Returns the path made. Throws an Error
+// where a hundred names in a row are taken.
+std::string freshName(const std::string& folder, const std::string& stem,
+                      const std::function<bool(const std::string&)>& make);
 
 // True when name matches glob, whose '*' stands for any run of characters and '?' for
 // any one.
