@@ -22,7 +22,10 @@ while IFS='|' read -r program arguments stdin stdout status line; do
   arguments=$(trim "$arguments") stdin=$(trim "$stdin") stdout=$(trim "$stdout")
   status=$(trim "$status") line=$(trim "$line")
   binary="$build/$program"
-  if [ ! -x "$binary" ] || "$binary" --help 2>&1 | grep -q ': not built, as this build was configured without'; then
+  # A stand-in answers anything with its one line and status 1, which pipefail would take
+  # for the grep's.
+  if [ ! -x "$binary" ] ||
+    grep -q ': not built, as this build was configured without' <<<"$("$binary" --help 2>&1)"; then
     passed_over=$((passed_over + 1))
     continue
   fi

@@ -105,7 +105,9 @@ if [ ! -x "$binary" ]; then
   echo "SKIPPED: this build does not make $program"
   exit 77
 fi
-if "$binary" --help 2>&1 | grep -q ': not built, as this build was configured without'; then
+# A stand-in answers anything with its one line and status 1; pipefail would take that
+# status for the grep's.
+if grep -q ': not built, as this build was configured without' <<<"$("$binary" --help 2>&1)"; then
   echo "SKIPPED: $("$binary" 2>&1)"
   exit 77
 fi
