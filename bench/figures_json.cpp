@@ -1,5 +1,6 @@
 #include "bench/figures_json.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/host_load.h"
@@ -22,8 +23,11 @@ report::Json estimateAt(const stats::Estimate& estimate, double confidence) {
 
 report::Json sortJson(const SortFigures& sort, const Forms& forms) {
     report::Json times = report::Json::object();
+    report::Json kept = report::Json::object();
     for (std::size_t form = 0; form < forms.names.size(); ++form) {
         times[forms.names[form]] = estimateAt(sort.times[form], stats::CONFIDENCE);
+        kept[forms.names[form]] = static_cast<double>(sort.times[form].rounds) /
+                                  static_cast<double>(std::max<std::size_t>(sort.rounds, 1));
     }
     report::Json ratios = report::Json::array();
     for (std::size_t k = 0; k < sort.ratios.size(); ++k) {
@@ -38,6 +42,7 @@ report::Json sortJson(const SortFigures& sort, const Forms& forms) {
             {"blocks", sort.blocks},
             {"set_aside", sort.setAside},
             {"most_set_aside", sort.mostSetAside},
+            {"kept", kept},
             {"times", times},
             {"ratios", ratios},
             {"ratio_confidence", sort.ratioConfidence},

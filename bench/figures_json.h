@@ -10,7 +10,8 @@
 //               that order too), between each and the next "<" where
 //               their intervals lie apart and "≈" otherwise, and the fastest where it lies
 //               apart from the next (null otherwise);
-//   sorts       [{sort, rounds, blocks, set_aside, most_set_aside, times: {FORM: estimate},
+//   sorts       [{sort, rounds, blocks, set_aside, most_set_aside, kept: {FORM: share of its
+//               rounds that counted}, times: {FORM: estimate},
 //               ratios: [{against, ratio}], ratio_confidence, largest: estimate + {against,
 //               verdict}, follows: {tuned, ratio}}]: as bench/figures.h gives them;
 //   load        {others_share, busy}: the share of the machine's processor time that other

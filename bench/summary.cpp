@@ -146,8 +146,12 @@ std::string sortText(const SortFigures& sort, const Forms& forms) {
             "met in a minority of its rounds, not the machine's usual state.\n";
     }
     for (std::size_t form = 0; form < forms.names.size(); ++form) {
-        std::snprintf(line, sizeof line, "  %-16s %s\n", forms.names[form].c_str(),
-                      estimateText(sort.times[form], stats::CONFIDENCE).c_str());
+        // The share of the form's own rounds that counted, which no form is left without.
+        std::snprintf(line, sizeof line, "  %-16s %s; %.0f %% of its rounds counted\n",
+                      forms.names[form].c_str(),
+                      estimateText(sort.times[form], stats::CONFIDENCE).c_str(),
+                      100.0 * static_cast<double>(sort.times[form].rounds) /
+                          static_cast<double>(std::max<std::size_t>(sort.rounds, 1)));
         text += line;
     }
     std::snprintf(line, sizeof line, "  tuned / plain, largest of %zu: %s, against %s: %s\n",

@@ -104,8 +104,10 @@ TEST(BenchFigures, GiveEveryFigureItsIntervalFromNineBlocks) {
         std::string::npos)
         << text;
     EXPECT_NE(text.find("tuned is faster than every plain form"), std::string::npos) << text;
-    // Each interval names the coverage the figures (and so the JSON) record.
-    EXPECT_NE(text.find("], " + report::coverageText(figures.sorts[0].times[0].coverage) + "\n"),
+    // Each interval names the coverage the figures (and so the JSON) record, and the share
+    // of the form's rounds that counted.
+    EXPECT_NE(text.find("], " + report::coverageText(figures.sorts[0].times[0].coverage) +
+                        "; 100 % of its rounds counted\n"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("no interval"), std::string::npos) << text;
@@ -133,7 +135,7 @@ TEST(BenchFigures, GiveNoIntervalFromTooFewBlocks) {
               0U)
         << text;
     EXPECT_NE(text.find("  tuned            " + report::fixed(figures.sorts[0].times[0].value, 3) +
-                        " (no interval: 3 blocks, too few for 90 %)\n"),
+                        " (no interval: 3 blocks, too few for 90 %); 100 % of its rounds counted\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("(no interval: 3 blocks, too few for 95 %), against plain_O2: no claim"),
@@ -151,6 +153,13 @@ TEST(BenchFigures, ReportEachBlocksQuietMedianAsARepetition) {
     const bench::Figures figures = bench::figuresOf(FORMS, {rounds});
     const bench::SortFigures& sort = figures.sorts[0];
     EXPECT_GE(sort.setAside, 8.0 / 72.0);
+    // Each form's line says how many of its rounds counted: 64 of 72.
+    const std::string text = bench::summaryText(figures, -1.0);
+    for (const std::string& form : FORMS.names) {
+        const std::size_t at = text.find("  " + form + " ");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_NE(text.find("; 89 % of its rounds counted\n", at), std::string::npos) << text;
+    }
     const std::vector<harness::BenchmarkResults> results = bench::resultsOf(figures);
     ASSERT_EQ(results.size(), FORMS.names.size());
     for (std::size_t f = 0; f < FORMS.names.size(); ++f) {
@@ -215,6 +224,7 @@ TEST(BenchFigures, JoinTheResultsJsonInTheEstimatesShape) {
     const stats::Estimate tuned = report::estimateOf(quick["times"]["tuned"]);
     EXPECT_DOUBLE_EQ(tuned.value, sure.sorts[0].times[0].value);
     EXPECT_DOUBLE_EQ(tuned.coverage, sure.sorts[0].times[0].coverage);
+    EXPECT_EQ(quick["kept"]["tuned"], 1.0);
     EXPECT_EQ(quick["largest"]["verdict"], "faster");
     EXPECT_EQ(quick["largest"]["against"], "plain_O2");
     EXPECT_EQ(figures["load"]["others_share"], 0.25);
