@@ -134,9 +134,10 @@ TEST(BenchFigures, GiveNoIntervalFromTooFewBlocks) {
                         "Shell\n"),
               0U)
         << text;
-    EXPECT_NE(text.find("  tuned            " + report::fixed(figures.sorts[0].times[0].value, 3) +
-                        " (no interval: 3 blocks, too few for 90 %); 100 % of its rounds counted\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("  tuned            " + report::fixed(figures.sorts[0].times[0].value, 3) +
+                  " (no interval: 3 blocks, too few for 90 %); 100 % of its rounds counted\n"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("(no interval: 3 blocks, too few for 95 %), against plain_O2: no claim"),
               std::string::npos)
