@@ -66,6 +66,9 @@ Json figuresOf(const Rounds& rounds, double givenMargin) {
     // Each pass's ratio, the replicates whose median the ratio is: the median of the pass's
     // paired ratios over its quiet rounds, as stats::pairedRatio takes it for the pass alone.
     const stats::Flags quiet = stats::quietTimes(rounds.ms, rounds.process);
+    const std::vector<double> shares = stats::keptShares(quiet);
+    figures["kept"][BEFORE] = report::number(shares[before]);
+    figures["kept"][AFTER] = report::number(shares[after]);
     Json passes = Json::array();
     for (std::size_t pass = 0; !rounds.replicate.empty() && pass <= rounds.replicate.back();
          ++pass) {
@@ -145,7 +148,9 @@ std::string pageOf(const Json& c) {
                                               : " (what identical builds show here: the spread "
                                                 "across layouts, at least 1 %)")
          << ".\n\n"
-         << percent(f["set_aside"].get<double>()) << " of the times were set aside as slow.";
+         << percent(f["set_aside"].get<double>()) << " of the times were set aside as slow; "
+         << percent(f["kept"][BEFORE].get<double>()) << " of before's rounds counted and "
+         << percent(f["kept"][AFTER].get<double>()) << " of after's.";
     if (f["most_set_aside"].get<bool>()) {
         page << " Most times were set aside: the quiet state these figures describe is one this "
                 "run met in a minority of its rounds, not the machine's usual state.";

@@ -70,6 +70,7 @@ const std::vector<std::string> REPORT_FILES = {"own.json", "own.md", "scaling.gp
 
 Json benchFigures(const Rounds& rounds) {
     const stats::Flags quiet = stats::quietTimes(rounds.ms, rounds.process);
+    const std::vector<double> kept = stats::keptShares(quiet);
     const std::size_t yours = column(rounds, SORT_LABEL);
     Json figures = Json::array();
     for (std::size_t c = 0; c < rounds.labels.size(); ++c) {
@@ -82,7 +83,8 @@ Json benchFigures(const Rounds& rounds) {
         Json row = {
             {"sort", rounds.labels[c]},
             {"time_ms",
-             report::estimateJson(stats::replicateMedian(times, keep, rounds.replicate), "block")}};
+             report::estimateJson(stats::replicateMedian(times, keep, rounds.replicate), "block")},
+            {"kept", report::number(kept[c])}};
         if (c != yours) {
             row["yours_over_it"] = report::estimateJson(
                 stats::pairedRatio(rounds.ms, quiet, rounds.replicate, yours, c), "block");
@@ -177,14 +179,15 @@ std::string pageOf(const Json& p) {
          << " blocks, one before each sweep of every shape; medians over the blocks of each "
             "block's median of its rounds that ran at the host's quiet speed, each with "
          << intervalsNamed(benchEstimates(p["bench"]["figures"])) << ".\n\n"
-         << report::markdownRow({"sort", "time (ms)", name + " over it"}) << "\n"
-         << report::markdownRow({"---", "---:", "---:"}) << "\n";
+         << report::markdownRow({"sort", "time (ms)", name + " over it", "rounds counted"}) << "\n"
+         << report::markdownRow({"---", "---:", "---:", "---:"}) << "\n";
     for (const Json& row : p["bench"]["figures"]) {
         const std::string sort = row["sort"] == SORT_LABEL ? name : row["sort"].get<std::string>();
         page << report::markdownRow({sort, report::estimateText(row["time_ms"], 3),
                                      row.contains("yours_over_it")
                                          ? report::estimateText(row["yours_over_it"], 3)
-                                         : std::string("-")})
+                                         : std::string("-"),
+                                     report::fixed(100.0 * row["kept"].get<double>(), 0) + " %"})
              << "\n";
     }
     page << scalingSection(p["scaling"], name);

@@ -221,6 +221,19 @@ Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process) 
     return quiet;
 }
 
+std::vector<double> keptShares(const Flags& quiet) {
+    std::vector<double> kept(quiet.empty() ? 0 : quiet.front().size(), 0.0);
+    for (const auto& round : quiet) {
+        for (std::size_t f = 0; f < kept.size(); ++f) {
+            kept[f] += round[f] ? 1.0 : 0.0;
+        }
+    }
+    for (double& share : kept) {
+        share /= static_cast<double>(quiet.size());
+    }
+    return kept;
+}
+
 std::vector<ReplicateValue> replicateMedians(const std::vector<double>& values,
                                              const std::vector<bool>& keep,
                                              const std::vector<std::size_t>& replicate) {

@@ -105,6 +105,10 @@ Flags slowTimes(const Rounds& rounds, const std::vector<std::size_t>& process);
 inline constexpr double MOST_SET_ASIDE = 0.5;
 Flags quietTimes(const Rounds& rounds, const std::vector<std::size_t>& process);
 
+// kept[f]: the share of form f's rounds that quiet marks, what every report gives beside
+// the form's figures (0 with no round).
+std::vector<double> keptShares(const Flags& quiet);
+
 // A median over replicates, with its interval.
 struct Estimate {
     double value;

@@ -311,10 +311,9 @@ TEST_P(IntervalCoverage, OfTheRatio) {
             const stats::Flags quiet = stats::quietTimes(run.rounds, run.process);
             const stats::Estimate ratio = stats::pairedRatio(run.rounds, quiet, run.block, 0, 1);
             tally.keptShare += static_cast<double>(ratio.rounds) / host.rounds / RUNS;
+            const std::vector<double> kept = stats::keptShares(quiet);
             for (std::size_t f = 0; f < host.forms; ++f) {
-                const auto kept = std::count_if(quiet.begin(), quiet.end(),
-                                                [f](const auto& round) { return round[f]; });
-                tally.formKept[f] += static_cast<double>(kept) / host.rounds / RUNS;
+                tally.formKept[f] += kept[f] / RUNS;
             }
             const double error = ratio.value / truth - 1.0;
             tally.relativeError += error / RUNS;

@@ -215,6 +215,8 @@ TABLE
     # rounds allowed one; a slow phase may leave a sort with none, or with no time, and the
     # report says so rather than guess.
     check "$json" '[.bench.figures[] | .time_ms, .yours_over_it // empty] | all(has("value") and has("interval") and .replicate == "block" and .replicates <= 7 and (.coverage | type) == "number")'
+    # Every sort keeps a share of its rounds, which the page gives beside its time.
+    check "$json" '.bench.figures | all(.kept > 0 and .kept <= 1)'
     check "$json" ".scaling.shapes | length == 14 and all(.sorts | map(.sort) == $classics)"
     check "$json" '.scaling.shapes | all(.sorts[0].exponent.value > 0.8 and .sorts[0].exponent.value < 2.1)'
     check "$json" '.adversary.worst.n >= 256 and .adversary.growth == "within n log n" and .adversary.replays'

@@ -129,6 +129,8 @@ phased=$(jq -c '.benchmarks |= [range(1; 12) as $w | .[] | select(.sweep == 1)
     then .real_time *= 1.8 else . end]' <<<"$runs" | analyze)
 check "$phased" "$(crossing quick) | .place.replicates == 7 and .size == 48 and .size_interval == [48, 48]"
 check "$phased" '.quiet.set_aside > 0 and .quiet.share_set_aside < 0.2'
+# The report names the benchmark that kept the least share of its sweeps: a slowed quick.
+check "$phased" '.quiet.least_kept | (.share - 7 / 11 | fabs) < 1e-9 and .sort == "quick" and .type == "int32"'
 # Six sweeps, Shell sort just faster than insertion sort at 512 in three (and nowhere else)
 # and just slower in the others: the median lies between 512 and none, above the range, and
 # within its own interval.

@@ -204,6 +204,14 @@ class Study {
             setAside += quiet ? 0 : 1;
         }
         const std::size_t judged = quiet_.size();
+        // The benchmark that kept the least share of its sweeps, the first of a tie.
+        Json leastKept = nullptr;
+        for (const auto& [benchmark, share] : kept_) {
+            if (leastKept.is_null() || share < leastKept["share"].get<double>()) {
+                const auto& [type, sort, n] = benchmark;
+                leastKept = {{"share", share}, {"type", type}, {"sort", sort}, {"n", number(n)}};
+            }
+        }
         return {
             {"rules",
              {{"confidence", number(stats::CONFIDENCE)},
@@ -219,7 +227,8 @@ class Study {
               {"set_aside", setAside},
               {"share_set_aside",
                judged > 0 ? number(static_cast<double>(setAside) / static_cast<double>(judged))
-                          : number(0.0)}}},
+                          : number(0.0)},
+              {"least_kept", leastKept}}},
             {"cells", cells()},
             {"crossovers", crossovers()},
         };
@@ -280,6 +289,10 @@ class Study {
             }
         }
         const stats::Flags quiet = stats::quietTimes(rounds, process);
+        const std::vector<double> kept = stats::keptShares(quiet);
+        for (std::size_t f = 0; f < forms.size(); ++f) {
+            kept_[forms[f]] = kept[f];
+        }
         for (std::size_t w = 0; w < sweeps_.size(); ++w) {
             for (std::size_t f = 0; f < forms.size(); ++f) {
                 const auto& [type, sort, n] = forms[f];
@@ -458,6 +471,7 @@ class Study {
     std::vector<double> started_;
     std::map<Key, double> timed_;
     std::map<Key, bool> quiet_;
+    std::map<Benchmark, double> kept_;  // each judged benchmark's share of sweeps that counted
     std::map<std::pair<std::string, std::string>, std::set<double>> sizes_;
     std::map<Benchmark, const Json*> counted_;  // each benchmark's first run
 };

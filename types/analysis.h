@@ -8,21 +8,23 @@
 // absent). Runs that failed (error_occurred) and aggregates count nowhere.
 //
 // Only the times that ran at the host's quiet speed count (stats::quietTimes): each sweep is
-// a process, each benchmark a form, and a benchmark's time in a sweep is judged by its times
-// in the sweeps that ran just before and after it, so that a slow phase of the host, which
-// can outlast a sweep and slow some loops twice as much as others, is set aside without
-// choosing times by their own noise. A benchmark that is not timed exactly once in every
-// sweep has no band, and its times all count; a benchmark timed more than once in a sweep
-// counts there with the median of its times. A figure of several times (a ratio, an
-// exponent, a crossover) takes a sweep only where all of them ran quiet.
+// a process, each benchmark a form, and a benchmark's time in a sweep is set aside only where
+// it lies above the benchmark's own level by more than its noise, wander and modes reach,
+// so that a slow phase of the host, which can outlast a sweep and slow some loops twice as
+// much as others, is set aside without choosing times by their own noise. A benchmark that is not
+// timed exactly once in every sweep has no band, and its times all count; a benchmark timed more
+// than once in a sweep counts there with the median of its times. A figure of several times (a
+// ratio, an exponent, a crossover) takes a sweep only where all of them ran quiet.
 //
 // The analysis, its keys in this order:
 //   rules           {confidence (stats::CONFIDENCE), common_n, small_sizes, baseline}:
 //                   small_sizes are those of the context at which the baseline ran;
 //   types, sorts, crossing_sorts   the context's lists;
 //   sweeps          how many sweeps there were;
-//   quiet           {judged, set_aside, share_set_aside}: how many times were judged, how
-//                   many were set aside as slow, and that share (0 with none judged);
+//   quiet           {judged, set_aside, share_set_aside, least_kept}: how many times were
+//                   judged, how many were set aside as slow, and that share (0 with none
+//                   judged); least_kept {share, type, sort, n} the judged benchmark that
+//                   kept the least share of its sweeps (null with none judged);
 //   cells           per type, then per sort timed at common_n, in the context's orders:
 //     {type, sort, fastest, per_element, relative, exponent, fitted, comparisons, moves}
 //       per_element  the time per element at common_n, ns;

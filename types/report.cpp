@@ -51,6 +51,19 @@ std::string plain(const Json& value) {
     return value.dump();
 }
 
+// The benchmark that kept the least share of its sweeps, so that a reader sees that no
+// figure rests on a minority of its times; empty where the analysis names none.
+std::string leastKeptText(const Json& quiet) {
+    const Json& least = member(quiet, "least_kept");
+    if (!least.is_object()) {
+        return "";
+    }
+    return "; every benchmark kept at least " +
+           report::fixed(report::numberOf(member(least, "share")) * 100, 0) + " % of its sweeps (" +
+           plain(member(least, "sort")) + " on " + plain(member(least, "type")) +
+           " at n = " + plain(member(least, "n")) + ")";
+}
+
 std::string join(const std::vector<std::string>& parts, const std::string& separator) {
     std::string text;
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -189,9 +202,10 @@ std::string reportMarkdown(const Json& a, const ReportHeader& header) {
         (quiet.is_null() || quiet == false
              ? std::string("every time counts")
              : report::fixed(report::numberOf(member(quiet, "share_set_aside")) * 100, 0) +
-                   " % of the times were set aside as run in a slow phase of the host, judged by "
-                   "the same benchmark's times in the sweeps just before and after (`stats/`), "
-                   "and count nowhere") +
+                   " % of the times were set aside as run in a slow phase of the host, judged "
+                   "against the same benchmark's level and spread over the sweeps (`stats/`), "
+                   "and count nowhere" +
+                   leastKeptText(quiet)) +
         ". Every sort of the table runs as its generic template (`algorithms/`), beside "
         "`std::sort` and `std::stable_sort`, on the same keys made into each type "
         "(`types/element_types.h`): distinct keys in random order, so that every sort makes the "
