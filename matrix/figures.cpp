@@ -14,6 +14,7 @@
 
 #include "platform/host_load.h"
 #include "reporting/estimate.h"
+#include "stats/change.h"
 #include "stats/claims.h"
 #include "stats/order_statistics.h"
 
@@ -247,6 +248,17 @@ Json withFigures(Json m) {
                 entry[name] = Json(report::estimateJson(estimates.back(), SLICE, none));
             }
             entry["slow_apart"] = stats::apart(estimates[0], estimates[1]);
+            std::vector<double> values;
+            for (const auto& round : d.rounds) {
+                values.push_back(round[i]);
+            }
+            std::vector<bool> keep;
+            for (const auto& round : d.quiet) {
+                keep.push_back(round[i]);
+            }
+            const stats::Spreads spreads = stats::spreadsOf(values, keep, d.slice);
+            entry["spread"] = {{"round_to_round", report::number(spreads.consecutive)},
+                               {"across_slices", report::number(spreads.between)}};
             times.push_back(entry);
         }
     }

@@ -7,8 +7,10 @@
 // A form's time in a round counts when the form ran at the host's quiet speed
 // (stats::quietTimes). A ratio of two forms is the median over the replicates of their
 // paired ratios (stats::pairedRatio); the replicate is the slice, a sort's processes of one
-// step of the plan (matrix/steps.h), which the rounds name as their step. A figure is the largest
-// ratio of a family of m (stats::largestOf), its members' intervals taken at the family's
+// step of the plan (matrix/steps.h), which the rounds name as their step. Where every process
+// linked its builds afresh (matrix/layouts.h), each round of a slice is in layouts of its
+// own, so that every time, ratio and claim is over the layouts and not one link's. A figure is the
+// largest ratio of a family of m (stats::largestOf), its members' intervals taken at the family's
 // confidence; a claim on it is judged by stats::atMost. The figures, per sort:
 //   to_best_plain  under each compiler, its tuned time over every plain build of every
 //                  compiler (-O2 and the build type's flags); claim: within RATIO_LIMIT;
@@ -25,10 +27,13 @@
 //   load     {others_share, busy}: the share of the machine's processor time that other
 //            work took while the harness's processes ran (null where no process could
 //            tell), and whether that reaches platform::BUSY_SHARE;
-//   times    per sort, compiler and form: {compiler, form, sort, quiet, slow, slow_apart},
-//            quiet and slow the estimates of the form's time (ms) over the rounds where it
-//            counted, or where it lay above the form's band, and slow_apart whether their
-//            intervals are apart (stats::apart);
+//   times    per sort, compiler and form: {compiler, form, sort, quiet, slow, slow_apart,
+//            spread: {round_to_round, across_slices}}, quiet and slow the estimates of the
+//            form's time (ms) over the rounds where it counted, or where it lay above the
+//            form's band, slow_apart whether their intervals are apart (stats::apart), and
+//            spread how far its times that counted strayed from one round to the next (each a
+//            process, in layouts of its own where it linked them afresh) and across slices
+//            (stats::spreadsOf), shares, null where too few rounds counted;
 //   figures  {sort, figure, compiler, [limit], largest, against: {compiler, form}, [slower],
 //            of, family_confidence, family, [verdict]}: largest the estimate of the largest
 //            ratio of the family of m (`of`), whose interval covers it with CONFIDENCE,

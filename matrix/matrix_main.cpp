@@ -20,6 +20,7 @@
 #include "matrix/child.h"
 #include "matrix/compare.h"
 #include "matrix/figures.h"
+#include "matrix/layouts.h"
 #include "matrix/report.h"
 #include "matrix/run.h"
 #include "matrix/steps.h"
@@ -65,6 +66,10 @@ const std::string& usage() {
         "rounds shuffled afresh, to judge the claims that every tuned sort runs within a limit\n"
         "of every plain build and that no compiler's is far slower than another's.\n"
         "scripts/compiler-matrix.sh builds the modules and runs it; see docs/speed.md.\n"
+        "A run links a build named by its module's link recipe (MODULE ending in .link,\n"
+        "which the build of matrix/ writes beside sortbench-module.so) afresh for every\n"
+        "process, in a code layout of its own: a pad before the code, and its sections\n"
+        "shuffled where ld.lld is installed; a module itself is loaded as it is.\n"
         "\n"
         "--run         times the whole matrix in processes of one round each, planned from what\n"
         "              they cost within the budget, and writes the matrix with its figures and\n"
@@ -230,6 +235,11 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         throw UsageError("no module to time (name each build NAME=MODULE)");
     }
     for (const auto& build : options.child.builds) {
+        if (!options.run && matrix::isRecipe(build.second)) {
+            throw UsageError(build.first + "=" + build.second +
+                             " is a link recipe, which a run (--run) links afresh for each "
+                             "process: one process loads modules");
+        }
         options.collectOptions.order.push_back(build.first);
     }
     return options;

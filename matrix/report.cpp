@@ -151,6 +151,12 @@ std::string coverages(const std::vector<const Json*>& estimates) {
     return low == high ? low : low + " to " + high;
 }
 
+// A spread (a share, reporting/estimate.h's number) as a percentage to one decimal, "–"
+// where there is none.
+std::string spreadText(const Json& share) {
+    return share.is_number() ? report::fixed(share.get<double>() * 100, 1) + " %" : "–";
+}
+
 class Page {
   public:
     explicit Page(const Json& m) : m_(m) {}
@@ -231,9 +237,10 @@ class Page {
                  " % or fewer should.");
             line();
         }
+        const std::string across = relinked() ? "layouts" : "processes";
         line("| sort | " + f + " / plain builds, best and worst compiler | spread of " + f +
-             " across compilers |");
-        line("|---|---|---|");
+             " across compilers | " + f + "'s time across " + across + ", most |");
+        line("|---|---|---|---:|");
         for (const Json& s : sorts) {
             std::vector<const Json*> ratios;
             for (const Json& figure : figures) {
@@ -262,13 +269,25 @@ class Page {
                        ")";
             };
             const Json& spread = find(s, "spread", nullptr);
+            // The compiler whose tuned time strays most from round to round.
+            double most = NONE;
+            std::string mostCompiler;
+            for (const Json& c : compilers) {
+                const double within =
+                    number(member(member(time(s, c, "tuned"), "spread"), "round_to_round"));
+                if (!std::isnan(within) && (std::isnan(most) || within > most)) {
+                    most = within;
+                    mostCompiler = text(c);
+                }
+            }
             line(report::markdownRow(
                 {text(s), against(*best) + " to " + against(*worst),
                  spread.is_null()
                      ? "–"
                      : withVerdict(spread) + " (" + text(member(spread, "slower")) + " over " +
                            text(member(member(spread, "against"), "compiler")) +
-                           largestOfM(spread) + ")"}));
+                           largestOfM(spread) + ")",
+                 std::isnan(most) ? "–" : spreadText(Json(most)) + " (" + mostCompiler + ")"}));
         }
         line();
 
@@ -292,6 +311,8 @@ class Page {
             line("Made with `" + text(m_["command"]) + "`.");
             line();
         }
+        line(layoutsLine(compilers));
+        line();
         std::vector<std::string> parts;
         for (const Json& c : compilers) {
             parts.push_back(text(c) + " (" +
@@ -397,7 +418,15 @@ class Page {
              (timeCoverage.empty()
                   ? std::string()
                   : " (covering it with " + timeCoverage + ", its `coverage` in `matrix.json`)") +
-             ", and over the rounds whose own time was slow where the two intervals are apart.");
+             ", and over the rounds whose own time was slow where the two intervals are apart. "
+             "Each form's time strays across " +
+             across +
+             " by the spread of the steps from one round that counts to the next (each round "
+             "a process of its own), and across slices by the spread of each slice's median "
+             "around theirs, where the host's state changes from step to step "
+             "(`stats::spreadsOf`); a spread is a share, 1.4826 times the median of the "
+             "deviations of the logarithms (of a step, over the square root of two), and \"–\" "
+             "where there are too few rounds for one.");
         line();
         for (const Json& s : sorts) {
             line("## " + text(s));
@@ -410,8 +439,9 @@ class Page {
             }
             header.push_back(f + " / plain builds, largest");
             header.push_back(f + " / own plain, largest");
+            header.push_back(f + "'s time across " + across);
             line(report::markdownRow(header));
-            line(rule + "|---:|---:|");
+            line(rule + "|---:|---:|---:|");
             for (const Json& c : compilers) {
                 std::vector<std::string> row = {text(c), cell(time(s, c, "tuned"))};
                 for (const Json& form : plainForms) {
@@ -428,6 +458,28 @@ class Page {
                                   : ratioText(member(toOwn, "largest")) + " (" +
                                         formName(member(member(toOwn, "against"), "form")) +
                                         largestOfM(toOwn) + ")");
+                row.push_back(
+                    spreadText(member(member(time(s, c, "tuned"), "spread"), "round_to_round")));
+                line(report::markdownRow(row));
+            }
+            line();
+            // Every form's spreads, from round to round and across slices.
+            std::vector<std::string> spreadHeader = {"spread across " + across + " / across slices",
+                                                     f};
+            for (const Json& form : plainForms) {
+                spreadHeader.push_back(formName(form));
+            }
+            line(report::markdownRow(spreadHeader));
+            line(rule + "|");
+            for (const Json& c : compilers) {
+                std::vector<std::string> row = {text(c)};
+                std::vector<Json> forms = {Json("tuned")};
+                forms.insert(forms.end(), plainForms.begin(), plainForms.end());
+                for (const Json& form : forms) {
+                    const Json& spread = member(time(s, c, form), "spread");
+                    row.push_back(spreadText(member(spread, "round_to_round")) + " / " +
+                                  spreadText(member(spread, "across_slices")));
+                }
                 line(report::markdownRow(row));
             }
             line();
@@ -437,6 +489,43 @@ class Page {
 
   private:
     void line(const std::string& text = "") { page_.append(text).append(1, '\n'); }
+
+    // Whether the builds were linked afresh for every process (matrix/layouts.h).
+    bool relinked() const { return !member(member(m_, "layouts"), "relinked").empty(); }
+
+    // How the builds were laid out: afresh for every process, or once for the run.
+    std::string layoutsLine(const Json& compilers) const {
+        const Json& layouts = member(m_, "layouts");
+        const Json& names = member(layouts, "relinked");
+        if (!relinked()) {
+            return "Every process loaded the builds as they are: each in one code layout for "
+                   "the whole run, so that each figure is a figure of those layouts.";
+        }
+        const std::string which =
+            names.size() == compilers.size()
+                ? std::string("every ") +
+                      (truthy(member(m_, "identical")) ? "copy's" : "compiler's") + " module"
+                : "the modules of " + join(jsonTexts(names), ", ");
+        return "Every process linked " + which +
+               " afresh, each in a code layout of its own drawn from its seed "
+               "(`matrix/layouts.h`, `platform/code_layout.h`): a pad of 16 to 4096 bytes "
+               "before the code" +
+               (truthy(member(layouts, "sections_shuffled"))
+                    ? std::string(", and the sections of its functions shuffled by lld")
+                    : std::string(" (lld was not found, so the sections were not shuffled)")) +
+               "; each process's seeds are in `matrix.json`. Each round is thus a draw of "
+               "where the code lies as well as of the process, and every figure is over the "
+               "layouts: a claim holds when it holds for the form's time over its layouts, not "
+               "in one of them.";
+    }
+
+    static std::vector<std::string> jsonTexts(const Json& list) {
+        std::vector<std::string> parts;
+        for (const Json& item : list) {
+            parts.push_back(text(item));
+        }
+        return parts;
+    }
 
     // The first figure of the kind for the sort and compiler (null for the spread).
     const Json& find(const Json& sort, const char* kind, const Json& compiler) const {

@@ -5,12 +5,14 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
 
 #include "harness/door.h"
 #include "harness/progress.h"
+#include "matrix/layouts.h"
 #include "platform/process.h"
 
 namespace matrix {
@@ -110,6 +112,8 @@ Json runMatrix(const RunOptions& options, const std::string& self) {
         return std::chrono::duration<double>(Clock::now() - started).count();
     };
     const double budget = static_cast<double>(options.budget);
+    Layouts layouts(options.builds);
+    std::mt19937_64 draw(std::random_device{}());
     Ticker progress(options.sorts.size());
     if (const std::string shortfall = shortBeforeRunning(options); !shortfall.empty()) {
         progress.say(shortfall);
@@ -140,32 +144,61 @@ Json runMatrix(const RunOptions& options, const std::string& self) {
         if (step > 0) {
             progress.retotal(planned(next), next["planned_seconds"].get<double>());
         }
+        // The step's processes, each with its builds linked afresh before the first runs.
+        std::vector<std::pair<std::string, Json>> stepProcesses;  // sort, rounds
         for (const Json& run : next["runs"]) {
-            const std::string sort = run["sort"].get<std::string>();
             for (const Json& rounds : run["rounds"]) {
-                const std::size_t process = processes.size() + 1;
-                progress.update(processes.size(), "step " + std::to_string(step + 1) + ": " + sort);
-                std::vector<std::string> arguments = {self, "--rounds=" + rounds.dump(),
-                                                      "--sorts=" + sort,
-                                                      "--process=" + std::to_string(process)};
-                for (const auto& [name, path] : options.builds) {
-                    arguments.push_back(name + "=" + path);
+                stepProcesses.emplace_back(run["sort"].get<std::string>(), rounds);
+            }
+        }
+        const std::string stepName = "step " + std::to_string(step + 1);
+        double linkSeconds = 0.0;
+        std::vector<ProcessBuilds> linked;
+        if (layouts.relinks()) {
+            progress.update(processes.size(), stepName + ": linking " +
+                                                  std::to_string(stepProcesses.size()) +
+                                                  " processes' layouts");
+            const double linking = elapsed();
+            linked = layouts.link(stepProcesses.size(), draw);
+            linkSeconds = (elapsed() - linking) / static_cast<double>(stepProcesses.size());
+        } else {
+            linked.assign(stepProcesses.size(), ProcessBuilds{options.builds, {}, {}});
+        }
+        for (std::size_t k = 0; k < stepProcesses.size(); ++k) {
+            const auto& [sort, rounds] = stepProcesses[k];
+            const std::size_t process = processes.size() + 1;
+            progress.update(processes.size(), stepName + ": " + sort);
+            std::vector<std::string> arguments = {self, "--rounds=" + rounds.dump(),
+                                                  "--sorts=" + sort,
+                                                  "--process=" + std::to_string(process)};
+            for (const auto& [name, path] : linked[k].builds) {
+                arguments.push_back(name + "=" + path);
+            }
+            std::string output;
+            std::string reason;
+            const bool ran = platform::runProgram(arguments, output, reason);
+            Layouts::release(linked[k]);
+            if (!ran) {
+                throw harness::Failure("process " + std::to_string(process) + " failed: " + reason);
+            }
+            try {
+                // The step names the process's slice, the replicate of the figures; the
+                // layouts, the code it timed; and its share of the step's links, what the
+                // plan counts it to cost beside its round.
+                Json document = Json::parse(output);
+                Json& context = document.at("context");
+                context["step"] = step + 1;
+                Json seeds = Json::object();
+                for (const auto& [name, seed] : linked[k].layouts) {
+                    seeds[name] = seed;
                 }
-                std::string output;
-                std::string reason;
-                if (!platform::runProgram(arguments, output, reason)) {
-                    throw harness::Failure("process " + std::to_string(process) +
-                                           " failed: " + reason);
-                }
-                try {
-                    // The step names the process's slice, the replicate of the figures.
-                    Json document = Json::parse(output);
-                    document.at("context")["step"] = step + 1;
-                    processes.push_back(std::move(document));
-                } catch (const std::exception&) {
-                    throw harness::Failure("process " + std::to_string(process) +
-                                           " wrote something other than its rounds");
-                }
+                context["layouts"] = std::move(seeds);
+                context["sections_shuffled"] = layouts.relinks() && layouts.shuffles();
+                context["link_seconds"] = linkSeconds;
+                processes.push_back(std::move(document));
+            } catch (const std::exception&) {
+                throw harness::Failure("process " + std::to_string(process) +
+                                       " wrote something other than its rounds");
             }
         }
         progress.update(processes.size(), "step " + std::to_string(step + 1) + " done");

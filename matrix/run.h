@@ -2,7 +2,10 @@
 
 // The whole compiler matrix in one run: steps planned from their cost (matrix/steps.h),
 // each process this program started again (matrix/child.h) on one round of one sort, until
-// the plan stops; then the figures (matrix/figures.h).
+// the plan stops; then the figures (matrix/figures.h). Every build named by its link recipe
+// is linked afresh for each process, in a layout of its own (matrix/layouts.h), before the
+// step's first process runs; each process's document records its layouts' seeds and its
+// share of its step's links.
 //
 // Before anything runs, a run whose plan alone shows that it cannot decide every claim (a
 // fixed count of rounds below matrix::DECIDING_ROUNDS, or a budget below
@@ -27,7 +30,7 @@ struct RunOptions {
     std::vector<std::string> sorts;  // their labels, in the table's order
     std::int64_t budget = 0;         // seconds of rounds
     std::size_t fixedRounds = 0;     // of each sort, where fixed (0: as the budget allows)
-    std::vector<std::pair<std::string, std::string>> builds;  // name, the module's path
+    std::vector<std::pair<std::string, std::string>> builds;  // name, a module or its recipe
     CollectOptions collect;
 };
 

@@ -54,6 +54,8 @@ Json collect(const Json& processes, const CollectOptions& options) {
     std::map<std::string, std::string> versions;
     std::map<std::string, std::set<std::string>> kernels;
     Json hotBranches = Json::object();
+    std::set<std::string> relinked;
+    bool shuffled = false;
     Json seeds = Json::array();
     Json loads = Json::array();
     std::string cpu;
@@ -72,12 +74,23 @@ Json collect(const Json& processes, const CollectOptions& options) {
             names.insert(name);
             versions[name] = field(build, "compiler_version", RESULTS).get<std::string>();
             kernels[name].insert(field(build, "bubble_kernel", RESULTS).get<std::string>());
-            if (build.contains("hot_branches") && !hotBranches.contains(name)) {
+            // Where each process laid its builds out differently, the fewest kept clear.
+            if (build.contains("hot_branches") &&
+                (!hotBranches.contains(name) ||
+                 build["hot_branches"].value("clear", 0) < hotBranches[name].value("clear", 0))) {
                 hotBranches[name] = build["hot_branches"];
             }
         }
         const Json& process = field(context, "process", RESULTS);
-        seeds.push_back({{"process", process}, {"seed", context.value("seed", Json(nullptr))}});
+        const Json layouts = context.value("layouts", Json::object());
+        for (const auto& [name, seed] : layouts.items()) {
+            relinked.insert(name);
+        }
+        shuffled = shuffled || context.value("sections_shuffled", false);
+        seeds.push_back({{"process", process},
+                         {"seed", context.value("seed", Json(nullptr))},
+                         {"layouts", layouts},
+                         {"link_seconds", context.value("link_seconds", 0.0)}});
         loads.push_back(context.value("load", Json(nullptr)));
         const Json model = context.value("cpu_model", Json(nullptr));
         if (cpu.empty() && model.is_string() && model != "unknown processor") {
@@ -138,6 +151,12 @@ Json collect(const Json& processes, const CollectOptions& options) {
     if (cpu.empty()) {
         cpu = options.hostCpu.empty() ? "unknown processor" : options.hostCpu;
     }
+    std::vector<std::string> relinkedCompilers;
+    for (const std::string& compiler : compilers) {
+        if (relinked.count(compiler) != 0) {
+            relinkedCompilers.push_back(compiler);
+        }
+    }
     Json roundList = Json::array();
     for (Round& r : rounds) {
         roundList.push_back(std::move(r.json));
@@ -158,6 +177,7 @@ Json collect(const Json& processes, const CollectOptions& options) {
             {"compiler_versions", Json(versions)},
             {"bubble_kernels", bubbleKernels},
             {"hot_branches", hotBranches},
+            {"layouts", {{"relinked", relinkedCompilers}, {"sections_shuffled", shuffled}}},
             {"sorts", sorts},
             {"plain_forms", plainForms},
             {"rounds", roundList}};
@@ -226,17 +246,21 @@ Json plan(const Json& rounds, const std::vector<std::string>& sorts, std::size_t
         times[field(round, "sort").get<std::string>()].push_back(
             field(round, "seconds").get<double>());
     }
-    // What a process of the sort costs: planned at its median so far (the upper of the two
-    // middle ones), and checked against the budget at its longest.
+    // Each process's share of its step's links, where its builds were linked afresh.
+    std::vector<double> links;
+    for (const Json& process : rounds.value("seeds", Json::array())) {
+        links.push_back(process.value("link_seconds", 0.0));
+    }
+    // What a process of the sort costs: its round, its start and its links
+    // (stats::processCost).
     std::vector<std::size_t> done;
     std::vector<double> cost;
     std::vector<double> longest;
     for (const std::string& sort : matrixSorts) {
-        std::vector<double> t = times[sort];
-        std::sort(t.begin(), t.end());
-        done.push_back(t.size());
-        cost.push_back((t.empty() ? 0.0 : t[t.size() / 2]) + PROCESS_SECONDS);
-        longest.push_back((t.empty() ? 0.0 : t.back()) + PROCESS_SECONDS);
+        const stats::ProcessCost c = stats::processCost(times[sort], PROCESS_SECONDS, links);
+        done.push_back(times[sort].size());
+        cost.push_back(c.planned);
+        longest.push_back(c.longest);
     }
     std::vector<std::size_t> targets =
         fixed > 0 ? std::vector<std::size_t>(matrixSorts.size(), fixed)

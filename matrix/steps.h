@@ -6,15 +6,20 @@
 // collect joins the documents of every process (each its context and its rounds, as
 // `sortbench-matrix NAME=MODULE...` writes it) into the matrix:
 //   {command, variant, target, stopping, identical, cpu_model, num_cpus, harness, date,
-//    processes, seeds: [{process, seed}], loads: [per process, as its context says],
+//    processes, seeds: [{process, seed, layouts: {compiler: seed}, link_seconds}],
+//    loads: [per process, as its context says],
 //    compilers, compiler_versions: {compiler: version}, bubble_kernels: {compiler: [...]},
-//    hot_branches: {compiler: {recorded, clear}} (as the first process that names them has
-//    them), sorts, plain_forms,
+//    hot_branches: {compiler: {recorded, clear}} (as the process that kept fewest clear
+//    has them, where the processes laid the builds out apart),
+//    layouts: {relinked: [compiler...], sections_shuffled}, sorts, plain_forms,
 //    rounds: [{sort, round: "P.R", process, step, started, at, seconds, ms}]}
 // the compilers in the order given (others after them, by name), the sorts and forms in
 // the order the harness names them, and the rounds by process and then by their number in
 // it. step is the step of the plan that ran the process (its context's), or where none is
-// named the process's own number. stopping is left null, for the run to set.
+// named the process's own number. A process's layouts are the seeds of the builds linked
+// afresh for it (matrix/layouts.h), and link_seconds its share of its step's links, each
+// as its context says (none and 0 where it names none); relinked names the compilers whose
+// builds were. stopping is left null, for the run to set.
 //
 // plan decides the next step from what the rounds so far cost and from nothing else, so
 // that a claim's interval keeps the coverage it states. Every process runs one round. The
@@ -23,7 +28,8 @@
 // every sort brought up to the same count of rounds as far as that allows (a figure needs
 // rounds, not seconds, to reach its confidence), and what remains, shared alike in time,
 // buys the cheap sorts more; a sort's round costs its median so far, and PROCESS_SECONDS
-// more for its process. A step runs a slice of every sort with rounds left: its processes
+// and the median so far of a process's share of its step's links more for its process
+// (stats::processCost). A step runs a slice of every sort with rounds left: its processes
 // back to back, as many as split the sort's rounds into SLICES slices, and at least one.
 // The slice is the replicate of the figures (matrix/figures.h): the host's state carries
 // over from one process to the next, while a sort's slices lie a step apart, with the

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 
+#include "platform/code_layout.h"
 #include "platform/process.h"
 
 namespace own {
@@ -142,12 +142,6 @@ std::string wrapperSource(const SortRecipe& recipe) {
     return s;
 }
 
-// A pad of 16 to 4096 bytes, a multiple of 16, drawn from the layout's seed.
-std::size_t padBytes(unsigned layout) {
-    std::mt19937 draw(layout);
-    return 16 * (1 + std::uniform_int_distribution<std::size_t>(0, 255)(draw));
-}
-
 }  // namespace
 
 SortRecipe recipeOf(const std::string& file, const std::string& symbol, const std::string& name,
@@ -203,7 +197,7 @@ std::string headerFolder() {
 
 std::vector<std::string> projectFlags() { return words(SORTBENCH_OWN_FLAGS); }
 
-bool canShuffleSections() { return !platform::findProgram("ld.lld").empty(); }
+bool canShuffleSections() { return !platform::sectionShuffler().empty(); }
 
 std::vector<std::string> buildLibraries(const SortRecipe& recipe,
                                         const std::vector<unsigned>& layouts,
@@ -263,7 +257,6 @@ std::vector<std::string> buildLibraries(const SortRecipe& recipe,
         objects.push_back(userObject);
     }
     objects.push_back(wrapperObject);
-    const bool shuffle = canShuffleSections();
     std::vector<std::string> libraries;
     for (const unsigned layout : layouts) {
         const std::string library = base.string() + "-" + std::to_string(layout) + ".so";
@@ -272,12 +265,10 @@ std::vector<std::string> buildLibraries(const SortRecipe& recipe,
         std::vector<std::string> link = {compiler, "-shared", "-fPIC", "-Wl,-z,defs"};
         if (layout != 0) {
             const std::string pad = base.string() + "-pad-" + std::to_string(layout) + ".s";
-            writeFile(pad, ".section .text.sortbench_pad,\"ax\",@progbits\n.skip " +
-                               std::to_string(padBytes(layout)) + ", 0xcc\n");
+            writeFile(pad, platform::layoutPadAssembly(layout));
             link.push_back(pad);
-            if (shuffle) {
-                link.push_back("-fuse-ld=lld");
-                link.push_back("-Wl,--shuffle-sections=*=" + std::to_string(layout));
+            for (const std::string& flag : platform::shuffleFlags(layout)) {
+                link.push_back(flag);
             }
         }
         link.insert(link.end(), objects.begin(), objects.end());

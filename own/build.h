@@ -12,8 +12,8 @@
 // A layout is one link of the same objects: layout 0 as the compiler lays it out, and
 // every other one with a pad of a drawn size linked ahead of the sort (moving its code by
 // a multiple of 16 bytes within a page) and, where the linker can, the objects' sections
-// shuffled by the layout's seed. The code is the same bytes in every layout; only where
-// it lies changes.
+// shuffled by the layout's seed (platform/code_layout.h). The code is the same bytes in
+// every layout; only where it lies changes.
 
 #include <cstdint>
 #include <functional>

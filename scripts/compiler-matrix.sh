@@ -8,7 +8,10 @@
 # Each builds the module of matrix/ (Release, in build/matrix-TARGET/COMPILER); the row
 # marked harness also builds the harness, sortbench-matrix, which loads every compiler's
 # module and times single calls of every build and form, in rounds shuffled afresh
-# (matrix/child.h). The harness runs the matrix as a series of processes of one round
+# (matrix/child.h), each module linked afresh for every process in a code layout of its
+# own (matrix/layouts.h: a pad before the code, and lld's shuffle of its function sections
+# where ld.lld is installed), so that every figure is over layouts and not one link's.
+# The harness runs the matrix as a series of processes of one round
 # each, planned from their cost (matrix/steps.h), and computes the figures, which count
 # only the times that ran at the host's quiet speed (matrix/figures.h), and writes the
 # report, OUTDIR (default: matrix-report/; matrix/report.h), printing matrix.md:
@@ -32,10 +35,10 @@
 # and no figure is looked at before the rounds end; ROUNDS forces that many rounds of each
 # sort instead. The harness says where it is at least every 10 s, and says in one line,
 # before the rounds it plans, where BUDGET or ROUNDS cannot decide every claim and what
-# would. --sorts times only the sorts named. IDENTICAL=N loads the harness's own
-# compiler's module N times under as many names instead of every compiler's: an A/A run,
-# whose pairwise intervals (identical in matrix.json) show how often the method calls a
-# difference between identical code. The builds are kept between runs, so a second run
+# would. --sorts times only the sorts named. IDENTICAL=N times the harness's own
+# compiler's module N times under as many names instead of every compiler's, each name's
+# linked afresh in layouts of its own: an A/A run, whose pairwise intervals (identical in
+# matrix.json) show how often the method calls a difference between identical code. The builds are kept between runs, so a second run
 # rebuilds nothing. PORTABLE=1 builds the
 # modules with SORTBENCH_PORTABLE, so that the sorts of algorithms/ run their portable C++
 # forms (what every target but x86 runs) instead of their assembly. TARGET=i686 times
@@ -177,33 +180,41 @@ harness="$builds/$harness_compiler/sortbench-matrix"
 if [ "$build_only" = false ]; then
   "$harness" "${sorts_flag[@]}" "${budget_flag[@]}" --list > /dev/null || exit
 fi
-modules=()
+# build_module COMPILER: builds its module, whose link writes beside it the recipe that the
+# harness links again in a code layout of its own for every process (matrix/layouts.h). A
+# module built before its recipe was written is linked again, to write it.
+build_module() {
+  local dir="$module_builds/$1"
+  build "$dir" "$1" "$portable_flag" sortbench-module
+  if [ ! -f "$dir/sortbench-module.link" ]; then
+    rm -f "$dir/sortbench-module.so"
+    build "$dir" "$1" "$portable_flag" sortbench-module
+  fi
+}
+modules=() libraries=()
 if [ "$identical" = true ]; then
-  # One compiler's module, copied under as many names: each copy a file of its own, loaded
-  # apart from the others, so that each lies where the loader puts it, as another build
-  # would. The copies are kept with the build, where code may be loaded from, each made
-  # afresh (a new file, never one rewritten in place under a process that loaded it).
-  echo "== building the module with $harness_compiler, to load $IDENTICAL times" >&2
-  build "$module_builds/$harness_compiler" "$harness_compiler" "$portable_flag" sortbench-module
-  copies="$module_builds/$harness_compiler/identical"
-  rm -rf "$copies"
-  mkdir "$copies"
+  # One compiler's module under as many names: each name's build is linked afresh from the
+  # one recipe, a file of its own in a layout of its own for every process, so that the
+  # copies differ in where their code lies, as another compiler's build would.
+  echo "== building the module with $harness_compiler, to time $IDENTICAL times" >&2
+  build_module "$harness_compiler"
   compilers=()
   for copy in $(seq 1 "$IDENTICAL"); do
-    cp "$module_builds/$harness_compiler/sortbench-module.so" "$copies/$copy.so"
     compilers+=("$harness_compiler#$copy")
-    modules+=("$harness_compiler#$copy=$copies/$copy.so")
+    modules+=("$harness_compiler#$copy=$module_builds/$harness_compiler/sortbench-module.link")
   done
+  libraries=("$module_builds/$harness_compiler/sortbench-module.so")
 else
   for compiler in "${compilers[@]}"; do
     echo "== building the module with $compiler" >&2
-    build "$module_builds/$compiler" "$compiler" "$portable_flag" sortbench-module
-    modules+=("$compiler=$module_builds/$compiler/sortbench-module.so")
+    build_module "$compiler"
+    modules+=("$compiler=$module_builds/$compiler/sortbench-module.link")
+    libraries+=("$module_builds/$compiler/sortbench-module.so")
   done
 fi
 if [ "$build_only" = true ]; then
   echo "$harness"
-  printf '%s\n' "${modules[@]#*=}"
+  printf '%s\n' "${libraries[@]}"
   exit 0
 fi
 

@@ -136,6 +136,36 @@ LayoutTimes versionFigures(const Rounds& rounds, const Flags& quiet,
 
 }  // namespace
 
+Spreads spreadsOf(const std::vector<double>& values, const std::vector<bool>& keep,
+                  const std::vector<std::size_t>& replicate) {
+    std::vector<double> steps;
+    std::map<std::size_t, std::vector<double>> byReplicate;
+    double last = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (!keep[k]) {
+            continue;
+        }
+        const double x = std::log(values[k]);
+        if (!std::isnan(last)) {
+            steps.push_back(x - last);
+        }
+        last = x;
+        byReplicate[replicate[k]].push_back(x);
+    }
+    std::vector<double> medians;
+    for (const auto& [r, logs] : byReplicate) {
+        medians.push_back(median(logs));
+    }
+    std::vector<double> between;
+    if (medians.size() >= 2) {
+        const double centre = median(medians);
+        for (const double m : medians) {
+            between.push_back(m - centre);
+        }
+    }
+    return {logSpread(steps) / std::sqrt(2.0), logSpread(between)};
+}
+
 ChangeFigures compareVersions(const Rounds& rounds, const std::vector<std::size_t>& process,
                               const std::vector<std::size_t>& pass,
                               const std::vector<std::size_t>& layout, std::size_t before,

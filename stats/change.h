@@ -41,6 +41,23 @@ double identicalBuildsMargin(const std::vector<std::vector<double>>& layoutTimes
 // outliers. NaN with no value.
 double logSpread(const std::vector<double>& logDeviations);
 
+// How far values stray from one to the next and between their replicates, on a logarithmic
+// scale, as shares (logSpread), over the values kept, in the order they ran: from one to the
+// next, the spread of the steps between consecutive kept values over the square root of two
+// (each step holds two values' own variation); between replicates, the spread of each
+// replicate's median around the median of those medians. NaN where there is none to take
+// (fewer than two kept values; fewer than two replicates with one). Where each value is a
+// process in code layouts of its own and the replicate a block of processes run back to
+// back, the first is what a relink and a new process move a value by, its noise included
+// (a state of the host lasts many values, so that few steps cross one's edge), and the
+// second what the host's state moves a block's median by, with what its layouts leave in it.
+struct Spreads {
+    double consecutive;
+    double between;
+};
+Spreads spreadsOf(const std::vector<double>& values, const std::vector<bool>& keep,
+                  const std::vector<std::size_t>& replicate);
+
 // A comparison's figures from its rounds, as sortbench-own compare takes them. rounds[r]
 // holds both versions' times (columns before and after), in the order they ran; process[r]
 // says which process ran round r (for quietTimes); layout[r] names the pair of layouts (one

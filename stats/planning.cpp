@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "stats/order_statistics.h"
 
@@ -56,6 +57,26 @@ std::vector<std::size_t> levelRounds(const std::vector<std::size_t>& done,
                           static_cast<std::size_t>(std::floor(rest / cost[s])));
     }
     return targets;
+}
+
+namespace {
+
+double upperMiddle(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+ProcessCost processCost(std::vector<double> roundSeconds, double startSeconds,
+                        std::vector<double> linkSeconds) {
+    const double beside = startSeconds + upperMiddle(std::move(linkSeconds));
+    const double longest =
+        roundSeconds.empty() ? 0.0 : *std::max_element(roundSeconds.begin(), roundSeconds.end());
+    return {upperMiddle(std::move(roundSeconds)) + beside, longest + beside};
 }
 
 std::size_t sweepsInBudget(double budget, double elapsed, double sweep, double tail,

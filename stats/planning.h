@@ -36,6 +36,20 @@ double blocksOverrun(double share, double roundSeconds, std::size_t blocks);
 std::vector<std::size_t> levelRounds(const std::vector<std::size_t>& done,
                                      const std::vector<double>& cost, double share);
 
+// What one more process of a sort costs a plan made from what its processes cost so far:
+// planned at the upper middle of the sort's rounds' seconds, and checked against the budget
+// at the longest of them, each with what a process costs beside its round: its start
+// (startSeconds), and its share of the links that lay its builds out afresh, at the upper
+// middle of the shares so far (linkSeconds; none where nothing is linked). Relinking is
+// part of what a round of layouts costs, so a budget that pays for the rounds pays for it.
+// A sort with no round yet costs what a process costs beside its round.
+struct ProcessCost {
+    double planned;
+    double longest;
+};
+ProcessCost processCost(std::vector<double> roundSeconds, double startSeconds,
+                        std::vector<double> linkSeconds);
+
 // A study's estimates of what its next sweep and its report's tail will cost get a tenth
 // more, for a machine whose speed drifts.
 inline constexpr double DRIFT_MARGIN = 1.1;

@@ -290,4 +290,25 @@ TEST(ChangeVerdict, DerivesTheMarginFromIdenticalBuilds) {
     EXPECT_TRUE(std::isnan(stats::identicalBuildsMargin({{1.0}, {2.0}})));
 }
 
+// A series' spreads: from one kept value to the next (the steps' spread over the root of
+// two), a value set aside skipped, and of its replicates' medians around theirs.
+TEST(Spreads, FromValueToValueAndAcrossReplicates) {
+    const double e = std::exp(0.02);
+    // One replicate stepping by 0.02 either way, and a slow value set aside between.
+    const stats::Spreads alternating = stats::spreadsOf(
+        {1.0, e, 1.0, 9.0, e, 1.0}, {true, true, true, false, true, true}, {0, 0, 0, 0, 0, 0});
+    EXPECT_NEAR(alternating.consecutive, 1.4826 * 0.02 / std::sqrt(2.0), 1e-12);
+    EXPECT_TRUE(std::isnan(alternating.between));
+    // Three replicates whose medians lie 0.03 apart, each steady within.
+    const double f = std::exp(0.03);
+    const stats::Spreads apart = stats::spreadsOf({1.0 / f, 1.0 / f, 1.0, 1.0, f, f},
+                                                  std::vector<bool>(6, true), {0, 0, 1, 1, 2, 2});
+    EXPECT_NEAR(apart.between, 1.4826 * 0.03, 1e-12);
+    EXPECT_NEAR(apart.consecutive, 0.0, 1e-12);  // three of its five steps are none
+    // One value kept: nothing to take.
+    const stats::Spreads one = stats::spreadsOf({1.0, 2.0}, {true, false}, {0, 1});
+    EXPECT_TRUE(std::isnan(one.consecutive));
+    EXPECT_TRUE(std::isnan(one.between));
+}
+
 }  // namespace

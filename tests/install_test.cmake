@@ -13,8 +13,9 @@ if(NOT status STREQUAL "0")
   message(FATAL_ERROR "cmake --install failed (${status}): ${err}")
 endif()
 file(GLOB programs LIST_DIRECTORIES false RELATIVE "${BUILD_DIR}" "${BUILD_DIR}/sortbench-*${EXECUTABLE_SUFFIX}")
-# The matrix's module lies beside the programs, and is loaded by the harness, not installed.
-list(FILTER programs EXCLUDE REGEX "\\.(so|dll)$")
+# The matrix's module and its link recipe lie beside the programs, and are loaded or linked
+# again by the harness, not installed.
+list(FILTER programs EXCLUDE REGEX "\\.(so|dll|link)$")
 string(REPLACE "|" ";" stand_ins "${STAND_INS}")
 foreach(name IN LISTS programs)
   string(LENGTH "${name}" length)

@@ -13,8 +13,9 @@
 # The cases, one a function below: each sets program (from BUILD-DIR), arguments (with
 # $out for the report it writes, and $source for the source tree), output (what its line
 # names), earlier (a file of an earlier report, which the case writes into $out) and wait;
-# and settle, where the run is to be interrupted no sooner than that many seconds after
-# its start (0 where unset), once it is past its first steps.
+# settle, where the run is to be interrupted no sooner than that many seconds after its
+# start (0 where unset), once it is past its first steps; and may set aside (a folder
+# where the program works beside its input, which must hold nothing new afterwards).
 set -uo pipefail
 build=$(cd "$1" && pwd) case_name=$2
 source=$(cd "$(dirname "$0")/.." && pwd)
@@ -99,6 +100,32 @@ case_types() {
   wait=3
 }
 
+# shellcheck disable=SC2317 # the cases are called by name
+case_matrix_relink() {
+  # The matrix's run interrupted while it links a module afresh: the recipe's link waits in
+  # a stand-in first, so that the run is in its links when the signal comes. The layouts'
+  # folder lies beside the recipe, which must hold nothing new afterwards.
+  program=sortbench-matrix
+  out="$tmp/run/report"
+  aside="$tmp/recipe"
+  mkdir -p "$aside"
+  cat > "$tmp/slow-link" <<'STANDIN'
+#!/bin/sh
+sleep 60 &
+trap 'kill $! 2> /dev/null; exit 143' INT TERM
+wait $!
+exec "$@"
+STANDIN
+  chmod +x "$tmp/slow-link"
+  { sed -n 1p "$build/sortbench-module.link"; echo "$tmp/slow-link"; sed 1d "$build/sortbench-module.link"; } \
+    > "$aside/sortbench-module.link"
+  arguments=(--run --budget=60 --sorts=Quick --report="$out" "a=$aside/sortbench-module.link")
+  output=$out
+  earlier=matrix.md
+  wait=3
+}
+
+aside=""
 "case_${case_name//-/_}" 2> /dev/null || { echo "unknown case '$case_name'" >&2; exit 2; }
 binary="$build/$program"
 if [ ! -x "$binary" ]; then
@@ -111,6 +138,9 @@ if grep -q ': not built, as this build was configured without' <<<"$("$binary" -
   echo "SKIPPED: $("$binary" 2>&1)"
   exit 77
 fi
+
+aside_before=""
+[ -z "$aside" ] || aside_before=$(cd "$aside" && ls -A)
 
 # interrupt HOW SIGNAL STATUS: one run, interrupted so.
 interrupt() {
@@ -178,6 +208,11 @@ interrupt() {
   fi
   if [ -n "$(ls -A "$tmp/tmp")" ]; then
     echo "FAILED: SIG$signal to the $how left files in TMPDIR: $(ls -A "$tmp/tmp")" >&2
+    failed=1
+  fi
+  # A case's folder where the program works aside (aside) holds only what it held.
+  if [ -n "$aside" ] && [ "$(cd "$aside" && ls -A)" != "$aside_before" ]; then
+    echo "FAILED: SIG$signal to the $how left files in $aside: $(cd "$aside" && ls -A)" >&2
     failed=1
   fi
 }

@@ -38,6 +38,7 @@ constexpr double BLOCK_GAP_SECONDS = 60.0;
 constexpr int GAP_BLOCKS = 4;
 constexpr double CARRY_SIGMA = 0.02;
 constexpr double BIMODAL_FACTOR = 1.7;
+constexpr double LAYOUT_FACTOR = 1.1;
 constexpr double NOISE_TUNED = 0.01;
 constexpr double NOISE_PLAIN = 0.05;
 // The budgets a planned host runs at, as multiples of its program's default.
@@ -83,6 +84,12 @@ struct Host {
     // The first plain form (form 1) is BIMODAL_FACTOR times slower in this share of the
     // processes, drawn afresh for each, as where a process lays out its code decides.
     double bimodalShare = 0.0;
+    // Every process lays every build's code out afresh, as the matrix links each module for
+    // each process: each form's time moved by a layout of its own (a lognormal of this
+    // spread), and the layout-bound form (the tuned form of each build, or each identical
+    // build) LAYOUT_FACTOR times slower in this share of its build's layouts.
+    double layoutSpread = 0.0;
+    double layoutShare = 0.0;
     // When the rounds run: within a block this far apart, and blocks a gap apart.
     double roundSeconds = 1.0;
     double blockGapSeconds = BLOCK_GAP_SECONDS;
@@ -90,6 +97,14 @@ struct Host {
     // processes that many times, in the same blocks.
     bool planned = false;
 };
+
+// The form that a layout slows: the tuned form of its build, or, where every form is a
+// build of its own (identical builds), every form.
+bool layoutBound(const Host& host, std::size_t f) { return host.identical || tuned(f); }
+
+// The build whose layout places form f: three forms a build, or one where they are
+// identical builds.
+std::size_t buildOf(const Host& host, std::size_t f) { return host.identical ? f : f / 3; }
 
 // Names the host in the test's listing.
 void PrintTo(const Host& host, std::ostream* out) { *out << host.name; }
@@ -186,6 +201,8 @@ SimulatedRun simulate(const Host& host, std::mt19937_64& random) {
     }
     double offset = 1.0;
     bool slowMode = false;
+    std::vector<bool> slowLayout(host.forms, false);  // by build
+    std::vector<double> layout(host.forms, 1.0);      // by form
     for (int r = 0; r < host.rounds; ++r) {
         const int process = r / perProcess;
         const int block = process / perBlock;
@@ -195,6 +212,12 @@ SimulatedRun simulate(const Host& host, std::mt19937_64& random) {
             const double size = 0.01 + 0.01 * uniform(random);
             offset = host.processOffset ? std::exp(uniform(random) < 0.5 ? -size : size) : 1.0;
             slowMode = uniform(random) < host.bimodalShare;
+            if (host.layoutSpread > 0.0 || host.layoutShare > 0.0) {
+                for (std::size_t f = 0; f < host.forms; ++f) {
+                    slowLayout[f] = uniform(random) < host.layoutShare;
+                    layout[f] = std::exp(host.layoutSpread * normal(random));
+                }
+            }
             const bool blockStarts = process % perBlock == 0 && process > 0;
             for (std::size_t f = 0; f < host.forms; ++f) {
                 carried[f].step(host.carryCorrelation, blockStarts ? 1 + GAP_BLOCKS * perBlock : 1,
@@ -234,6 +257,10 @@ SimulatedRun simulate(const Host& host, std::mt19937_64& random) {
             if (f == 1 && slowMode) {
                 ms *= BIMODAL_FACTOR;
             }
+            ms *= layout[f];
+            if (layoutBound(host, f) && slowLayout[buildOf(host, f)]) {
+                ms *= LAYOUT_FACTOR;
+            }
             round.push_back(ms);
         }
         run.rounds.push_back(round);
@@ -244,18 +271,30 @@ SimulatedRun simulate(const Host& host, std::mt19937_64& random) {
     return run;
 }
 
-// The tuned form over the first plain form in the host's own states, with no phase and no
-// slow round: TRUTH, but for a bimodal first plain form, where it is the median of the
-// mixture of the two modes (noise included), found by bisection.
-double truthOf(const Host& host) {
-    if (host.bimodalShare == 0.0) {
+// The tuned form over a plain form (1 or 2) in the host's own states, with no phase and no
+// slow round: TRUTH, but where the ratio has modes (a bimodal first plain form, a tuned form
+// slowed in some of its layouts), the median of the mixture of the modes over the processes
+// and their layouts, noise and layouts' spread included, found by bisection.
+double truthOf(const Host& host, std::size_t plain = 1) {
+    const double bimodal = plain == 1 ? host.bimodalShare : 0.0;
+    if (bimodal == 0.0 && host.layoutShare == 0.0) {
         return TRUTH;
     }
-    const double sigma = std::hypot(NOISE_TUNED, host.plainNoise);
+    const double sigma = std::sqrt(NOISE_TUNED * NOISE_TUNED + host.plainNoise * host.plainNoise +
+                                   2.0 * host.layoutSpread * host.layoutSpread);
     const auto below = [&](double x) {  // P(ratio < x)
         const auto normalBelow = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
-        return host.bimodalShare * normalBelow(std::log(x * BIMODAL_FACTOR / TRUTH) / sigma) +
-               (1.0 - host.bimodalShare) * normalBelow(std::log(x / TRUTH) / sigma);
+        double p = 0.0;
+        for (const bool plainSlow : {false, true}) {
+            for (const bool tunedSlow : {false, true}) {
+                const double share = (plainSlow ? bimodal : 1.0 - bimodal) *
+                                     (tunedSlow ? host.layoutShare : 1.0 - host.layoutShare);
+                const double mode =
+                    TRUTH * (tunedSlow ? LAYOUT_FACTOR : 1.0) / (plainSlow ? BIMODAL_FACTOR : 1.0);
+                p += share * normalBelow(std::log(x / mode) / sigma);
+            }
+        }
+        return p;
     };
     double lo = TRUTH / BIMODAL_FACTOR / 2.0;
     double hi = TRUTH * 2.0;
@@ -387,7 +426,8 @@ TEST_P(FamilyCoverage, OfTheLargest) {
                     members.push_back(spread ? stats::slowerOverFaster(ratio) : ratio);
                 }
                 const stats::Largest largest = stats::largestOf(members);
-                const double truth = spread ? 1.0 : TRUTH;
+                const double truth =
+                    spread ? 1.0 : std::max(truthOf(GetParam(), 1), truthOf(GetParam(), 2));
                 if (largest.sure) {
                     ++sure;
                     covered += largest.lo <= truth && truth <= largest.hi;
@@ -553,6 +593,26 @@ const Host HOSTS[] = {
                   .carry = Carry::Tuned,
                   .carryCorrelation = 0.5},
                  44),
+    matrixShaped({.name = "matrix: layouts of each process move every form 1 %, the tuned 1.1x "
+                          "in a third of its layouts, 22 slices of 1",
+                  .rounds = 22,
+                  .layoutSpread = 0.01,
+                  .layoutShare = 1.0 / 3.0},
+                 22),
+    matrixShaped({.name = "matrix: layouts of each process move every form 1 %, the tuned 1.1x "
+                          "in a third of its layouts, 44 slices of 3",
+                  .rounds = 132,
+                  .layoutSpread = 0.01,
+                  .layoutShare = 1.0 / 3.0},
+                 44),
+    matrixShaped({.name = "matrix: layouts of each process move every form 2 %, the tuned 1.1x "
+                          "in half of its layouts, tuned 1.8x in 20 % of 44 slices of 3",
+                  .rounds = 132,
+                  .phase = Phase::Tuned,
+                  .phaseShare = 0.2,
+                  .layoutSpread = 0.02,
+                  .layoutShare = 0.5},
+                 44),
 };
 
 const Host FAMILY_HOSTS[] = {
@@ -578,6 +638,12 @@ const Host FAMILY_HOSTS[] = {
                   .carry = Carry::Every,
                   .carryCorrelation = 0.9},
                  22),
+    matrixShaped({.name = "matrix: layouts of each process move every form 1 %, the "
+                          "layout-bound one 1.1x in a third of its layouts, 44 slices of 3",
+                  .rounds = 132,
+                  .layoutSpread = 0.01,
+                  .layoutShare = 1.0 / 3.0},
+                 44),
 };
 
 INSTANTIATE_TEST_SUITE_P(Hosts, IntervalCoverage, testing::ValuesIn(HOSTS), hostTestName<Host>);

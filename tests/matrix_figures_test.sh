@@ -372,7 +372,42 @@ else
     failed=1
   fi
   check "$(cat "$tmp/short.json")" '.stopping.deciding_seconds >= 1'
+
+  # The module named by its link recipe, twice: every process links each name's build afresh,
+  # each in a layout of its own, says so on the page, and keeps the seeds, distinct from
+  # process to process and from name to name; the figures and spreads are over those layouts.
+  recipe=${module%.so}.link
+  if ! "${harness[@]}" --run --fixed-rounds=12 --sorts=Quick --report="$tmp/layouts" \
+    "a=$recipe" "b=$recipe" > "$tmp/layouts.out" 2> "$tmp/layouts.err"; then
+    echo "FAILED: the run of the module's recipe did not write its report: $(tail -n 1 "$tmp/layouts.err")" >&2; failed=1
+  fi
+  check "$(cat "$tmp/layouts/matrix.json")" '.layouts.relinked == ["a", "b"] and .processes == 12
+    and ([.seeds[] | .layouts.a, .layouts.b] | unique | length) == 24
+    and all(.seeds[]; .link_seconds > 0)
+    and all(.times[]; .spread.round_to_round > 0 and .spread.across_slices > 0)'
+  for expected in "Every process linked every compiler's module afresh, each in a code layout of its own" \
+    '| spread across layouts / across slices | tuned | plain -O2 | plain, Release flags |'; do
+    grep -qF -- "$expected" "$tmp/layouts/matrix.md" ||
+      { echo "FAILED: the run of layouts has no '$expected' on its page" >&2; failed=1; }
+  done
+  # A recipe whose link fails stops the run before any process, naming the build and the
+  # layout, and leaves no layout beside the recipe.
+  mkdir -p "$tmp/recipes"
+  { sed -n 1,2p "$recipe"; echo -shared; echo "$tmp/no-object.o"; } > "$tmp/recipes/bad.link"
+  refused "$tmp/kept" /dev/null "$GNUPLOT" "cannot link a's module in the layout of seed " \
+    --report="$tmp/kept" --run --fixed-rounds=12 --sorts=Quick "a=$tmp/recipes/bad.link"
+  [ "$(ls -A "$tmp/recipes")" = bad.link ] ||
+    { echo "FAILED: a failed link left $(ls -A "$tmp/recipes") beside its recipe" >&2; failed=1; }
 fi
+
+# Layouts that slow one compiler's tuned form 1.1 times in a third of its processes, each a
+# layout of its own: that form's time strays from round to round by far more than the
+# others', and every one of its layouts counts, the slow among them.
+moded=$(figures "{\"rounds\": 30, \"noise\": 0.005, \"seed\": 19, \"ms\": $(six),
+                  \"factors\": {\"f/Insert/tuned\": [$(printf '1, 1, 1.1, %.0s' {1..10} | sed 's/, $//')]}}")
+check "$moded" '[.times[] | select(.form == "tuned")]
+                | (map(select(.compiler == "f")) | .[0] | .spread.round_to_round > 0.03 and .quiet.rounds == 30)
+                and all(map(select(.compiler != "f"))[]; .spread.round_to_round < 0.02)'
 
 [ "$failed" -eq 0 ] || exit 1
 echo "matrix figures: all checks passed"

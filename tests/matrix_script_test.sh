@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Usage: tests/matrix_script_test.sh
 # scripts/compiler-matrix.sh hands the harness only the flags it was given (--budget only
-# where BUDGET is set), and passes an interruption on: to the build that runs, or to the
-# harness, which runs in its place. Each interruption (SIGINT to the script's process
-# group, as Ctrl-C sends it, SIGINT to the script alone, SIGTERM to it alone) must reach
-# what runs, end the script with status 130 (143 for SIGTERM) and one line "interrupted:
-# OUTDIR unchanged" as its last, and leave no process running, OUTDIR as it was and
-# nothing beside it. The script runs from a copy of the scripts whose table names one
-# compiler, with stand-ins on PATH for cmake, which "builds" a stand-in harness and
+# where BUDGET is set) and the module's link recipe, and passes an interruption on: to the
+# build that runs, or to the harness, which runs in its place. Each interruption (SIGINT to
+# the script's process group, as Ctrl-C sends it, SIGINT to the script alone, SIGTERM to it
+# alone) must reach what runs, end the script with status 130 (143 for SIGTERM) and one line
+# "interrupted: OUTDIR unchanged" as its last, and leave no process running, OUTDIR as it
+# was and nothing beside it. The script runs from a copy of the scripts whose table names
+# one compiler, with stand-ins on PATH for cmake, which "builds" a stand-in harness and
 # module, and for dpkg-query, which finds every package installed.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,7 +55,7 @@ if [ "\$what" = sortbench-matrix ]; then
   cp "$tmp/harness" "\$dir/sortbench-matrix"
   exit 0
 fi
-touch "\$dir/sortbench-module.so"
+touch "\$dir/sortbench-module.so" "\$dir/sortbench-module.link"
 [ -n "\${SLOW_BUILD:-}" ] || exit 0
 trap 'echo INT > "\$STANDIN_LOG/build-signal"; exit 130' INT
 trap 'echo TERM > "\$STANDIN_LOG/build-signal"; exit 143' TERM
@@ -78,6 +78,11 @@ for budget in "" 7; do
   [ -z "$budget" ] || expected="--budget=$budget"
   if [ "$(grep -- '^--budget' "$tmp/log/harness-arguments")" != "$expected" ]; then
     echo "FAILED: with BUDGET='$budget' the harness got: $(tr '\n' ' ' < "$tmp/log/harness-arguments")" >&2
+    failed=1
+  fi
+  # The module is named by its link recipe, for the harness to link afresh for each process.
+  if [ "$(grep -c '^stand-in-c++=.*/stand-in-c++/sortbench-module\.link$' "$tmp/log/harness-arguments")" -ne 1 ]; then
+    echo "FAILED: the harness was not given the module's link recipe: $(tr '\n' ' ' < "$tmp/log/harness-arguments")" >&2
     failed=1
   fi
 done

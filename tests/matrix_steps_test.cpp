@@ -13,17 +13,22 @@ namespace {
 
 using matrix::Json;
 
-// A matrix whose sorts ran the rounds given, each round taking the seconds given.
+// A matrix whose sorts ran the rounds given, each round taking the seconds given, and each
+// process the seconds given of its step's links.
 Json ran(std::size_t bubbleRounds, double bubbleSeconds, std::size_t quickRounds,
-         double quickSeconds) {
+         double quickSeconds, double linkSeconds = 0.0) {
     Json rounds = Json::array();
+    Json seeds = Json::array();
     for (std::size_t k = 0; k < bubbleRounds; ++k) {
         rounds.push_back({{"sort", "Bubble"}, {"seconds", bubbleSeconds}});
     }
     for (std::size_t k = 0; k < quickRounds; ++k) {
         rounds.push_back({{"sort", "Quick"}, {"seconds", quickSeconds}});
     }
-    return {{"sorts", {"Bubble", "Quick"}}, {"rounds", rounds}};
+    for (std::size_t k = 0; k < rounds.size(); ++k) {
+        seeds.push_back({{"process", k + 1}, {"link_seconds", linkSeconds}});
+    }
+    return {{"sorts", {"Bubble", "Quick"}}, {"rounds", rounds}, {"seeds", seeds}};
 }
 
 const std::vector<std::string> SORTS = {"Bubble", "Quick"};
@@ -56,6 +61,12 @@ TEST(MatrixSteps, SayHowLongDecidingAndThePlanTake) {
     // Rounds of 47.9 s: a budget of 300 s is far from the 578 s that deciding takes.
     const Json dear = matrix::plan(ran(1, 47.9, 1, 0.05), SORTS, 0, 48.0, 300.0);
     EXPECT_EQ(dear.at("deciding_seconds"), 48 + 11 * 48 + 2);  // 11 × 0.15 s, rounded up
+    // Each process's half second of links: 11 more rounds of each at 5 s, and 26 more rounds
+    // of each in the plan, three fewer than without them.
+    const Json linked = matrix::plan(ran(1, 4.4, 1, 4.4, 0.5), SORTS, 0, 3.0, 300.0);
+    EXPECT_EQ(linked.at("deciding_seconds"), 3 + 2 * 11 * 5);
+    EXPECT_EQ(linked.at("targets"), Json({{"Bubble", 27}, {"Quick", 27}}));
+    EXPECT_EQ(linked.at("planned_seconds"), 2 * 26 * 5);
     // Sorts past twelve rounds need none more.
     EXPECT_EQ(matrix::plan(ran(12, 1.0, 20, 0.1), SORTS, 0, 30.0, 300.0).at("deciding_seconds"),
               30);
@@ -122,6 +133,51 @@ TEST(MatrixSteps, PlanTheRoundsFromWhatTheyCost) {
             EXPECT_EQ(processes(plan), c.step) << c.what;
         }
     }
+}
+
+// The processes' layouts: each process's seeds and its share of its step's links, the
+// compilers linked afresh in the matrix's order, and the fewest branches kept clear of
+// 32-byte boundaries in any of the processes' layouts.
+TEST(MatrixSteps, CollectEveryProcesssLayouts) {
+    const auto process = [](int number, const Json& layouts, int clear) {
+        Json builds = Json::array();
+        for (const char* name : {"b", "a"}) {
+            builds.push_back(
+                {{"name", name},
+                 {"compiler_version", "test"},
+                 {"variant", "tuned"},
+                 {"bubble_kernel", "test"},
+                 {"hot_branches", {{"recorded", 4}, {"clear", name[0] == 'a' ? clear : 4}}}});
+        }
+        const Json ms = {{"tuned", 1.0}, {"plain_O2", 2.0}};
+        return Json{{"context",
+                     {{"sorts", {"Quick"}},
+                      {"forms", {"tuned", "plain_O2"}},
+                      {"process", number},
+                      {"builds", builds},
+                      {"layouts", layouts},
+                      {"link_seconds", 0.25},
+                      {"sections_shuffled", true}}},
+                    {"rounds",
+                     {{{"sort", "Quick"},
+                       {"round", 1},
+                       {"started", 0.0},
+                       {"seconds", 0.01},
+                       {"ms", {{"a", ms}, {"b", ms}}}}}}};
+    };
+    matrix::CollectOptions options;
+    options.order = {"a", "b"};
+    const Json m = matrix::collect(
+        Json::array({process(1, {{"b", 7}, {"a", 8}}, 4), process(2, {{"b", 9}, {"a", 10}}, 3)}),
+        options);
+    EXPECT_EQ(m.at("layouts"), Json({{"relinked", {"a", "b"}}, {"sections_shuffled", true}}));
+    EXPECT_EQ(m.at("seeds").at(1).at("layouts"), Json({{"b", 9}, {"a", 10}}));
+    EXPECT_EQ(m.at("seeds").at(0).at("link_seconds"), 0.25);
+    EXPECT_EQ(m.at("hot_branches").at("a").at("clear"), 3);
+    // Processes that name no layouts loaded their builds as they are.
+    const Json asTheyAre = matrix::collect(Json::array({process(1, Json::object(), 4)}), options);
+    EXPECT_EQ(asTheyAre.at("layouts").at("relinked"), Json::array());
+    EXPECT_EQ(asTheyAre.at("seeds").at(0).at("layouts"), Json::object());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <vector>
 
 // Rounds planned from their cost: as many as fit in a block's share, at least one.
 TEST(Planning, FitsTheRoundsOfABlockInItsShare) {
@@ -38,6 +39,29 @@ TEST(Planning, FitsTheRoundsOfABlockInItsShare) {
     const double fitting = stats::fittingSeconds(2.3, 9, 5);
     EXPECT_DOUBLE_EQ(stats::blockShare(fitting, 9, 5), 2.3);
     EXPECT_DOUBLE_EQ(stats::blocksOverrun(stats::blockShare(fitting, 9, 5), 2.3, 9), 0.0);
+}
+
+// A process costs its round (the upper middle of its sort's rounds so far, the longest for
+// the budget's check), its start and its share of the links of its layouts (the upper
+// middle of the shares so far).
+TEST(Planning, CostsAProcessItsRoundItsStartAndItsLinks) {
+    struct Case {
+        std::vector<double> rounds;
+        std::vector<double> links;
+        double planned;
+        double longest;
+    };
+    const Case cases[] = {
+        {{1.0, 3.0, 2.0}, {0.02, 0.05, 0.04}, 2.14, 3.14},
+        {{1.0, 3.0}, {}, 3.1, 3.1},  // the upper of two middles; nothing linked
+        {{2.0}, {0.0, 0.3}, 2.4, 2.4},
+        {{}, {0.05}, 0.15, 0.15},  // a sort with no round yet
+    };
+    for (const Case& c : cases) {
+        const stats::ProcessCost cost = stats::processCost(c.rounds, 0.1, c.links);
+        EXPECT_DOUBLE_EQ(cost.planned, c.planned) << c.rounds.size() << " rounds";
+        EXPECT_DOUBLE_EQ(cost.longest, c.longest) << c.rounds.size() << " rounds";
+    }
 }
 
 // A study's sweeps fit its budget with the tail, a tenth added to each estimate.
