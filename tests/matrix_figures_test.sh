@@ -385,8 +385,10 @@ else
     and ([.seeds[] | .layouts.a, .layouts.b] | unique | length) == 24
     and all(.seeds[]; .link_seconds > 0)
     and all(.times[]; .spread.round_to_round > 0 and .spread.across_slices > 0)'
+  # The module's own form is named by its variant: tuned, or portable in a portable build.
+  variant=$(jq -r .variant "$tmp/layouts/matrix.json")
   for expected in "Every process linked every compiler's module afresh, each in a code layout of its own" \
-    '| spread across layouts / across slices | tuned | plain -O2 | plain, Release flags |'; do
+    "| spread across layouts / across slices | $variant | plain -O2 | plain, Release flags |"; do
     grep -qF -- "$expected" "$tmp/layouts/matrix.md" ||
       { echo "FAILED: the run of layouts has no '$expected' on its page" >&2; failed=1; }
   done
