@@ -203,12 +203,20 @@ Json withFigures(Json m) {
         }
         const double share =
             static_cast<double>(setAside) / static_cast<double>(d.rounds.size() * keys.size());
+        // The form that kept the least of its rounds, the first in the matrix's order on a tie.
+        const std::vector<double> kept = stats::keptShares(d.quiet);
+        const std::size_t least =
+            static_cast<std::size_t>(std::min_element(kept.begin(), kept.end()) - kept.begin());
         host.push_back(
             {{"sort", sort},
              {"rounds", d.rounds.size()},
              {"processes", std::set<std::size_t>(d.process.begin(), d.process.end()).size()},
              {"slices", d.sliceOf.size()},
              {"set_aside", share},
+             {"least_kept",
+              {{"share", kept[least]},
+               {"compiler", keys[least].compiler},
+               {"form", keys[least].form}}},
              {"most_set_aside", share > stats::MOST_SET_ASIDE}});
     }
     m["host"] = host;
@@ -232,8 +240,12 @@ Json withFigures(Json m) {
     Json times = Json::array();
     for (const std::string& sort : ran) {
         const SortRounds& d = by.at(sort);
+        const std::vector<double> kept = stats::keptShares(d.quiet);
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            Json entry = {{"compiler", keys[i].compiler}, {"form", keys[i].form}, {"sort", sort}};
+            Json entry = {{"compiler", keys[i].compiler},
+                          {"form", keys[i].form},
+                          {"sort", sort},
+                          {"kept", kept[i]}};
             std::vector<stats::Estimate> estimates;
             for (const auto& [name, flags, none] :
                  {std::tuple{"quiet", &d.quiet, "no round counted"},

@@ -21,14 +21,16 @@
 // The document gains, in place of any earlier ones:
 //   rules    {confidence, limits: {ratio, spread}, round_band, spread_bands, mode_rounds,
 //            gross_widths};
-//   host     per sort: {sort, rounds, processes, slices, set_aside, most_set_aside}, set_aside the
-//            share of the forms' times that did not count, most_set_aside whether that is
-//            more than stats::MOST_SET_ASIDE;
+//   host     per sort: {sort, rounds, processes, slices, set_aside, least_kept: {share,
+//            compiler, form}, most_set_aside}, set_aside the share of the forms' times that
+//            did not count, least_kept the form that counted the smallest share of its rounds,
+//            most_set_aside whether set_aside is more than stats::MOST_SET_ASIDE;
 //   load     {others_share, busy}: the share of the machine's processor time that other
 //            work took while the harness's processes ran (null where no process could
 //            tell), and whether that reaches platform::BUSY_SHARE;
-//   times    per sort, compiler and form: {compiler, form, sort, quiet, slow, slow_apart,
-//            spread: {round_to_round, across_slices}}, quiet and slow the estimates of the
+//   times    per sort, compiler and form: {compiler, form, sort, kept, quiet, slow, slow_apart,
+//            spread: {round_to_round, across_slices}}, kept the share of its rounds that
+//            counted (stats::keptShares), quiet and slow the estimates of the
 //            form's time (ms) over the rounds where it counted, or where it lay above the
 //            form's band, slow_apart whether their intervals are apart (stats::apart), and
 //            spread how far its times that counted strayed from one round to the next (each a

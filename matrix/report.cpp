@@ -83,6 +83,14 @@ std::string buildName(const Json& build) {
     return text(member(build, "compiler")) + " " + formName(member(build, "form"));
 }
 
+// The form that counted the least of its rounds, as "96 % (gcc plain -O2)"; "–" in a
+// matrix written before forms' shares were kept.
+std::string leastKept(const Json& least) {
+    return least.is_null()
+               ? "–"
+               : percent(number(member(least, "share"))) + " (" + buildName(least) + ")";
+}
+
 // The estimate's figures (reporting/estimate.h), or throws naming its shape.
 stats::Estimate estimateOf(const Json& estimate) {
     return report::estimateOf(report::Json(estimate));
@@ -365,14 +373,17 @@ class Page {
             " / m (`matrix/figures.h`). Where too few slices hold a round that counts for that, "
             "no interval is given, and the figure says how many it has.");
         line();
-        line("| sort | rounds | processes | slices | times set aside as slow |");
-        line("|---|---:|---:|---:|---:|");
+        line(
+            "| sort | rounds | processes | slices | times set aside as slow | "
+            "least share of its rounds counted |");
+        line("|---|---:|---:|---:|---:|---|");
         const Json& host = required(m_, "host");
         std::vector<std::string> most;
         for (const Json& sort : host) {
             line(report::markdownRow({text(member(sort, "sort")), text(member(sort, "rounds")),
                                       text(member(sort, "processes")), text(member(sort, "slices")),
-                                      percent(number(member(sort, "set_aside")))}));
+                                      percent(number(member(sort, "set_aside"))),
+                                      leastKept(member(sort, "least_kept"))}));
             if (truthy(member(sort, "most_set_aside"))) {
                 most.push_back(text(member(sort, "sort")));
             }

@@ -82,6 +82,11 @@ few=$(phase 0.2)
 many=$(phase 0.6)
 check "$few" '.host[0].set_aside > 0.06 and .host[0].set_aside < 0.075'
 check "$many" '.host[0].set_aside > 0.19 and .host[0].set_aside < 0.21'
+# Each form's share of rounds counted: the tuned forms lose the phase's rounds, the plain keep
+# theirs, and the sort names the form that kept the least.
+check "$many" '(.times | map(select(.form == "tuned")) | all(.kept > 0.35 and .kept < 0.45))
+               and (.times | map(select(.form != "tuned")) | all(.kept > 0.95))
+               and .host[0].least_kept.form == "tuned" and .host[0].least_kept.share == ([.times[].kept] | min)'
 printf "%s\n" "$few" > "$tmp/few-phase.json"
 printf "%s\n" "$many" > "$tmp/many-phase.json"
 check "$(jq -n --slurpfile a "$tmp/few-phase.json" --slurpfile b "$tmp/many-phase.json" '[$a[0].figures, $b[0].figures] | transpose')" \
