@@ -140,10 +140,13 @@ class Adversary {
         bool less;
     };
 
+    // The count first: a 64-bit member's alignment is 4 bytes in one 32-bit ABI (System V
+    // i386) and 8 in another (32-bit Windows), and at offset 0 it needs no padding in either,
+    // so that every 32-bit build lays the adversary out alike.
+    std::int64_t comparisons_ = 0;
     std::vector<std::int32_t> value_;
     std::int32_t nextValue_ = 0;
     std::int32_t candidate_ = -1;  // no key yet
-    std::int64_t comparisons_ = 0;
     bool keep_;
     std::uint32_t coin_;
     std::vector<Answer> answers_;

@@ -24,7 +24,7 @@
 
 // Raised whenever a size or an offset of the interface changes; the tool refuses a library
 // of another.
-inline constexpr std::uint32_t SORTBENCH_OWN_VERSION = 3;
+inline constexpr std::uint32_t SORTBENCH_OWN_VERSION = 4;
 
 extern "C" {
 

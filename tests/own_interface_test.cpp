@@ -11,8 +11,9 @@
 // copy, and agree only where the copies do. The tool refuses a library of another
 // SORTBENCH_OWN_VERSION, so every size and offset below belongs to a version: a change to
 // any of them raises the version, and this table is then written anew for it. The figures
-// are those of the two data models the project builds for, 32-bit pointers (ILP32) and
-// 64-bit ones (LP64, and LLP64, where none of these types holds a long).
+// are those of the two data models the project builds for, 32-bit pointers (ILP32, whose
+// System V and Windows ABIs align a 64-bit member apart, so none is placed where they
+// differ) and 64-bit ones (LP64, and LLP64, where none of these types holds a long).
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"  // Counted<T> is not a standard layout
@@ -20,7 +21,7 @@
 
 namespace {
 
-static_assert(SORTBENCH_OWN_VERSION == 3,
+static_assert(SORTBENCH_OWN_VERSION == 4,
               "a new version of the interface: give its sizes and offsets below");
 
 constexpr bool WIDE = sizeof(void*) == 8;
