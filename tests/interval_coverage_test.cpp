@@ -321,7 +321,19 @@ struct Tally {
 };
 
 class IntervalCoverage : public testing::TestWithParam<Host> {};
-class FamilyCoverage : public testing::TestWithParam<Host> {};
+
+// One family on one host at one budget: a case of its own, so that the cases run side by
+// side (a host of many rounds at ten times its budget takes most of the suite's time).
+struct FamilyCase {
+    Host host;
+    int budget;
+    bool spread;  // the spread of six identical builds, or the largest of two ratios
+};
+void PrintTo(const FamilyCase& c, std::ostream* out) {
+    *out << c.host.name << ", " << c.budget << " x the budget, "
+         << (c.spread ? "spread" : "largest of two");
+}
+class FamilyCoverage : public testing::TestWithParam<FamilyCase> {};
 
 // The tuned form over the first plain form, as the bench pairs them, at every budget the
 // host runs at: the interval covers the truth in at least 85 % of the runs that give one
@@ -396,54 +408,43 @@ TEST_P(IntervalCoverage, OfTheRatio) {
 // largest covers the largest truth in at least 85 % of the runs (its nominal coverage is
 // 90 %), and nearly every run gives an interval, at every budget the host runs at.
 TEST_P(FamilyCoverage, OfTheLargest) {
-    for (const int budget : BUDGETS) {
-        if (budget > 1 && !GetParam().planned) {
-            break;
-        }
-        Host host = atBudget(GetParam(), budget);
-        for (const bool spread : {false, true}) {
-            host.identical = spread;
-            host.forms = spread ? 6 : 3;
-            std::mt19937_64 random(std::hash<std::string>{}(host.name) + spread +
-                                   10u * static_cast<unsigned>(budget));
-            int sure = 0;
-            int covered = 0;
-            for (int k = 0; k < RUNS; ++k) {
-                const SimulatedRun run = simulate(host, random);
-                const stats::Flags quiet = stats::quietTimes(run.rounds, run.process);
-                std::vector<std::pair<std::size_t, std::size_t>> pairs;
-                for (std::size_t a = 0; a < host.forms; ++a) {
-                    for (std::size_t b = a + 1; b < host.forms; ++b) {
-                        if (spread || a == 0) {
-                            pairs.emplace_back(a, b);
-                        }
-                    }
-                }
-                std::vector<stats::Estimate> members;
-                for (const auto& [a, b] : pairs) {
-                    const stats::Estimate ratio = stats::pairedRatio(
-                        run.rounds, quiet, run.block, a, b, stats::familyConfidence(pairs.size()));
-                    members.push_back(spread ? stats::slowerOverFaster(ratio) : ratio);
-                }
-                const stats::Largest largest = stats::largestOf(members);
-                const double truth =
-                    spread ? 1.0 : std::max(truthOf(GetParam(), 1), truthOf(GetParam(), 2));
-                if (largest.sure) {
-                    ++sure;
-                    covered += largest.lo <= truth && truth <= largest.hi;
+    const auto& [base, budget, spread] = GetParam();
+    Host host = atBudget(base, budget);
+    host.identical = spread;
+    host.forms = spread ? 6 : 3;
+    std::mt19937_64 random(std::hash<std::string>{}(host.name) + spread +
+                           10u * static_cast<unsigned>(budget));
+    int sure = 0;
+    int covered = 0;
+    for (int k = 0; k < RUNS; ++k) {
+        const SimulatedRun run = simulate(host, random);
+        const stats::Flags quiet = stats::quietTimes(run.rounds, run.process);
+        std::vector<std::pair<std::size_t, std::size_t>> pairs;
+        for (std::size_t a = 0; a < host.forms; ++a) {
+            for (std::size_t b = a + 1; b < host.forms; ++b) {
+                if (spread || a == 0) {
+                    pairs.emplace_back(a, b);
                 }
             }
-            std::printf(
-                "%s, %d x the budget, %s: %d of %d runs gave an interval, %d covered "
-                "the truth\n",
-                GetParam().name, budget,
-                spread ? "spread of six identical builds" : "largest of two", sure, RUNS, covered);
-            EXPECT_GE(covered, 0.85 * sure)
-                << (spread ? "spread" : "largest of two") << ", " << budget << " x the budget";
-            EXPECT_GE(sure, 0.9 * RUNS)
-                << (spread ? "spread" : "largest of two") << ", " << budget << " x the budget";
+        }
+        std::vector<stats::Estimate> members;
+        for (const auto& [a, b] : pairs) {
+            const stats::Estimate ratio = stats::pairedRatio(run.rounds, quiet, run.block, a, b,
+                                                             stats::familyConfidence(pairs.size()));
+            members.push_back(spread ? stats::slowerOverFaster(ratio) : ratio);
+        }
+        const stats::Largest largest = stats::largestOf(members);
+        const double truth = spread ? 1.0 : std::max(truthOf(base, 1), truthOf(base, 2));
+        if (largest.sure) {
+            ++sure;
+            covered += largest.lo <= truth && truth <= largest.hi;
         }
     }
+    std::printf("%s, %d x the budget, %s: %d of %d runs gave an interval, %d covered the truth\n",
+                base.name, budget, spread ? "spread of six identical builds" : "largest of two",
+                sure, RUNS, covered);
+    EXPECT_GE(covered, 0.85 * sure);
+    EXPECT_GE(sure, 0.9 * RUNS);
 }
 
 // The host as the bench runs its rounds at its default budget: three forms, one round a
@@ -647,7 +648,25 @@ const Host FAMILY_HOSTS[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Hosts, IntervalCoverage, testing::ValuesIn(HOSTS), hostTestName<Host>);
-INSTANTIATE_TEST_SUITE_P(Hosts, FamilyCoverage, testing::ValuesIn(FAMILY_HOSTS),
-                         hostTestName<Host>);
+// Every family host at its default budget, and a planned one at every budget.
+std::vector<FamilyCase> familyCases() {
+    std::vector<FamilyCase> cases;
+    for (const Host& host : FAMILY_HOSTS) {
+        for (const int budget : BUDGETS) {
+            if (budget == 1 || host.planned) {
+                for (const bool spread : {false, true}) {
+                    cases.push_back({host, budget, spread});
+                }
+            }
+        }
+    }
+    return cases;
+}
+std::string familyCaseName(const testing::TestParamInfo<FamilyCase>& param) {
+    const FamilyCase& c = param.param;
+    return hostTestName(testing::TestParamInfo<Host>(c.host, param.index)) + "_" +
+           std::to_string(c.budget) + "x_" + (c.spread ? "spread" : "largest");
+}
+INSTANTIATE_TEST_SUITE_P(Hosts, FamilyCoverage, testing::ValuesIn(familyCases()), familyCaseName);
 
 }  // namespace
