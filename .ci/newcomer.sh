@@ -152,8 +152,11 @@ unshare --mount --propagation private bash -c '
   done < "$layer/hidden-paths.txt"
   [ "$shown" -eq 0 ] || exit 1
   echo "newcomer: $(wc -l < "$layer/hidden-paths.txt") paths of $(wc -l < "$work/hidden-packages.txt") packages hidden; dpkg lists $(chroot "$root" dpkg-query -W -f="\${Package}\n" | wc -l) packages in the overlay"
+  # The newcomer sets CTEST_PARALLEL_LEVEL as the README says, where CI sets it.
+  parallel=()
+  [ -z "${CTEST_PARALLEL_LEVEL:-}" ] || parallel=(CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL")
   chroot "$root" runuser -u "$user" -- env -i HOME="$home" USER="$user" \
-    PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 bash "$work/commands.sh" "$work"
+    PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 "${parallel[@]}" bash "$work/commands.sh" "$work"
 ' newcomer "$here" "$work" "$keep_list" "$user" "$home" || status=$?
 
 echo "newcomer: ran as $user (uid $(id -u "$user")), not root, on a fresh clone of $(git rev-parse --short "$commit"), with the packages of a new machine alone; hidden: $(paste -sd' ' "$work/hidden-packages.txt")"
