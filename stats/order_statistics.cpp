@@ -237,24 +237,40 @@ std::vector<double> keptShares(const Flags& quiet) {
 std::vector<ReplicateValue> replicateMedians(const std::vector<double>& values,
                                              const std::vector<bool>& keep,
                                              const std::vector<std::size_t>& replicate) {
-    // The kept values, by replicate and then by value, so that each replicate's are
-    // together and in order.
+    // The kept values, by replicate, each replicate's together (a stable sort by replicate
+    // alone, which values in replicate order, as every program gives them, need not run).
     std::vector<std::pair<std::size_t, double>> kept;
     for (std::size_t r = 0; r < values.size(); ++r) {
         if (keep[r]) {
             kept.emplace_back(replicate[r], values[r]);
         }
     }
-    std::sort(kept.begin(), kept.end());
+    const auto byReplicate = [](const std::pair<std::size_t, double>& a,
+                                const std::pair<std::size_t, double>& b) {
+        return a.first < b.first;
+    };
+    if (!std::is_sorted(kept.begin(), kept.end(), byReplicate)) {
+        std::stable_sort(kept.begin(), kept.end(), byReplicate);
+    }
+    const auto byValue = [](const std::pair<std::size_t, double>& a,
+                            const std::pair<std::size_t, double>& b) {
+        return a.second < b.second;
+    };
     std::vector<ReplicateValue> medians;
     for (std::size_t first = 0; first < kept.size();) {
         std::size_t last = first;
         while (last + 1 < kept.size() && kept[last + 1].first == kept[first].first) {
             ++last;
         }
-        // As sortedQuantile reads the median, so that every tool gets the same bits.
-        const double below = kept[first + (last - first) / 2].second;
-        const double above = kept[first + (last - first + 1) / 2].second;
+        // The two middle order statistics, as sortedQuantile reads the median, so that every
+        // tool gets the same bits.
+        const auto begin = kept.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto end = kept.begin() + static_cast<std::ptrdiff_t>(last + 1);
+        const auto lower = begin + static_cast<std::ptrdiff_t>((last - first) / 2);
+        std::nth_element(begin, lower, end, byValue);
+        const double below = lower->second;
+        const double above =
+            (last - first) % 2 == 0 ? below : std::min_element(lower + 1, end, byValue)->second;
         medians.push_back({kept[first].first, below + 0.5 * (above - below), last - first + 1});
         first = last + 1;
     }
