@@ -121,7 +121,9 @@ Band formBand(const std::vector<double>& times, const std::vector<std::size_t>& 
         steps.push_back(std::fabs(logs[r] - logs[r - 1]));
     }
     const double noise = steps.empty() ? 0.0 : NORMAL_MAD_SCALE * median(steps) / std::sqrt(2.0);
-    const double typical = median(logs);
+    std::vector<double> sorted = logs;
+    std::sort(sorted.begin(), sorted.end());
+    const double typical = sortedQuantile(sorted, 0.5);
     std::vector<double> deviations;
     for (const double x : logs) {
         deviations.push_back(std::fabs(x - typical));
@@ -132,8 +134,6 @@ Band formBand(const std::vector<double>& times, const std::vector<std::size_t>& 
     // The quiet cluster: the lowest time with MODE_ROUNDS times within a noise band above
     // it, and the median of the times up to two such bands above that.
     const double quietWidth = std::max(floor, SPREAD_BANDS * noise);
-    std::vector<double> sorted = logs;
-    std::sort(sorted.begin(), sorted.end());
     if (sorted.size() < MODE_ROUNDS) {
         return {typical, std::numeric_limits<double>::infinity()};
     }
@@ -144,13 +144,13 @@ Band formBand(const std::vector<double>& times, const std::vector<std::size_t>& 
             break;
         }
     }
-    std::vector<double> cluster;
+    std::vector<double> cluster;  // in order, as sorted holds them
     for (const double x : sorted) {
         if (x >= anchor && x <= anchor + 2.0 * quietWidth) {
             cluster.push_back(x);
         }
     }
-    const Band quiet{median(cluster), quietWidth};
+    const Band quiet{sortedQuantile(cluster, 0.5), quietWidth};
     if (typical <= quiet.level + usual.width) {
         return usual;
     }
