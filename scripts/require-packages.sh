@@ -28,7 +28,7 @@ group() {
     @all)
       group @test
       group @reports
-      echo clang googletest g++-11 clang-13 clang-15 clang-16 \
+      echo clang googletest g++-11 clang-13 clang-15 clang-16 lld-16 \
         g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user \
         g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 file clang-format-14 shellcheck ccache
       ;;

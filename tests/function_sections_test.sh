@@ -28,7 +28,10 @@ while IFS= read -r -d '' entry; do
     [ "$variant" = with ] || flags=${flags//-ffunction-sections/}
     # The object's output becomes the assembly's: -o OBJECT -c SOURCE -> -S -o FILE SOURCE,
     # without debugging information (-g0), which a debugger reads and no call runs.
-    flags=$(sed -E "s# -o [^ ]+ -c # -g0 -S -o $tmp/$variant.s #" <<<"$flags")
+    # A link-time-optimised build's objects hold its intermediate code too, with the flags
+    # that made it: the assembly is that of the code alone, without the LTO flags.
+    flags=$(sed -E -e "s# -o [^ ]+ -c # -g0 -S -o $tmp/$variant.s #" \
+      -e 's#( -f(no-)?(fat-)?lto(-objects)?(=[^ ]*)?)+( |$)# #g' <<<"$flags")
     # The command is the build's own, one line of words, as the build ran it.
     (cd "$directory" && eval "$flags") 2> "$tmp/errors" ||
       { echo "FAILED: $source does not compile $variant the flag: $(head -n 1 "$tmp/errors")" >&2; failed=1; continue 2; }
