@@ -30,8 +30,13 @@ INFO = "/var/lib/dpkg/info"
 
 
 def read_keep(path):
+    """The package names to keep; a name ending in '*' keeps every package it begins."""
     with open(path, encoding="utf-8") as f:
         return {line.strip() for line in f if line.strip() and not line.startswith("#")}
+
+
+def kept(name, keep):
+    return name in keep or any(k.endswith("*") and name.startswith(k[:-1]) for k in keep)
 
 
 def paragraphs(path):
@@ -88,7 +93,7 @@ def main():
     kept_paragraphs, hidden = [], []
     for paragraph in status:
         name, arch = field(paragraph, "Package"), field(paragraph, "Architecture")
-        if name in keep and arch in (native, "all"):
+        if kept(name, keep) and arch in (native, "all"):
             kept_paragraphs.append(paragraph)
         elif field(paragraph, "Status").endswith(" installed"):
             hidden.append((name, arch))

@@ -8,7 +8,7 @@
 #   needs_file PATH PACKAGE        PATH is a file
 #   needs_python MODULE PACKAGE    Debian's own Python imports MODULE
 skipped_for_want_of() {
-  echo "SKIPPED: $1 was not found or does not run (sudo apt-get install -y $2 installs it)"
+  echo "SKIPPED: $1 was not found or does not run (it comes with the Debian package $2)"
   exit 77
 }
 needs() {
