@@ -244,11 +244,13 @@ TABLE
       NF != 10 || $1 != $6 || $2 != $7 || apart($3, $8) || apart($4, $9) || apart($5, $10) { bad = 1; print "FAILED: the picture'"'"'s data gives another figure: " $0 > "/dev/stderr" }
       END { exit bad }' || failed=1
     [ "$(wc -l < from-dat.txt)" = 98 ] || fail "scaling.dat holds $(wc -l < from-dat.txt) series, not 14 shapes of 7 sorts"
+    # The cell is rounded from the JSON's own figures, which the picture's data gives to six
+    # digits: rounding those again to two could round a half the other way.
     while read -r shape sort value lo hi; do
       if [ "$sort" != yours ] || [ "$lo" = NaN ]; then continue; fi
       cell=$(printf '%.2f [%.2f, %.2f]' "$value" "$lo" "$hi")
       grep -qF "| $shape | $cell" placed/own.md || fail "the page does not give $shape's exponent as the picture does: $cell"
-    done < from-dat.txt
+    done < from-json.txt
     # The run, longer than 10 s, said how far it was and the time left.
     progress=$(grep -cE '^sortbench-own: process [0-9]+/[0-9]+, .*, about .* left$' err.txt)
     [ "$progress" -ge 2 ] || fail "$progress progress lines in a run of 30 s: $(cat err.txt)"
